@@ -1,0 +1,45 @@
+// The one drawing interface every node draws through. A frame is: beginFrame,
+// any number of draw calls in painter's order, endFrame. Backends: an SDL2
+// window, and an offscreen surface for headless runs and screenshots; both
+// receive the same triangles so that a frame looks the same on either.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace eng {
+
+class Texture2D;
+
+// One vertex in design space (y up); the backend maps design space to pixels.
+struct Vertex {
+    Vec2 pos;
+    Vec2 uv;      // normalised texture coordinates, (0,0) = top-left of the texture
+    Color4B color;  // tint and opacity, multiplied with the texel
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Design size is mapped onto the full output with independent x and y
+    // scale (exact fit: stretched, never letter-boxed).
+    virtual void setDesignSize(const Size& design) = 0;
+    virtual Size designSize() const = 0;
+    virtual Size outputSize() const = 0;
+
+    virtual void beginFrame(const Color4B& clear) = 0;
+    // texture may be null: the triangles are drawn in their vertex colour.
+    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount, const BlendFunc& blend) = 0;
+    virtual void endFrame() = 0;
+
+    // RGBA8 pixels of the last finished frame, top row first; false when the
+    // backend cannot read back.
+    virtual bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+};
+
+}  // namespace eng
