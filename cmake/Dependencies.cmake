@@ -13,7 +13,12 @@ if(NOT RapidJSON_FOUND)
   find_path(RAPIDJSON_INCLUDE_DIRS rapidjson/document.h REQUIRED)
 endif()
 find_package(pugixml REQUIRED)
-find_package(JNI REQUIRED)
+# Only jni.h is needed to build libgame; the JVM library is needed by the tests
+# that load libgame into a real JVM.
+if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
+  set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
+endif()
+find_package(JNI REQUIRED COMPONENTS JVM)
 if(TILEGAME_TESTS)
   find_package(GTest REQUIRED)
 endif()
