@@ -94,7 +94,7 @@ void CGameLayer::onEnter() {
     m_pUiGroup = eng::Node::create();
     addChild(m_pUiGroup, 30);
     m_pBoxBatchA = eng::SpriteBatchNode::create("bigPic/box.png", kBatchCapacity);
-    m_pBoxBatchB = eng::SpriteBatchNode::create("bigPic/box.png", kBatchCapacity);
+    m_pBoxBatchB = eng::Node::create();
     if (m_pBoxBatchA) addChild(m_pBoxBatchA, 30);
     if (m_pBoxBatchB) addChild(m_pBoxBatchB, 30);
     PlayContext::Layers layers;

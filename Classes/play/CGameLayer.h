@@ -212,7 +212,7 @@ private:
     CGameMap* m_pGameMap = nullptr;
     eng::SpriteBatchNode* m_pDazhaoBatch = nullptr;
     eng::SpriteBatchNode* m_pBoxBatchA = nullptr;
-    eng::SpriteBatchNode* m_pBoxBatchB = nullptr;
+    eng::Node* m_pBoxBatchB = nullptr;  // plain node: board elements are not sprites
     bool m_bTouching = false;
     eng::Vec2 m_touchBegin;
     eng::Vec2 m_touchNow;

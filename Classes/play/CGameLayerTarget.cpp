@@ -220,7 +220,7 @@ void CGameLayer::createAimBox(int a, int b, eng::Vec2 point, int row, int col) {
     jarState(PlayRules::JAR_OPEN1);
     CBoxSprite* copy = CBoxSprite::createWithTexture(a, b, row, col);
     if (!copy) return;
-    eng::Node* holder = m_pBoxBatchB ? static_cast<eng::Node*>(m_pBoxBatchB) : this;
+    eng::Node* holder = m_pBoxBatchB ? m_pBoxBatchB : this;
     copy->setPosition(holder->convertToNodeSpace(point));
     holder->addChild(copy, 30);
     const int m = mode();

@@ -43,7 +43,3 @@ void ShakeAction::stop() {
     m_pShaken = nullptr;
     eng::ActionInterval::stop();
 }
-
-ShakeAction* ShakeAction::clone() const { return createWithStrength(getDuration(), m_fStrengthX, m_fStrengthY); }
-
-ShakeAction* ShakeAction::reverse() const { return clone(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Types.h"
 
 class ShakeAction : public eng::ActionInterval {
 public:
@@ -13,8 +14,6 @@ public:
     void startWithTarget(eng::Node* target) override;
     void update(float t) override;
     void stop() override;
-    ShakeAction* clone() const override;
-    ShakeAction* reverse() const override;
 
     eng::Vec2 startPosition() const { return m_start; }
 
