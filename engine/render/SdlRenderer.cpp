@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -67,6 +68,8 @@ SdlRenderer::~SdlRenderer() { detach(); }
 void SdlRenderer::attach(SDL_Renderer* renderer) {
     renderer_ = renderer;
     alive_ = std::make_shared<int>(0);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // Probe once: the software renderer refuses composed modes.
     customBlend_ = false;
     SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
@@ -82,6 +85,7 @@ void SdlRenderer::attach(SDL_Renderer* renderer) {
 void SdlRenderer::detach() {
     // Expire first: handles must not free textures the renderer takes with it.
     alive_.reset();
+    white_ = nullptr;  // owned by the renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
 }
@@ -150,12 +154,64 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     return sdlTexture;
 }
 
+SDL_Texture* SdlRenderer::whiteTexture() {
+    if (white_ || !renderer_) return white_;
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white_) {
+        const uint32_t pixel = 0xFFFFFFFFu;
+        SDL_UpdateTexture(white_, nullptr, &pixel, 4);
+    }
+    return white_;
+}
+
+void SdlRenderer::avoidRectShortcut(const int* indices, int indexCount, int vertexCount) {
+    // Within one triangle, an edge that is upright on screen must keep u
+    // constant and a level edge must keep v constant; otherwise the texture
+    // is turned and a rectangle copy would draw it wrongly. One nudged
+    // corner is enough to break a pair: the partner of a nudged triangle
+    // (sharing a corner with it) is left alone, or the nudge could line up
+    // again.
+    const float eps = 1e-4f;
+    int count = indices ? indexCount : vertexCount;
+    int nudged[3] = {-1, -1, -1};
+    for (int t = 0; t + 2 < count; t += 3) {
+        int k[3];
+        for (int i = 0; i < 3; ++i) {
+            k[i] = indices ? indices[t + i] : t + i;
+            if (k[i] < 0 || k[i] >= vertexCount) return;
+        }
+        bool partner = false;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) partner = partner || k[i] == nudged[j];
+        }
+        if (partner) {
+            nudged[0] = nudged[1] = nudged[2] = -1;
+            continue;
+        }
+        bool turned = false;
+        for (int i = 0; i < 3 && !turned; ++i) {
+            const SDL_Vertex& a = scratch_[size_t(k[i])];
+            const SDL_Vertex& b = scratch_[size_t(k[(i + 1) % 3])];
+            if (std::fabs(a.position.x - b.position.x) < eps && std::fabs(a.tex_coord.x - b.tex_coord.x) > eps)
+                turned = true;
+            if (std::fabs(a.position.y - b.position.y) < eps && std::fabs(a.tex_coord.y - b.tex_coord.y) > eps)
+                turned = true;
+        }
+        if (turned) {
+            scratch_[size_t(k[0])].position.x += 1.f / 512.f;
+            for (int i = 0; i < 3; ++i) nudged[i] = k[i];
+        } else {
+            nudged[0] = nudged[1] = nudged[2] = -1;
+        }
+    }
+}
+
 void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, const BlendFunc& blend) {
     if (!renderer_ || !vertices || vertexCount <= 0) return;
     if (indices && indexCount < 3) return;
-    SDL_Texture* sdlTexture = texture ? textureFor(texture) : nullptr;
-    if (texture && !sdlTexture) return;
+    SDL_Texture* sdlTexture = texture ? textureFor(texture) : whiteTexture();
+    if (!sdlTexture) return;
 
     Size out = outputSize();
     float sx = design_.width > 0 ? out.width / design_.width : 1.f;
@@ -171,14 +227,29 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         o.tex_coord.x = v.uv.x;
         o.tex_coord.y = v.uv.y;
     }
+    if (!texture) {
+        // Coordinates across the bounding box keep rectangles recognisable
+        // as rectangles; every texel of the white texture is the same.
+        float minX = scratch_[0].position.x, maxX = minX, minY = scratch_[0].position.y, maxY = minY;
+        for (const SDL_Vertex& o : scratch_) {
+            minX = std::min(minX, o.position.x);
+            maxX = std::max(maxX, o.position.x);
+            minY = std::min(minY, o.position.y);
+            maxY = std::max(maxY, o.position.y);
+        }
+        float w = maxX - minX > 0 ? maxX - minX : 1.f, h = maxY - minY > 0 ? maxY - minY : 1.f;
+        for (SDL_Vertex& o : scratch_) {
+            o.tex_coord.x = (o.position.x - minX) / w;
+            o.tex_coord.y = (o.position.y - minY) / h;
+        }
+    } else if (software_) {
+        avoidRectShortcut(indices, indexCount, vertexCount);
+    }
 
     SDL_BlendMode mode = SDL_BlendMode(blendModeFor(blend));
-    if (sdlTexture) {
-        SDL_SetTextureBlendMode(sdlTexture, mode);
-        SDL_SetTextureScaleMode(sdlTexture, texture->isAntialiased() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
-    }
+    SDL_SetTextureBlendMode(sdlTexture, mode);
+    SDL_SetTextureScaleMode(sdlTexture,
+                            texture && texture->isAntialiased() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     if (SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, indices, indices ? indexCount : 0) != 0) {
         logLevel(LogLevel::Warn, "SdlRenderer: draw failed: %s", SDL_GetError());
         return;

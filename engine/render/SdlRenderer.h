@@ -9,6 +9,13 @@
 // destination-colour source -> modulate, anything else -> alpha blend;
 // premultiplied alpha (one, one-minus-source-alpha) -> alpha blend, which is
 // exact for our straight-alpha pictures and for opaque or black colours).
+//
+// Two quirks of SDL's software renderer are worked around here. It draws
+// untextured rectangles with alpha blending whatever the blend mode, so
+// untextured triangles are drawn from a 1x1 white texture instead. And it
+// turns two triangles that form an upright rectangle into a plain rectangle
+// copy, which loses texture coordinates that are turned (rotated sprite
+// frames); such triangles get a sub-pixel nudge so they stay triangles.
 #pragma once
 
 #include <memory>
@@ -53,6 +60,11 @@ protected:
 
 private:
     SDL_Texture* textureFor(Texture2D* texture);
+    SDL_Texture* whiteTexture();
+    void avoidRectShortcut(const int* indices, int indexCount, int vertexCount);
+
+    SDL_Texture* white_ = nullptr;
+    bool software_ = false;
 
     SDL_Renderer* renderer_ = nullptr;
     Size design_{720.f, 1280.f};
