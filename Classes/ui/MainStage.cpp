@@ -1,0 +1,27 @@
+#include "ui/MainStage.h"
+
+#include "models/DataManager.h"
+#include "ui/UILayer.h"
+
+namespace KITE_GAME_LIB {
+
+MainStage* MainStage::create() {
+    auto* stage = new MainStage();
+    if (!stage->init()) {
+        delete stage;
+        return nullptr;
+    }
+    stage->autorelease();
+    return stage;
+}
+
+bool MainStage::init() {
+    if (!eng::Scene::init()) return false;
+    DataManager::getInstance()->init();
+    UILayer* root = UILayer::create();
+    if (!root) return false;
+    addChild(root, 1, UILayer::kTag);
+    return true;
+}
+
+}  // namespace KITE_GAME_LIB
