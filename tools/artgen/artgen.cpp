@@ -1,0 +1,434 @@
+// artgen OUTDIR
+// Draws the starter pack's board pictures: the element atlas, the screen
+// background, the cell checkerboard and the board edge tiles. Pieces differ in
+// shape as well as colour so that colour-blind players can tell them apart.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr double kTile = 80;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgb { double r, g, b; };
+
+// Piece colours 1..6: purple, green, red, yellow, blue, pink.
+const Rgb kColours[7] = {{0, 0, 0},          {0.62, 0.33, 0.88}, {0.27, 0.74, 0.27}, {0.92, 0.20, 0.20},
+                         {0.99, 0.80, 0.10}, {0.20, 0.48, 0.96}, {0.98, 0.47, 0.74}};
+
+Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+void rgb(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void polygon(cairo_t* cr, const double* pts, int n) {
+    cairo_move_to(cr, pts[0], pts[1]);
+    for (int i = 1; i < n; ++i) cairo_line_to(cr, pts[2 * i], pts[2 * i + 1]);
+    cairo_close_path(cr);
+}
+
+void regular(cairo_t* cr, double cx, double cy, double r, int n, double start) {
+    for (int i = 0; i < n; ++i) {
+        const double a = start + 2 * kPi * i / n;
+        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+// The outline of piece colour c (1..6), centred in an 80 x 80 tile.
+void shapePath(cairo_t* cr, int c) {
+    switch (c) {
+        case 1: {  // diamond
+            const double p[] = {40, 7, 72, 40, 40, 73, 8, 40};
+            polygon(cr, p, 4);
+            break;
+        }
+        case 2: {  // triangle, point up
+            const double p[] = {40, 9, 73, 67, 7, 67};
+            polygon(cr, p, 3);
+            break;
+        }
+        case 3: cairo_arc(cr, 40, 40, 30, 0, 2 * kPi); break;  // circle
+        case 4: {  // five-pointed star
+            for (int i = 0; i < 10; ++i) {
+                const double r = i % 2 ? 14.5 : 34;
+                const double a = -kPi / 2 + kPi * i / 5;
+                const double x = 40 + r * std::cos(a), y = 43 + r * std::sin(a);
+                if (i == 0) cairo_move_to(cr, x, y);
+                else cairo_line_to(cr, x, y);
+            }
+            cairo_close_path(cr);
+            break;
+        }
+        case 5: roundRect(cr, 13, 13, 54, 54, 9); break;  // square
+        case 6: regular(cr, 40, 40, 32, 6, 0); break;      // hexagon
+    }
+}
+
+void glossyFill(cairo_t* cr, Rgb base) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(30, 26, 4, 40, 40, 40);
+    const Rgb light = mix(base, {1, 1, 1}, 0.55), dark = mix(base, {0, 0, 0}, 0.35);
+    cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.6, base.r, base.g, base.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+}
+
+void highlight(cairo_t* cr, double x, double y, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
+    cairo_fill(cr);
+}
+
+void piece(cairo_t* cr, int c, bool rage) {
+    const Rgb base = kColours[c];
+    if (rage) {
+        // A flame halo and a gold rim mark the rage look of the same shape.
+        cairo_pattern_t* halo = cairo_pattern_create_radial(40, 40, 18, 40, 40, 40);
+        cairo_pattern_add_color_stop_rgba(halo, 0, 1, 0.85, 0.2, 0.95);
+        cairo_pattern_add_color_stop_rgba(halo, 0.7, 1, 0.35, 0.05, 0.6);
+        cairo_pattern_add_color_stop_rgba(halo, 1, 1, 0.2, 0, 0);
+        for (int i = 0; i < 12; ++i) {
+            const double a = 2 * kPi * i / 12;
+            cairo_move_to(cr, 40 + 24 * std::cos(a - 0.22), 40 + 24 * std::sin(a - 0.22));
+            cairo_line_to(cr, 40 + 40 * std::cos(a), 40 + 40 * std::sin(a));
+            cairo_line_to(cr, 40 + 24 * std::cos(a + 0.22), 40 + 24 * std::sin(a + 0.22));
+        }
+        cairo_arc(cr, 40, 40, 30, 0, 2 * kPi);
+        cairo_set_source(cr, halo);
+        cairo_fill(cr);
+        cairo_pattern_destroy(halo);
+    }
+    shapePath(cr, c);
+    glossyFill(cr, rage ? mix(base, {1, 0.6, 0.1}, 0.15) : base);
+    if (rage) cairo_set_source_rgb(cr, 1.0, 0.86, 0.25);
+    else rgb(cr, mix(base, {0, 0, 0}, 0.55));
+    cairo_set_line_width(cr, rage ? 4.5 : 3);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    highlight(cr, 32, 28, 9, 5);
+}
+
+void rainbow(cairo_t* cr) {
+    for (int i = 0; i < 6; ++i) {
+        cairo_move_to(cr, 40, 40);
+        cairo_arc(cr, 40, 40, 31, -kPi / 2 + i * kPi / 3, -kPi / 2 + (i + 1) * kPi / 3);
+        cairo_close_path(cr);
+        rgb(cr, kColours[i + 1]);
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, 40, 40, 12, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_arc(cr, 40, 40, 31, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 0.25, 0.2, 0.35);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    highlight(cr, 30, 26, 9, 5);
+}
+
+void greyPiece(cairo_t* cr, bool black) {
+    const Rgb base = black ? Rgb{0.16, 0.16, 0.2} : Rgb{0.62, 0.62, 0.66};
+    roundRect(cr, 12, 12, 56, 56, 20);
+    glossyFill(cr, base);
+    cairo_set_source_rgb(cr, black ? 0 : 0.3, black ? 0 : 0.3, black ? 0 : 0.33);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    // Cracks: these pieces never match, they are turned by nearby matches.
+    cairo_set_source_rgba(cr, black ? 0.7 : 0.25, black ? 0.7 : 0.25, black ? 0.75 : 0.3, 0.9);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, 26, 24);
+    cairo_line_to(cr, 38, 38);
+    cairo_line_to(cr, 33, 50);
+    cairo_move_to(cr, 38, 38);
+    cairo_line_to(cr, 55, 44);
+    cairo_stroke(cr);
+    highlight(cr, 30, 24, 9, 4);
+}
+
+void ice(cairo_t* cr, bool thick) {
+    roundRect(cr, 3, 3, 74, 74, 10);
+    cairo_set_source_rgba(cr, thick ? 0.45 : 0.7, thick ? 0.7 : 0.9, 1, thick ? 0.75 : 0.55);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_set_line_width(cr, thick ? 5 : 3);
+    cairo_stroke(cr);
+    if (thick) {
+        roundRect(cr, 11, 11, 58, 58, 7);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    cairo_set_line_width(cr, 2);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+    cairo_move_to(cr, 14, 30);
+    cairo_line_to(cr, 30, 14);
+    cairo_move_to(cr, 50, 66);
+    cairo_line_to(cr, 66, 50);
+    cairo_move_to(cr, 14, 44);
+    cairo_line_to(cr, 44, 14);
+    cairo_stroke(cr);
+}
+
+void stone(cairo_t* cr) {
+    const double p[] = {18, 22, 40, 10, 64, 18, 72, 42, 60, 68, 30, 72, 9, 52};
+    polygon(cr, p, 7);
+    glossyFill(cr, {0.55, 0.5, 0.45});
+    cairo_set_source_rgb(cr, 0.25, 0.22, 0.2);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 30, 30);
+    cairo_line_to(cr, 44, 40);
+    cairo_line_to(cr, 40, 56);
+    cairo_stroke(cr);
+}
+
+void octopus(cairo_t* cr) {
+    const Rgb body{0.85, 0.35, 0.55};
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 5; ++i) {
+        const double x = 18 + i * 11;
+        cairo_move_to(cr, x, 46);
+        cairo_curve_to(cr, x - 6, 58, x + 6, 64, x - 2, 74);
+        rgb(cr, mix(body, {0, 0, 0}, 0.15));
+        cairo_set_line_width(cr, 7);
+        cairo_stroke(cr);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, 40, 36);
+    cairo_scale(cr, 27, 24);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+    glossyFill(cr, body);
+    rgb(cr, mix(body, {0, 0, 0}, 0.5));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    for (int s = -1; s <= 1; s += 2) {
+        cairo_arc(cr, 40 + s * 10, 36, 6, 0, 2 * kPi);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        cairo_arc(cr, 40 + s * 10 + 1, 37, 3, 0, 2 * kPi);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_fill(cr);
+    }
+}
+
+void monsterCell(cairo_t* cr) {
+    roundRect(cr, 4, 4, 72, 72, 14);
+    cairo_set_source_rgba(cr, 0.35, 0.12, 0.45, 0.8);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.85, 0.6, 1, 0.9);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    for (int i = 0; i < 3; ++i) {  // claw marks
+        cairo_move_to(cr, 24 + i * 12, 22);
+        cairo_line_to(cr, 18 + i * 12, 58);
+    }
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+void tornado(cairo_t* cr) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int k = 0; k < 3; ++k) {
+        cairo_new_path(cr);
+        for (int i = 0; i <= 80; ++i) {
+            const double t = i / 80.0;
+            const double a = t * 4 * kPi + k * 2 * kPi / 3;
+            const double r = 4 + 28 * t;
+            const double x = 40 + r * std::cos(a), y = 40 + r * std::sin(a);
+            if (i == 0) cairo_move_to(cr, x, y);
+            else cairo_line_to(cr, x, y);
+        }
+        cairo_set_source_rgba(cr, 0.35 + 0.15 * k, 0.55 + 0.1 * k, 0.75, 0.95);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    }
+}
+
+void lock(cairo_t* cr) {
+    roundRect(cr, 4, 4, 72, 72, 8);
+    cairo_set_source_rgba(cr, 0.8, 0.93, 1, 0.45);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.95, 1, 1, 0.95);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, 4, 40);
+    cairo_line_to(cr, 76, 40);
+    cairo_move_to(cr, 40, 4);
+    cairo_line_to(cr, 40, 76);
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; ++i) {
+        cairo_arc(cr, i % 2 ? 66 : 14, i / 2 ? 66 : 14, 4, 0, 2 * kPi);
+        cairo_set_source_rgb(cr, 0.6, 0.75, 0.9);
+        cairo_fill(cr);
+    }
+}
+
+// Draws f into tile (col, row), scaled about the tile centre.
+template <typename F>
+void inTile(cairo_t* cr, int col, int row, double scale, F f) {
+    cairo_save(cr);
+    cairo_translate(cr, col * kTile + 40, row * kTile + 40);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -40, -40);
+    f();
+    cairo_restore(cr);
+}
+
+bool save(cairo_surface_t* s, const std::string& path) {
+    if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool drawAtlas(const std::string& path) {
+    // One row per layer 1..6; the tile of code v sits in column v - 1.
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 15 * 80, 6 * 80);
+    cairo_t* cr = cairo_create(s);
+    inTile(cr, 0, 0, 1, [&] { ice(cr, false); });
+    inTile(cr, 0, 1, 1, [&] { stone(cr); });
+    inTile(cr, 1, 1, 1, [&] { octopus(cr); });
+    inTile(cr, 2, 1, 1, [&] { octopus(cr); });  // the boss's octopus projectile
+    inTile(cr, 3, 1, 1, [&] { monsterCell(cr); });
+    inTile(cr, 4, 1, 1, [&] { tornado(cr); });
+    for (int c = 1; c <= 6; ++c) {
+        inTile(cr, c - 1, 2, 1, [&] { piece(cr, c, false); });
+        inTile(cr, c + 8, 2, 1, [&] { piece(cr, c, true); });
+        inTile(cr, c - 1, 5, 0.85, [&] { piece(cr, c, false); });
+    }
+    inTile(cr, 6, 2, 1, [&] { rainbow(cr); });
+    inTile(cr, 7, 2, 1, [&] { greyPiece(cr, false); });
+    inTile(cr, 8, 2, 1, [&] { greyPiece(cr, true); });
+    inTile(cr, 0, 3, 1, [&] { lock(cr); });
+    inTile(cr, 0, 4, 1, [&] { ice(cr, true); });
+    inTile(cr, 6, 5, 0.85, [&] { stone(cr); });
+    inTile(cr, 7, 5, 0.85, [&] { ice(cr, false); });
+    cairo_destroy(cr);
+    const bool ok = save(s, path);
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+bool drawBack(const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 720, 1280);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 1280);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.12, 0.38);
+    cairo_pattern_add_color_stop_rgb(g, 0.5, 0.12, 0.32, 0.52);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.08, 0.42, 0.42);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    // Soft bubbles, placed by a fixed sequence so every build draws the same picture.
+    unsigned seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 10000 / 10000.0;
+    };
+    for (int i = 0; i < 60; ++i) {
+        const double x = next() * 720, y = next() * 1280, r = 6 + next() * 38;
+        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.03 + next() * 0.07);
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 120; ++i) {
+        cairo_arc(cr, next() * 720, next() * 1280, 1 + next() * 1.5, 0, 2 * kPi);
+        cairo_set_source_rgba(cr, 1, 1, 0.9, 0.3 + next() * 0.4);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    const bool ok = save(s, path);
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+bool drawBlock(const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 80);
+    cairo_t* cr = cairo_create(s);
+    for (int i = 0; i < 2; ++i) {
+        cairo_rectangle(cr, i * 80, 0, 80, 80);
+        if (i == 0) cairo_set_source_rgba(cr, 0.78, 0.82, 0.95, 0.82);
+        else cairo_set_source_rgba(cr, 0.66, 0.70, 0.88, 0.82);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    const bool ok = save(s, path);
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+bool drawEdge(const std::string& path) {
+    // Tiles at x = 0, 82, 164, 246, 327, drawn on holes next to playable
+    // cells; the strips lie on the hole's sides that face the board.
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 407, 80);
+    cairo_t* cr = cairo_create(s);
+    const double w = 9;
+    auto strip = [&](double x, double y, double sw, double sh) {
+        cairo_rectangle(cr, x, y, sw, sh);
+        cairo_set_source_rgb(cr, 0.98, 0.93, 0.78);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.45, 0.3, 0.2);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    };
+    auto top = [&](double x0) { strip(x0, 0, 80, w); };
+    auto left = [&](double x0) { strip(x0, 0, w, 80); };
+    auto bottom = [&](double x0) { strip(x0, 80 - w, 80, w); };
+    auto right = [&](double x0) { strip(x0 + 80 - w, 0, w, 80); };
+    top(0); left(0); bottom(0); right(0);
+    top(82); left(82); bottom(82);
+    top(164); left(164);
+    left(246);
+    cairo_move_to(cr, 327, 0);
+    cairo_arc(cr, 327, 0, 2 * w, 0, kPi / 2);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 0.98, 0.93, 0.78);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.45, 0.3, 0.2);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    const bool ok = save(s, path);
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artgen OUTDIR\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    mkdir(out.c_str(), 0755);
+    mkdir((out + "/bigPic").c_str(), 0755);
+    bool ok = drawAtlas(out + "/bigPic/box.png");
+    ok = drawBack(out + "/bigPic/back.png") && ok;
+    ok = drawBlock(out + "/bigPic/block.png") && ok;
+    ok = drawEdge(out + "/bigPic/edge.png") && ok;
+    return ok ? 0 : 1;
+}
