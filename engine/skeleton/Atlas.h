@@ -44,7 +44,11 @@ public:
     Atlas(const Atlas&) = delete;
     Atlas& operator=(const Atlas&) = delete;
 
-    const AtlasRegion* findRegion(const std::string& name) const;
+    const AtlasRegion* findRegion(const std::string& name) const {
+        for (const auto& r : regions_)
+            if (r.name == name) return &r;
+        return nullptr;
+    }
     const std::vector<AtlasPage>& pages() const { return pages_; }
     const std::vector<AtlasRegion>& regions() const { return regions_; }
 
