@@ -35,7 +35,6 @@ void Scheduler::unschedule(const std::string& key, void* target) {
             _needsSweep = true;
         }
     }
-    if (!_ticking) sweep();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -66,7 +65,6 @@ void Scheduler::unscheduleUpdate(void* target) {
             _needsSweep = true;
         }
     }
-    if (!_ticking) sweep();
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
@@ -77,7 +75,6 @@ void Scheduler::unscheduleAllForTarget(void* target) {
                 _needsSweep = true;
             }
     _pausedTargets.erase(target);
-    if (!_ticking) sweep();
 }
 
 void Scheduler::unscheduleAll() {

@@ -93,12 +93,14 @@ TEST_F(EngineTest, EasingsEndExactlyOnOneAndStartOnZero) {
         SCOPED_TRACE(name);
         std::vector<std::string> log;
         Probe* p = Probe::create(0.5f, &log);
+        p->retain();
         Node* n = addNode();
         n->runAction(make(p));
         frames(40);
         ASSERT_FALSE(p->ts.empty());
         EXPECT_EQ(p->ts.back(), 1.f);
         EXPECT_EQ(p->ts.size(), 30u);
+        p->release();
         // A node moved with the easing lands exactly on its end point.
         Node* m = addNode(Vec2(5, 5));
         m->runAction(make(MoveTo::create(0.25f, Vec2(123.5f, -7.25f))));
