@@ -20,11 +20,11 @@ void ActionEase::startWithTarget(Node* target) {
 }
 
 void ActionEase::update(float t) {
-    if (t >= 1.f) {
+    if (t == 1.f) {
         _inner->update(1.f);
         return;
     }
-    if (t <= 0.f) {
+    if (t == 0.f) {
         _inner->update(0.f);
         return;
     }
