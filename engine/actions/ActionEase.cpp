@@ -36,9 +36,4 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
-    _rate = rate;
-    return ActionEase::initWithAction(action);
-}
-
 }  // namespace eng

@@ -169,3 +169,23 @@ void Scheduler::sweep() {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+void Scheduler::performFunctionInMainThread(std::function<void()> function) {
+    if (!function) return;
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _queued.push_back(std::move(function));
+}
+
+void Scheduler::runFunctionsFromOtherThreads() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        batch.swap(_queued);
+    }
+    // Functions queued while these run wait for the next frame.
+    for (auto& f : batch) f();
+}
+
+}  // namespace eng
