@@ -1,3 +1,5 @@
+// Built once the page framework is in place.
+#if __has_include("ui/UIPage.h")
 #include "pages/LevelDialogs.h"
 
 #include "engine/base/Log.h"
@@ -100,3 +102,4 @@ void ADsPage::onReleaseEventHappen(eng::Vec2, int block) {
 }
 
 }  // namespace KITE_GAME_LIB
+#endif

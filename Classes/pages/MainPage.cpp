@@ -1,3 +1,5 @@
+// Built once the page framework is in place.
+#if __has_include("ui/UIPage.h")
 #include "pages/MainPage.h"
 
 #include "engine/actions/Actions.h"
@@ -314,3 +316,4 @@ void MainPage::createWinPage() {
 }
 
 }  // namespace KITE_GAME_LIB
+#endif

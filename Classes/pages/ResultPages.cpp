@@ -1,3 +1,5 @@
+// Built once the page framework is in place.
+#if __has_include("ui/UIPage.h")
 #include "pages/ResultPages.h"
 
 #include <cstdio>
@@ -208,3 +210,4 @@ void FailedPage::onReleaseEventHappen(eng::Vec2, int block) {
 }
 
 }  // namespace KITE_GAME_LIB
+#endif

@@ -102,6 +102,7 @@ public:
     eng::Node* getUiGroup() const { return m_pUiGroup; }
     eng::SpriteBatchNode* getBoxBatchA() const { return m_pBoxBatchA; }
     int getTurnsPlayed() const { return m_nTurns; }
+    int getSpecialFirings() const { return m_nSpecialFirings; }
     CTeachLayer* getTeachLayer() const { return m_pTeachLayer; }
     ILevelPage* getPage() const { return m_pPage; }
     // The board ended a turn without any possible move and could not be made
@@ -145,6 +146,7 @@ private:
     CBoxSprite* makeAimIcon(int a, int b, int slot, bool withLabel, int count);
     void setAimLabel(CBoxSprite* icon, int value);
     void tickAim(CBoxSprite* icon);
+    void flyIconHome(CBoxSprite* icon, const eng::Vec2& dest);
 
     // Boosters and shots.
     void chuiziEffect(const eng::Vec2& point);

@@ -18,7 +18,7 @@
 
 namespace {
 constexpr int kYouWinTag = 10086;
-constexpr int kMaxSpecialFirings = 400;
+constexpr int kMaxSpecialFirings = 60;
 }
 
 void CGameLayer::gameWin() {
@@ -72,8 +72,9 @@ void CGameLayer::winLabelCallBack() {
 
 void CGameLayer::cleanAllSpecialBox() {
     m_bClearingSpecials = true;
-    // A special that a hit cannot remove would be chosen forever; after this
-    // many firings the board is taken as cleared of specials.
+    // Cascades during the ending make new specials, and a special a hit
+    // cannot remove would be chosen forever: after this many firings the
+    // board is taken as cleared of specials, so the ending stays short.
     CGameRect* cell = ++m_nSpecialFirings <= kMaxSpecialFirings ? m_pGameMap->chooseSpecialRect() : nullptr;
     if (cell) {
         PlayContext::setPendingPhase(PHASE_CLEARING);

@@ -47,7 +47,10 @@ public:
         auto* n = new BarNode();
         n->init();
         n->autorelease();
-        if (eng::Sprite* s = eng::Sprite::create(file)) {
+        static std::set<std::string> absent;
+        eng::Sprite* s = absent.count(file) ? nullptr : eng::Sprite::create(file);
+        if (!s) absent.insert(file);
+        if (s) {
             n->m_timer = eng::ProgressTimer::create(s);
             n->m_timer->setType(eng::ProgressTimer::Type::Bar);
             n->m_timer->setMidpoint(vertical ? eng::Vec2(0.5f, 0.f) : eng::Vec2(0.f, 0.5f));
@@ -157,7 +160,11 @@ void FxCharacter::play(const std::string& animation, bool loop, std::function<vo
 // ---- pictures and text -----------------------------------------------------------
 
 eng::Sprite* sprite(const std::string& file) {
-    if (eng::Sprite* s = eng::Sprite::create(file)) return s;
+    // A picture found missing once is not looked for again.
+    static std::set<std::string> absent;
+    if (!absent.count(file))
+        if (eng::Sprite* s = eng::Sprite::create(file)) return s;
+    absent.insert(file);
     missing("picture", file);
     return eng::Sprite::create();
 }
@@ -168,14 +175,20 @@ eng::Sprite* tile(eng::SpriteBatchNode* batch, const eng::Rect& rect) {
 }
 
 eng::Node* label(const std::string& text, const std::string& font, float size) {
-    if (eng::Label* l = eng::Label::createWithTTF(text, font, size)) return l;
+    static std::set<std::string> absent;
+    if (!absent.count(font))
+        if (eng::Label* l = eng::Label::createWithTTF(text, font, size)) return l;
+    absent.insert(font);
     missing("font", font);
     return TextNode::create(text);
 }
 
 eng::Node* digitLabel(const std::string& text, const std::string& charMap, int itemWidth, int itemHeight,
                       char startChar) {
-    if (eng::LabelAtlas* l = eng::LabelAtlas::create(text, charMap, itemWidth, itemHeight, startChar)) return l;
+    static std::set<std::string> absent;
+    if (!absent.count(charMap))
+        if (eng::LabelAtlas* l = eng::LabelAtlas::create(text, charMap, itemWidth, itemHeight, startChar)) return l;
+    absent.insert(charMap);
     missing("digit picture", charMap);
     return TextNode::create(text);
 }

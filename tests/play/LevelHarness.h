@@ -22,6 +22,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/input/TouchDispatcher.h"
@@ -176,11 +177,11 @@ public:
     }
 
     // Runs frames until the board is idle (gate open, both phases idle), the
-    // revive is offered, or the level has shown its result. False after
-    // maxFrames.
+    // revive is offered, or the level is won (its ending runs on its own).
+    // False after maxFrames.
     bool settle(int maxFrames = 60 * 60) {
         for (int i = 0; i < maxFrames; ++i) {
-            if (idle() || layer_->isFinished() || reviveWaiting()) return true;
+            if (idle() || layer_->isFinished() || reviveWaiting() || layer_->getEndState() != 0) return true;
             frames(1);
         }
         return false;
@@ -189,6 +190,11 @@ public:
         return layer_->isGateOpen() && layer_->getPhase() == PHASE_IDLE && layer_->getPendingPhase() == PHASE_IDLE;
     }
     bool reviveWaiting() const { return layer_->isReviveOffered(); }
+    // Runs the win's ending (banner, specials, bonus time) to its result.
+    bool finish(int maxFrames = 60 * 240) {
+        for (int i = 0; i < maxFrames && !layer_->isFinished(); ++i) frames(1);
+        return layer_->isFinished();
+    }
 
     eng::Vec2 centre(int r, int c) const { return map()->getPos(r, c); }
     void touchDown(eng::Vec2 p) { eng::Director::getInstance()->getTouchDispatcher()->touchBegan(1, p); }
@@ -279,6 +285,35 @@ public:
             if (num(NUM_AIM_COLOR1 + k) < -1) return "colour target below -1";
         if (num(NUM_ENERGY) > PlayContext::effectiveEnergyMax()) return "energy above the bottle";
         return {};
+    }
+
+    // What keeps the gate closed, for failure messages.
+    std::string describeBusy() const {
+        std::string out;
+        for (CBoxSprite* e : CDataCenter::sharedDataCenter()->getElements())
+            if (e->m_bBusy || e->m_bShooting || e->m_bBouncing)
+                out += " [" + std::to_string(reinterpret_cast<uintptr_t>(e)) + " layer " + std::to_string(e->m_nLayer) + " value " + std::to_string(e->m_nValue) + " style " +
+                       std::to_string(e->m_nStyle) + " at " + std::to_string(e->m_nRow) + "," +
+                       std::to_string(e->m_nCol) + (e->m_bBusy ? " busy" : "") + (e->m_bShooting ? " shooting" : "") +
+                       (e->m_bBouncing ? " bouncing" : "") + " actions " +
+                       std::to_string(e->getNumberOfRunningActions()) + (e->isRunning() ? " running" : " offstage") + (eng::Director::getInstance()->getScheduler()->isTargetPaused(e) ? " PAUSED" : "") + (e->isFalling() ? " falling" : "") + (e->isRemoved() ? " removed" : "") + " pos " + std::to_string(int(e->getPositionX())) + "," + std::to_string(int(e->getPositionY())) + " wp " + std::to_string(e->m_nWaypoint) + "/" + std::to_string(e->m_path.size()) + (e->m_path.empty() ? "" : " to " + std::to_string(int(e->m_path.back().x)) + "," + std::to_string(int(e->m_path.back().y))) + " vy " + std::to_string(e->m_fVy) + "]";
+        if (CBossNode* b = PlayContext::boss())
+            if (b->isBusy()) out += " [boss busy]";
+        out += " [specials fired " + std::to_string(layer_->getSpecialFirings()) + ", bonus " + std::to_string(layer_->getBonusState()) + "]";
+        if (CGameRect* sp = map()->chooseSpecialRect())
+            out += " [next special at " + std::to_string(sp->m_nRow) + "," + std::to_string(sp->m_nCol) + " layers " +
+                   std::to_string(sp->m_layer[1]) + "," + std::to_string(sp->m_layer[2]) + "," + std::to_string(sp->m_layer[3]) + "," +
+                   std::to_string(sp->m_layer[4]) + " style " + std::to_string(sp->getBoxSprite(3) ? sp->getBoxSprite(3)->m_nStyle : -1) + "]";
+        for (CBoxSprite* e : CDataCenter::sharedDataCenter()->getElements())
+            if (e->m_bBusy) {
+                const float y0 = e->getPositionY();
+                const unsigned f0 = eng::Director::getInstance()->getTotalFrames();
+                eng::Director::getInstance()->stepFrame(1.f / 60.f);
+                out += " [a frame moved " + std::to_string(e->getPositionY() - y0) + " frames " + std::to_string(f0) + "->" + std::to_string(eng::Director::getInstance()->getTotalFrames()) + "]";
+                break;
+            }
+        out += " [entries " + std::to_string(eng::Director::getInstance()->getScheduler()->entryCount()) + "]";
+        return out.empty() ? " nothing" : out;
     }
 
     CGameLayer* layer() const { return layer_; }

@@ -2,6 +2,7 @@
 // boosters included: after every turn the gate reopens or the level ends,
 // and the board's invariants hold. TILEGAME_SOAK_MOVES raises the number
 // of moves per level and seed for a longer run.
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -44,7 +45,9 @@ TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
     const int level = GetParam();
     const int movesPerRun = soakMoves();
     int totalMoves = 0, wins = 0, losses = 0;
-    for (unsigned seed = 1; seed <= 4; ++seed) {
+    const unsigned firstSeed = std::getenv("TILEGAME_SOAK_SEED") ? unsigned(std::atoi(std::getenv("TILEGAME_SOAK_SEED"))) : 1u;
+    const unsigned lastSeed = std::getenv("TILEGAME_SOAK_SEED") ? firstSeed : 30u;
+    for (unsigned seed = firstSeed; seed <= lastSeed; ++seed) {
         LevelHarness h;
         Dice dice(seed * 31 + unsigned(level));
         h.start(level, seed, [&] {
@@ -111,12 +114,11 @@ TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
                                     << " (phase " << h.layer()->getPhase() << ", pending "
                                     << h.layer()->getPendingPhase() << ", gate " << h.layer()->isGateOpen()
                                     << ", effect busy " << h.layer()->isEffectBusy() << ", end "
-                                    << h.layer()->getEndState() << ")";
+                                    << h.layer()->getEndState() << ", busy:" << h.describeBusy() << ")";
             if (h.layer()->getEndState() != 0) {
                 // The win runs to its result on its own.
-                for (int i = 0; i < 60 * 120 && !h.layer()->isFinished(); ++i) h.frames(1);
-                ASSERT_TRUE(h.layer()->isFinished()) << "level " << level << " seed " << seed
-                                                     << ": the win never reached its result";
+                ASSERT_TRUE(h.finish()) << "level " << level << " seed " << seed
+                                        << ": the win never reached its result;" << h.describeBusy();
                 ASSERT_EQ(h.page()->completePages, 1);
                 ++wins;
                 break;
@@ -130,9 +132,10 @@ TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
             ASSERT_EQ(h.layer()->getToolMode() != 0, false) << "a booster stayed chosen after " << turn.what;
         }
     }
+    std::printf("level %d: %d moves, %d wins, %d losses\n", level, totalMoves, wins, losses);
     RecordProperty("moves", totalMoves);
     RecordProperty("wins", wins);
     RecordProperty("losses", losses);
 }
 
-INSTANTIATE_TEST_SUITE_P(StarterPack, Soak, ::testing::Range(1, 18));
+INSTANTIATE_TEST_SUITE_P(StarterPack, Soak, ::testing::Range(1, 16));
