@@ -35,13 +35,4 @@ protected:
     int _tag = kInvalidTag;
 };
 
-// An action with a known, finite duration in seconds.
-class FiniteTimeAction : public Action {
-public:
-    float getDuration() const { return _duration; }
-
-protected:
-    float _duration = 0.f;
-};
-
 }  // namespace eng

@@ -1,7 +1,7 @@
 // An action that happens at once: its one step calls update(1).
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/actions/FiniteTimeAction.h"
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 // update(t), and stop (call the base last).
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/actions/FiniteTimeAction.h"
 
 namespace eng {
 

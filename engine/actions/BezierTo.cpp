@@ -21,7 +21,7 @@ void BezierTo::startWithTarget(Node* target) {
 }
 
 void BezierTo::update(float t) {
-    if (_target && t >= 1.f) {
+    if (_target && t == 1.f) {
         _target->setPosition(_absolute.endPosition);
         _previous = _absolute.endPosition;
         return;

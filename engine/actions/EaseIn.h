@@ -1,7 +1,7 @@
 // Starts slow: t^rate. The end points are exact (the wrapper passes 0 and 1 through).
 #pragma once
 
-#include "engine/actions/ActionEase.h"
+#include "engine/actions/EaseRateAction.h"
 
 namespace eng {
 

@@ -20,7 +20,7 @@ void MoveTo::startWithTarget(Node* target) {
 void MoveTo::update(float t) {
     if (!_target) return;
     // Unlike MoveBy, the end point is fixed; land on it exactly.
-    if (t >= 1.f) {
+    if (t == 1.f) {
         _target->setPosition(_end);
         _previous = _end;
         return;

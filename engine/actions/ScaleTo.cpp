@@ -30,7 +30,7 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!_target) return;
-    if (t >= 1.f) {
+    if (t == 1.f) {
         _target->setScale(_startX + _deltaX, _startY + _deltaY);
         return;
     }

@@ -173,8 +173,12 @@ void Node::setRotation(float degrees) { _rotation = degrees; }
 
 AffineTransform Node::getNodeToParentTransform() const {
     // parent = T(position) * R(-rotation) * S(scale) * T(-anchorInPoints)
-    const float radians = -_rotation * 3.14159265358979323846f / 180.f;
-    const float c = std::cos(radians), s = std::sin(radians);
+    float c = 1.f, s = 0.f;
+    if (_rotation != 0.f) {
+        const double radians = -static_cast<double>(_rotation) * 3.14159265358979323846 / 180.0;
+        c = static_cast<float>(std::cos(radians));
+        s = static_cast<float>(std::sin(radians));
+    }
     const Vec2 ap = getAnchorPointInPoints();
     AffineTransform t;
     t.a = c * _scaleX;

@@ -93,12 +93,14 @@ TEST_F(EngineTest, EasingsEndExactlyOnOneAndStartOnZero) {
         SCOPED_TRACE(name);
         std::vector<std::string> log;
         Probe* p = Probe::create(0.5f, &log);
+        p->retain();
         Node* n = addNode();
         n->runAction(make(p));
         frames(40);
         ASSERT_FALSE(p->ts.empty());
         EXPECT_EQ(p->ts.back(), 1.f);
         EXPECT_EQ(p->ts.size(), 30u);
+        p->release();
         // A node moved with the easing lands exactly on its end point.
         Node* m = addNode(Vec2(5, 5));
         m->runAction(make(MoveTo::create(0.25f, Vec2(123.5f, -7.25f))));
@@ -395,4 +397,26 @@ TEST_F(EngineTest, ActionsOnANodeOutsideTheSceneWaitUntilItEnters) {
     frames(30);
     EXPECT_NEAR(n->getPositionX(), 30.f, 1e-3);
     n->release();
+}
+
+TEST_F(EngineTest, OvershootingEaseOvershootsThenLandsExactly) {
+    Node* n = addNode();
+    n->setColor(Color3B(0, 0, 0));
+    n->runAction(EaseBackOut::create(MoveTo::create(1.f, Vec2(100, 0))));
+    n->runAction(EaseBackOut::create(TintTo::create(1.f, 250, 250, 250)));
+    float furthest = 0.f;
+    int brightest = 0, lowestAfterBright = 255;
+    for (int i = 0; i < 59; ++i) {
+        frames(1);
+        furthest = std::max(furthest, n->getPositionX());
+        const int r = n->getColor().r;
+        if (brightest >= 240) lowestAfterBright = std::min(lowestAfterBright, r);
+        brightest = std::max(brightest, r);
+    }
+    EXPECT_GT(furthest, 105.f);  // back-out goes about 10% past the end
+    EXPECT_EQ(brightest, 255);   // the colour saturates past its end...
+    EXPECT_GE(lowestAfterBright, 240);  // ...instead of wrapping round to black
+    frames(1);
+    EXPECT_EQ(n->getPosition(), Vec2(100, 0));
+    EXPECT_EQ(n->getColor(), Color3B(250, 250, 250));
 }
