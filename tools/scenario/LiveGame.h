@@ -66,12 +66,15 @@ private:
         std::string map;
     };
     std::vector<uint8_t> loadTable(const std::string& path);
+    void installTableOverrides();
+    void removeTableOverrides();
     void applyControl();
 
     std::string m_assets;
     std::string m_data;
     std::string m_tempDir;  // removed by the destructor
     bool m_launched = false;
+    bool m_sdlStarted = false;
     bool m_controlDirty = false;
     std::map<int, int> m_control;
     std::map<int, CustomLevel> m_custom;
