@@ -1,0 +1,19 @@
+// An action that happens at once: its one step calls update(1).
+#pragma once
+
+#include "engine/actions/Action.h"
+
+namespace eng {
+
+class ActionInstant : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return _done; }
+
+protected:
+    ActionInstant() = default;
+    bool _done = false;
+};
+
+}  // namespace eng

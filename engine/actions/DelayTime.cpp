@@ -1,0 +1,12 @@
+#include "engine/actions/DelayTime.h"
+
+namespace eng {
+
+DelayTime* DelayTime::create(float duration) {
+    auto* a = new DelayTime();
+    a->initWithDuration(duration);
+    a->autorelease();
+    return a;
+}
+
+}  // namespace eng

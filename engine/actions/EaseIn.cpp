@@ -1,0 +1,11 @@
+#include "engine/actions/EaseIn.h"
+
+#include <cmath>
+
+namespace eng {
+
+float EaseIn::ease(float t) const {
+    return std::pow(t, _rate);
+}
+
+}  // namespace eng

@@ -1,0 +1,11 @@
+#include "engine/actions/EaseOut.h"
+
+#include <cmath>
+
+namespace eng {
+
+float EaseOut::ease(float t) const {
+    return std::pow(t, 1.f / _rate);
+}
+
+}  // namespace eng

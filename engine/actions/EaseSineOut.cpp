@@ -1,0 +1,11 @@
+#include "engine/actions/EaseSineOut.h"
+
+#include <cmath>
+
+namespace eng {
+
+float EaseSineOut::ease(float t) const {
+    return std::sin(t * 1.57079632679489661923f);
+}
+
+}  // namespace eng

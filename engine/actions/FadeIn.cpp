@@ -1,0 +1,12 @@
+#include "engine/actions/FadeIn.h"
+
+namespace eng {
+
+FadeIn* FadeIn::create(float duration) {
+    auto* a = new FadeIn();
+    a->initWithDuration(duration, 255);
+    a->autorelease();
+    return a;
+}
+
+}  // namespace eng

@@ -1,0 +1,12 @@
+#include "engine/actions/FadeOut.h"
+
+namespace eng {
+
+FadeOut* FadeOut::create(float duration) {
+    auto* a = new FadeOut();
+    a->initWithDuration(duration, 0);
+    a->autorelease();
+    return a;
+}
+
+}  // namespace eng

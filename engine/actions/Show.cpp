@@ -1,0 +1,17 @@
+#include "engine/actions/Show.h"
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+Show* Show::create() {
+    auto* a = new Show();
+    a->autorelease();
+    return a;
+}
+
+void Show::update(float) {
+    if (_target) _target->setVisible(true);
+}
+
+}  // namespace eng

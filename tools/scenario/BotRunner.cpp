@@ -1,0 +1,64 @@
+#include "BotRunner.h"
+
+#include <ostream>
+
+#include "Play.h"
+
+namespace scenario {
+
+namespace {
+constexpr int kTeachPendingBase = 2000;  // UD_TEACH_PENDING_BASE
+}
+
+uint32_t seedFor(uint32_t baseSeed, int level, int run) {
+    return baseSeed + static_cast<uint32_t>(level) * 100003u + static_cast<uint32_t>(run) * 7919u;
+}
+
+RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, std::string* note) {
+    RunResult result;
+    result.finished = false;
+    game.seed(seed);
+    // A pending tutorial would only let the bot make the tutorial's moves.
+    game.setUserData(kTeachPendingBase + level, 0);
+    std::string reason;
+    if (!game.startLevel(level, reason)) {
+        if (note) *note = reason;
+        return result;
+    }
+    BotOutcome outcome;
+    if (!botPlay(game, maxMoves, outcome, reason, nullptr)) {
+        if (note) *note = reason;
+    } else if (!outcome.ended && note) {
+        *note = outcome.stopReason.empty() ? "move limit reached" : outcome.stopReason;
+    }
+    result.finished = outcome.ended;
+    result.won = outcome.won;
+    result.score = game.counters()[0];
+    result.movesLeft = outcome.won ? (outcome.movesLeftAtWin < 0 ? 0 : outcome.movesLeftAtWin) : 0;
+    result.stars = outcome.won ? game.starsForScore(result.score) : 0;
+    return result;
+}
+
+bool runBot(GameDriver& game, const BotRunOptions& options, std::vector<LevelStats>& out, std::string& reason) {
+    out.clear();
+    if (!game.launch(reason)) return false;
+    for (int level : options.levels) {
+        LevelStats stats;
+        stats.level = level;
+        for (int k = 0; k < options.runs; ++k) {
+            std::string note;
+            const RunResult r = playOneRun(game, level, seedFor(options.baseSeed, level, k), options.maxMoves, &note);
+            stats.runs.push_back(r);
+            if (options.progress) {
+                *options.progress << "bot: level " << level << " run " << (k + 1) << "/" << options.runs << ": "
+                                  << (r.won ? "won" : r.finished ? "lost" : "unfinished") << " score " << r.score;
+                if (!note.empty()) *options.progress << " (" << note << ")";
+                *options.progress << std::endl;
+            }
+        }
+        out.push_back(stats);
+    }
+    return true;
+}
+
+}  // namespace scenario

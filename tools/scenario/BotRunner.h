@@ -1,0 +1,33 @@
+// `tilegame --bot LEVELS --runs K`: every level K times with different seeds,
+// headless and as fast as the frame loop goes, animations at full frame rate.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "BotReport.h"
+#include "GameDriver.h"
+
+namespace scenario {
+
+struct BotRunOptions {
+    std::vector<int> levels;
+    int runs = 10;
+    uint32_t baseSeed = 1;
+    int maxMoves = 1000;       // per run; the level's own move limit ends it first
+    std::ostream* progress = nullptr;  // one line per finished run
+};
+
+// Seed of run k of a level: distinct for every (level, run) pair of a table.
+uint32_t seedFor(uint32_t baseSeed, int level, int run);
+
+// Plays every run; a run that cannot finish is counted as unfinished, it
+// does not stop the table. False only when the game cannot start.
+bool runBot(GameDriver& game, const BotRunOptions& options, std::vector<LevelStats>& out, std::string& reason);
+
+// One run of one level: starts it, lets the bot play to the end.
+RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, std::string* note);
+
+}  // namespace scenario

@@ -1,0 +1,78 @@
+// What the scenario runner and the bot need from the game. LiveGame drives
+// the real game in-process (headless); the runner itself knows nothing of the
+// game's classes, which keeps the command language in one place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BoardSnapshot.h"
+#include "engine/base/Types.h"
+
+namespace scenario {
+
+struct PlayState {
+    bool level = false;        // a level layer exists
+    bool playing = false;      // its ready-go has ended and its per-frame step runs
+    int phase = 0;             // current turn phase
+    int pending = 0;           // pending turn phase
+    bool gate = false;         // the input gate
+    int endState = 0;          // 0 playing, 1 targets met, 2 finishing
+    int bonusState = 0;
+    bool rage = false;
+    int toolMode = 0;
+    bool resultShown = false;  // a result page (complete, win, revive, failed) is open
+    bool won = false;          // the completion banner or the win page is open
+};
+
+struct PageInfo {
+    std::string className;  // without namespace
+    int form = -1;          // UI form number
+};
+
+class GameDriver {
+public:
+    virtual ~GameDriver() = default;
+
+    // Commands that must come before the game starts.
+    virtual void seed(uint32_t seed) = 0;
+    virtual bool launched() const = 0;
+    // Starts the game once (title page up); later calls do nothing.
+    virtual bool launch(std::string& reason) = 0;
+
+    virtual void setClock(double epochSeconds) = 0;
+    // Overrides a cell of row 0 of the game-control table; applied when the next level starts.
+    virtual bool setControl(int column, int value, std::string& reason) = 0;
+
+    virtual int userDataInt(int tag) = 0;
+    virtual std::string userDataText(int tag) = 0;
+    virtual void setUserData(int tag, int value) = 0;
+    virtual void setUserData(int tag, const std::string& value) = 0;
+
+    virtual bool startLevel(int level, std::string& reason) = 0;
+    // settings: columns 0 to 36 of a level settings row; map: 121 cell strings joined by '|'.
+    virtual bool startCustomLevel(int level, int mode, const std::vector<int>& settings, const std::string& map,
+                                  std::string& reason) = 0;
+
+    virtual void stepFrame() = 0;  // one frame of 1/60 s through the director
+    virtual void touchDown(eng::Vec2 point) = 0;
+    virtual void touchMove(eng::Vec2 point) = 0;
+    virtual void touchUp(eng::Vec2 point) = 0;
+    virtual void back() = 0;
+
+    virtual PlayState state() = 0;
+    virtual bool board(BoardSnapshot& out) = 0;     // false without a level
+    virtual LevelGoal goal() = 0;
+    virtual eng::Vec2 cellCentre(int row, int col) = 0;
+    // score, moves, combo, ice, stone, c1..c6, monster, energy
+    virtual std::vector<int> counters() = 0;
+    virtual int starsForScore(int score) = 0;
+    virtual std::vector<PageInfo> pages() = 0;
+    virtual int pageTag() = 0;
+    // Centre of a block of the top page's UI form, in design points.
+    virtual bool blockCentre(int block, eng::Vec2& out, std::string& reason) = 0;
+    virtual bool screenshot(const std::string& path, std::string& reason) = 0;
+};
+
+}  // namespace scenario

@@ -1,0 +1,102 @@
+#include "Play.h"
+
+namespace scenario {
+
+namespace {
+
+constexpr int kPhaseIdle = 0;
+constexpr int kPhaseSwapped = 1;
+constexpr int kSettleFrames = 60 * kFramesPerSecond;
+constexpr int kSwapFrames = 120;
+
+bool idle(const PlayState& s) { return s.gate && s.phase == kPhaseIdle && s.pending == kPhaseIdle; }
+
+}  // namespace
+
+bool waitReady(GameDriver& game, std::string& reason) {
+    for (int f = 0; f <= kSettleFrames; ++f) {
+        const PlayState s = game.state();
+        if (s.level && s.playing && s.gate) return true;
+        if (f == kSettleFrames) break;
+        game.stepFrame();
+    }
+    reason = game.state().level ? "the level did not become ready within 60 s" : "no level is being played";
+    return false;
+}
+
+bool swapCells(GameDriver& game, int r1, int c1, int r2, int c2, std::string& reason) {
+    if (!game.state().level) {
+        reason = "no level is being played";
+        return false;
+    }
+    game.touchDown(game.cellCentre(r1, c1));
+    game.touchMove(game.cellCentre(r2, c2));
+    game.touchUp(game.cellCentre(r2, c2));
+    for (int f = 0; f < kSwapFrames; ++f) {
+        game.stepFrame();
+        if (game.state().phase == kPhaseSwapped) return true;
+    }
+    reason = "the swap was refused (nothing happened within 120 frames)";
+    return false;
+}
+
+namespace {
+
+// Settles and notes the moves left on the first frame the target is met.
+bool settleWatching(GameDriver& game, std::string& reason, int* movesAtWin) {
+    for (int f = 0; f <= kSettleFrames; ++f) {
+        const PlayState s = game.state();
+        if (movesAtWin && *movesAtWin < 0 && s.endState != 0) *movesAtWin = game.counters()[1];
+        if (s.resultShown || (s.level && idle(s))) return true;
+        if (f == kSettleFrames) break;
+        game.stepFrame();
+    }
+    reason = "the board did not settle within 60 s";
+    return false;
+}
+
+}  // namespace
+
+bool settleBoard(GameDriver& game, std::string& reason) { return settleWatching(game, reason, nullptr); }
+
+bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& reason,
+             std::vector<std::string>* log) {
+    outcome = BotOutcome{};
+    if (!game.state().level) {
+        reason = "no level is being played";
+        return false;
+    }
+    if (!waitReady(game, reason)) return false;
+    while (outcome.moves < maxMoves) {
+        PlayState s = game.state();
+        if (s.resultShown) break;
+        if (!idle(s) && !settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
+        s = game.state();
+        if (s.resultShown) break;
+        BoardSnapshot board;
+        Move move;
+        if (!game.board(board) || !chooseMove(board, game.goal(), move)) {
+            // The game reshuffles a board without moves on its own; give it the time.
+            for (int f = 0; f < kFramesPerSecond && !chooseMove(board, game.goal(), move); ++f) {
+                game.stepFrame();
+                game.board(board);
+            }
+            if (!chooseMove(board, game.goal(), move)) {
+                outcome.stopReason = "no move on the board";
+                break;
+            }
+        }
+        if (!swapCells(game, move.r1, move.c1, move.r2, move.c2, reason)) return false;
+        ++outcome.moves;
+        if (log)
+            log->push_back("move " + std::to_string(move.r1) + " " + std::to_string(move.c1) + " " +
+                           std::to_string(move.r2) + " " + std::to_string(move.c2) + " " + moveKindName(move.kind));
+        if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
+    }
+    const PlayState s = game.state();
+    outcome.ended = s.resultShown;
+    outcome.won = s.won;
+    return true;
+}
+
+}  // namespace scenario
