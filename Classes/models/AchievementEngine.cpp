@@ -39,7 +39,7 @@ bool AchievementEngine::read(DataInputStreamEx& in) {
         ok = false;
     };
     const int count = in.readShort();
-    if (count < 0 || count * 32LL > in.available()) {
+    if (count < 0 || count * 32LL > in.available() || in.isOverrun()) {
         fail("count runs past the end");
         reset();
         return false;

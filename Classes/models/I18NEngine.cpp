@@ -33,6 +33,10 @@ void I18NEngine::load(const std::string& fileName) {
 bool I18NEngine::read(DataInputStreamEx& in) {
     texts.clear();
     const int count = static_cast<uint8_t>(in.readByte());
+    if (in.isOverrun()) {
+        eng::logLevel(eng::LogLevel::Warn, "string table %s: no count byte", in.getFileName().c_str());
+        return false;
+    }
     for (int i = 0; i < count; ++i) {
         std::string s = in.readUTF();
         if (in.isOverrun()) {

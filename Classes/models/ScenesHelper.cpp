@@ -72,6 +72,7 @@ bool ScenesHelper::read(DataInputStreamEx& in) {
         if (in.isOverrun()) return fail("a blend entry is cut off");
         if (add) additive.insert(image);
     }
+    if (in.isOverrun()) return fail("file ends before its blend list");
     return true;
 }
 

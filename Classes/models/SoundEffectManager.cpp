@@ -38,7 +38,7 @@ bool SoundEffectManager::read(DataInputStreamEx& in) {
     effectNames.clear();
     effectCount = 0;
     const int n = in.readShort();
-    if (n < 0 || n * 2LL > in.available()) {
+    if (n < 0 || n * 2LL > in.available() || in.isOverrun()) {
         eng::logLevel(eng::LogLevel::Warn, "sound table %s: count %d runs past the end", in.getFileName().c_str(), n);
         return false;
     }

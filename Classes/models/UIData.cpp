@@ -77,6 +77,7 @@ bool UIData::read(DataInputStreamEx& in) {
         }
         forms.push_back(std::move(blocks));
     }
+    if (in.isOverrun()) return fail("file ends before its form list");
     return true;
 }
 
