@@ -20,11 +20,11 @@ void ActionEase::startWithTarget(Node* target) {
 }
 
 void ActionEase::update(float t) {
-    if (t >= 1.f) {
+    if (t == 1.f) {
         _inner->update(1.f);
         return;
     }
-    if (t <= 0.f) {
+    if (t == 0.f) {
         _inner->update(0.f);
         return;
     }
@@ -34,11 +34,6 @@ void ActionEase::update(float t) {
 void ActionEase::stop() {
     if (_inner->getTarget()) _inner->stop();
     ActionInterval::stop();
-}
-
-bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
-    _rate = rate;
-    return ActionEase::initWithAction(action);
 }
 
 }  // namespace eng

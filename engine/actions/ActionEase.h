@@ -15,6 +15,7 @@ public:
     void update(float t) override;
     void stop() override;
     virtual float ease(float t) const = 0;
+    ActionEase* clone() const override { return static_cast<ActionEase*>(Action::clone()); }
     ActionInterval* getInnerAction() const { return _inner; }
 
 protected:
@@ -22,32 +23,12 @@ protected:
     ActionInterval* _inner = nullptr;
 };
 
-// Easings with a rate (EaseIn, EaseOut, EaseInOut).
-class EaseRateAction : public ActionEase {
-public:
-    bool initWithAction(ActionInterval* action, float rate);
-    float getRate() const { return _rate; }
-
-protected:
-    EaseRateAction() = default;
-    float _rate = 2.f;
-};
-
-// create() for easing subclasses with and without a rate.
+// create() for the easing subclasses.
 template <typename T>
 T* createEase(ActionInterval* action) {
     if (!action) return nullptr;
     T* e = new T();
     e->initWithAction(action);
-    e->autorelease();
-    return e;
-}
-
-template <typename T>
-T* createEase(ActionInterval* action, float rate) {
-    if (!action) return nullptr;
-    T* e = new T();
-    e->initWithAction(action, rate);
     e->autorelease();
     return e;
 }

@@ -4,7 +4,7 @@
 // update(t), and stop (call the base last).
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/actions/FiniteTimeAction.h"
 
 namespace eng {
 
@@ -15,6 +15,7 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
+    ActionInterval* clone() const override { return static_cast<ActionInterval*>(Action::clone()); }
     double getElapsed() const { return _elapsed; }
 
 protected:

@@ -31,12 +31,16 @@ void BezierBy::update(float t) {
     if (!_target) return;
     const Vec2 c1 = _config.controlPoint_1, c2 = _config.controlPoint_2, e = _config.endPosition;
     Vec2 offset(bezierAt(0.f, c1.x, c2.x, e.x, t), bezierAt(0.f, c1.y, c2.y, e.y, t));
-    if (t >= 1.f) offset = e;
+    if (t == 1.f) offset = e;
     // Stacks with other moves, as MoveBy does.
     _start += _target->getPosition() - _previous;
     Vec2 p = _start + offset;
     _target->setPosition(p);
     _previous = p;
+}
+
+BezierBy* BezierBy::clone() const {
+    return BezierBy::create(_duration, _config);
 }
 
 }  // namespace eng

@@ -21,12 +21,16 @@ void BezierTo::startWithTarget(Node* target) {
 }
 
 void BezierTo::update(float t) {
-    if (_target && t >= 1.f) {
+    if (_target && t == 1.f) {
         _target->setPosition(_absolute.endPosition);
         _previous = _absolute.endPosition;
         return;
     }
     BezierBy::update(t);
+}
+
+BezierTo* BezierTo::clone() const {
+    return BezierTo::create(_duration, _absolute);
 }
 
 }  // namespace eng

@@ -29,12 +29,16 @@ void JumpBy::startWithTarget(Node* target) {
 void JumpBy::update(float t) {
     if (!_target) return;
     float hop = std::fmod(t * static_cast<float>(_jumps), 1.f);
-    if (t >= 1.f) hop = 0.f;
+    if (t == 1.f) hop = 0.f;
     const float lift = _height * 4.f * hop * (1.f - hop);
     _start += _target->getPosition() - _previous;
     Vec2 p(_start.x + _delta.x * t, _start.y + _delta.y * t + lift);
     _target->setPosition(p);
     _previous = p;
+}
+
+JumpBy* JumpBy::clone() const {
+    return JumpBy::create(_duration, _delta, _height, _jumps);
 }
 
 }  // namespace eng

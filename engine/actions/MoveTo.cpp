@@ -20,12 +20,16 @@ void MoveTo::startWithTarget(Node* target) {
 void MoveTo::update(float t) {
     if (!_target) return;
     // Unlike MoveBy, the end point is fixed; land on it exactly.
-    if (t >= 1.f) {
+    if (t == 1.f) {
         _target->setPosition(_end);
         _previous = _end;
         return;
     }
     MoveBy::update(t);
+}
+
+MoveTo* MoveTo::clone() const {
+    return MoveTo::create(_duration, _end);
 }
 
 }  // namespace eng

@@ -30,11 +30,15 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!_target) return;
-    if (t >= 1.f) {
+    if (t == 1.f) {
         _target->setScale(_startX + _deltaX, _startY + _deltaY);
         return;
     }
     _target->setScale(_startX + _deltaX * t, _startY + _deltaY * t);
+}
+
+ScaleTo* ScaleTo::clone() const {
+    return ScaleTo::create(_duration, _endX, _endY);
 }
 
 }  // namespace eng

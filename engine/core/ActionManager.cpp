@@ -22,10 +22,18 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
     return it == _byTarget.end() ? nullptr : it->second;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+Action* ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {
         logLevel(LogLevel::Warn, "ActionManager: addAction with a null %s", action ? "target" : "action");
-        return;
+        return nullptr;
+    }
+    if (action->getTarget()) {
+        Action* copy = action->clone();
+        logLevel(LogLevel::Warn, "ActionManager: action is already running on a node; %s",
+                 copy ? "running a copy" : "not run");
+        if (!copy) return nullptr;
+        copy->setTag(action->getTag());
+        action = copy;
     }
     Element* el = find(target);
     if (!el) {
@@ -37,13 +45,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         _elements.push_back(std::move(owned));
         _byTarget[target] = el;
     }
-    if (std::find(el->actions.begin(), el->actions.end(), action) != el->actions.end()) {
-        logLevel(LogLevel::Warn, "ActionManager: action already running on this node");
-        return;
-    }
     action->retain();
     el->actions.push_back(action);
     action->startWithTarget(target);
+    return action;
 }
 
 void ActionManager::detach(Element& el, std::size_t index) {
@@ -52,7 +57,8 @@ void ActionManager::detach(Element& el, std::size_t index) {
     el.actions[index] = nullptr;
     if (a->getTarget()) a->stop();
     a->release();
-    if (!_updating) sweep();
+    // Emptied elements are swept at the end of the next update (or by
+    // removeAllActions); until then the element keeps its target alive.
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -78,32 +84,30 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Element* el = find(target);
     if (!el) return;
-    bool wasUpdating = _updating;
-    _updating = true;  // sweep once at the end
     for (std::size_t i = 0; i < el->actions.size(); ++i)
         if (el->actions[i] && el->actions[i]->getTag() == tag) detach(*el, i);
-    _updating = wasUpdating;
-    if (!_updating) sweep();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* el = find(target);
     if (!el) return;
-    bool wasUpdating = _updating;
-    _updating = true;
     for (std::size_t i = 0; i < el->actions.size(); ++i) detach(*el, i);
-    _updating = wasUpdating;
-    if (!_updating) sweep();
 }
 
 void ActionManager::removeAllActions() {
-    bool wasUpdating = _updating;
-    _updating = true;
-    for (std::size_t e = 0; e < _elements.size(); ++e) {
-        Element* el = _elements[e].get();
-        for (std::size_t i = 0; i < el->actions.size(); ++i) detach(*el, i);
+    // stop() hooks may add actions; repeat until nothing is left.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool any = false;
+        for (std::size_t e = 0; e < _elements.size(); ++e) {
+            Element* el = _elements[e].get();
+            for (std::size_t i = 0; i < el->actions.size(); ++i)
+                if (el->actions[i]) {
+                    any = true;
+                    detach(*el, i);
+                }
+        }
+        if (!any) break;
     }
-    _updating = wasUpdating;
     if (!_updating) sweep();
 }
 

@@ -116,6 +116,7 @@ void Director::stepFrame(float dt) {
     if (dt < 0) dt = 0;
     _lastDt = dt;
     setNextScene();
+    _scheduler->runFunctionsFromOtherThreads();
     if (!_paused) {
         Clock::getInstance()->onFrame(dt);
         _scheduler->update(dt);

@@ -1,5 +1,6 @@
 // The frame loop and the screen. One frame (stepFrame):
-//   1. a scene set by replaceScene becomes the running scene;
+//   1. a scene set by replaceScene becomes the running scene; functions
+//      queued by other threads (Scheduler::performFunctionInMainThread) run;
 //   2. unless paused: the scheduler (per-frame updates, then timers), then
 //      the action manager;
 //   3. if a renderer is set: the running scene is drawn into it;

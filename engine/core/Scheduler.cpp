@@ -35,7 +35,6 @@ void Scheduler::unschedule(const std::string& key, void* target) {
             _needsSweep = true;
         }
     }
-    if (!_ticking) sweep();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -66,7 +65,6 @@ void Scheduler::unscheduleUpdate(void* target) {
             _needsSweep = true;
         }
     }
-    if (!_ticking) sweep();
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
@@ -77,7 +75,6 @@ void Scheduler::unscheduleAllForTarget(void* target) {
                 _needsSweep = true;
             }
     _pausedTargets.erase(target);
-    if (!_ticking) sweep();
 }
 
 void Scheduler::unscheduleAll() {
@@ -169,6 +166,26 @@ void Scheduler::sweep() {
         list->erase(std::remove_if(list->begin(), list->end(),
                                    [](const std::shared_ptr<Entry>& e) { return e->removed; }),
                     list->end());
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void Scheduler::performFunctionInMainThread(std::function<void()> function) {
+    if (!function) return;
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _queued.push_back(std::move(function));
+}
+
+void Scheduler::runFunctionsFromOtherThreads() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        batch.swap(_queued);
+    }
+    // Functions queued while these run wait for the next frame.
+    for (auto& f : batch) f();
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -58,6 +59,12 @@ public:
 
     void update(float dt);
 
+    // The one thread-safe entry: worker threads (the HTTP client) hand results
+    // to the main thread here. Queued functions run at the start of the next
+    // frame, in order, also while the director is paused.
+    void performFunctionInMainThread(std::function<void()> function);
+    void runFunctionsFromOtherThreads();
+
     // Counts live entries (updates + timers); for tests and diagnostics.
     std::size_t entryCount() const;
 
@@ -82,6 +89,8 @@ private:
     std::vector<std::shared_ptr<Entry>> _updates;
     std::vector<std::shared_ptr<Entry>> _timers;
     std::unordered_set<const void*> _pausedTargets;
+    std::mutex _queueMutex;
+    std::vector<std::function<void()>> _queued;
     bool _ticking = false;
     bool _needsSweep = false;
     float _timeScale = 1.f;

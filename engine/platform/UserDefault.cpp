@@ -241,7 +241,9 @@ bool UserDefault::parse(const std::string& text, std::map<std::string, std::stri
             problem = "the file ends early, after " + std::to_string(records) + " records";
             return false;
         }
-        if (line.compare(0, 4, "end ") == 0) {
+        // Every record has its one unescaped tab; the trailer has none, so a key
+        // that starts with "end " is still a record.
+        if (line.find('\t') == std::string::npos) {
             std::size_t count = 0;
             unsigned long crc = 0;
             char extra = 0;

@@ -40,6 +40,22 @@ public:
     // RGBA8 pixels of the last finished frame, top row first; false when the
     // backend cannot read back.
     virtual bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+
+    // Restricts drawing to a rectangle in design space (scroll views); the
+    // clip is dropped at the next beginFrame.
+    virtual void setClipRect(const Rect& /*design*/) {}
+    virtual void clearClipRect() {}
+
+    // Counts of the frame being drawn (or the last one, after endFrame): one
+    // draw call per drawTriangles, so a batch node's children cost one call.
+    struct FrameStats {
+        int drawCalls = 0;
+        int triangles = 0;
+    };
+    const FrameStats& frameStats() const { return stats_; }
+
+protected:
+    FrameStats stats_;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 
 namespace eng {
@@ -41,6 +42,8 @@ Node::~Node() {
     _children.clear();
     _scheduler->unscheduleAllForTarget(this);
     _actionManager->removeAllActionsFromTarget(this);
+    // A back listener owned by this node would call into freed memory.
+    if (Director::hasInstance()) Director::getInstance()->getKeypadDispatcher()->removeBackListener(this);
 }
 
 // --- hierarchy -------------------------------------------------------------
@@ -173,8 +176,12 @@ void Node::setRotation(float degrees) { _rotation = degrees; }
 
 AffineTransform Node::getNodeToParentTransform() const {
     // parent = T(position) * R(-rotation) * S(scale) * T(-anchorInPoints)
-    const float radians = -_rotation * 3.14159265358979323846f / 180.f;
-    const float c = std::cos(radians), s = std::sin(radians);
+    float c = 1.f, s = 0.f;
+    if (_rotation != 0.f) {
+        const double radians = -static_cast<double>(_rotation) * 3.14159265358979323846 / 180.0;
+        c = static_cast<float>(std::cos(radians));
+        s = static_cast<float>(std::sin(radians));
+    }
     const Vec2 ap = getAnchorPointInPoints();
     AffineTransform t;
     t.a = c * _scaleX;
@@ -273,8 +280,7 @@ Action* Node::runAction(Action* action) {
         logLevel(LogLevel::Warn, "Node::runAction: null action");
         return nullptr;
     }
-    _actionManager->addAction(action, this, isTimerPaused());
-    return action;
+    return _actionManager->addAction(action, this, isTimerPaused());
 }
 
 void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }

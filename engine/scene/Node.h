@@ -131,6 +131,7 @@ public:
     virtual void updateDisplayedColor(const Color3B& parentColor);
 
     // --- actions -----------------------------------------------------------
+    // Returns the action that runs: a copy when `action` already runs elsewhere.
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);

@@ -93,12 +93,14 @@ TEST_F(EngineTest, EasingsEndExactlyOnOneAndStartOnZero) {
         SCOPED_TRACE(name);
         std::vector<std::string> log;
         Probe* p = Probe::create(0.5f, &log);
+        p->retain();
         Node* n = addNode();
         n->runAction(make(p));
         frames(40);
         ASSERT_FALSE(p->ts.empty());
         EXPECT_EQ(p->ts.back(), 1.f);
         EXPECT_EQ(p->ts.size(), 30u);
+        p->release();
         // A node moved with the easing lands exactly on its end point.
         Node* m = addNode(Vec2(5, 5));
         m->runAction(make(MoveTo::create(0.25f, Vec2(123.5f, -7.25f))));
@@ -395,4 +397,56 @@ TEST_F(EngineTest, ActionsOnANodeOutsideTheSceneWaitUntilItEnters) {
     frames(30);
     EXPECT_NEAR(n->getPositionX(), 30.f, 1e-3);
     n->release();
+}
+
+TEST_F(EngineTest, OvershootingEaseOvershootsThenLandsExactly) {
+    Node* n = addNode();
+    n->setColor(Color3B(0, 0, 0));
+    n->runAction(EaseBackOut::create(MoveTo::create(1.f, Vec2(100, 0))));
+    n->runAction(EaseBackOut::create(TintTo::create(1.f, 250, 250, 250)));
+    float furthest = 0.f;
+    int brightest = 0, lowestAfterBright = 255;
+    for (int i = 0; i < 59; ++i) {
+        frames(1);
+        furthest = std::max(furthest, n->getPositionX());
+        const int r = n->getColor().r;
+        if (brightest >= 240) lowestAfterBright = std::min(lowestAfterBright, r);
+        brightest = std::max(brightest, r);
+    }
+    EXPECT_GT(furthest, 105.f);  // back-out goes about 10% past the end
+    EXPECT_EQ(brightest, 255);   // the colour saturates past its end...
+    EXPECT_GE(lowestAfterBright, 240);  // ...instead of wrapping round to black
+    frames(1);
+    EXPECT_EQ(n->getPosition(), Vec2(100, 0));
+    EXPECT_EQ(n->getColor(), Color3B(250, 250, 250));
+}
+
+TEST_F(EngineTest, OneActionRunOnTwoNodesRunsAsTwoCopies) {
+    std::string out;
+    auto* shared = Sequence::create(EaseIn::create(MoveBy::create(0.5f, Vec2(20, 0)), 2.f),
+                                    Repeat::create(Spawn::create(ScaleTo::create(0.1f, 2.f), note(out, 's')), 2),
+                                    BezierTo::create(0.2f, BezierConfig{Vec2(0, 50), Vec2(50, 50), Vec2(70, 70)}));
+    shared->setTag(3);
+    Node* a = addNode();
+    Node* b = addNode(Vec2(100, 0));
+    EXPECT_EQ(a->runAction(shared), shared);
+    Action* second = b->runAction(shared);  // already running on a: b gets a copy
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, shared);
+    EXPECT_EQ(second->getTag(), 3);
+    frames(30);
+    EXPECT_NEAR(a->getPositionX(), 20.f, 1e-3);
+    EXPECT_NEAR(b->getPositionX(), 120.f, 1e-3);
+    frames(30);
+    EXPECT_EQ(out, "ssss");
+    EXPECT_EQ(a->getPosition(), Vec2(70, 70));
+    EXPECT_EQ(b->getPosition(), Vec2(70, 70));
+    EXPECT_EQ(a->getScale(), 2.f);
+    // A game action without clone() is not shared either.
+    std::vector<std::string> log;
+    Probe* p = Probe::create(1.f, &log);
+    a->runAction(p);
+    EXPECT_EQ(b->runAction(p), nullptr);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    a->stopAllActions();  // while `log` is alive
 }

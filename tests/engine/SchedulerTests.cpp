@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineTestSupport.h"
@@ -186,4 +187,20 @@ TEST_F(SchedulerTest, PausedDirectorFreezesTimeButKeepsCountingFrames) {
     Director::getInstance()->resume();
     frames(1);
     EXPECT_EQ(f.frames.size(), 1u);
+}
+
+TEST_F(SchedulerTest, WorkerThreadsHandResultsToTheNextFrame) {
+    Scheduler* s = Director::getInstance()->getScheduler();
+    std::vector<int> got;
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([s, &got, i] {
+            for (int k = 0; k < 25; ++k) s->performFunctionInMainThread([&got, i] { got.push_back(i); });
+        });
+    for (auto& w : workers) w.join();
+    EXPECT_TRUE(got.empty());  // nothing runs off the frame loop
+    Director::getInstance()->pause();
+    frames(1);
+    EXPECT_EQ(got.size(), 100u);
+    Director::getInstance()->resume();
 }

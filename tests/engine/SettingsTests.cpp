@@ -75,6 +75,7 @@ TEST_F(SettingsTest, EveryKindOfValueRoundTrips) {
         {std::string("nul\0key", 7), std::string("a\0b", 3)},
         {"looks like a trailer", "end 3 deadbeef"},
         {"key\nwith\tbreaks", "v"},
+        {"end 1 00000000", "a key that looks like a trailer"},
     };
     {
         UserDefault s(path);

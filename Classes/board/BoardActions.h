@@ -1,0 +1,4 @@
+// The engine actions the board uses.
+#pragma once
+
+#include "engine/actions/Actions.h"

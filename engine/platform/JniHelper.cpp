@@ -1,0 +1,125 @@
+#include "engine/platform/JniHelper.h"
+
+#include <atomic>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+namespace {
+
+std::atomic<JavaVM*> theVm{nullptr};
+thread_local bool threadThrew = false;
+
+// Logs and clears a pending Java exception; true when there was one.
+bool clearException(JNIEnv* env, const char* what) {
+    if (!env->ExceptionCheck()) return false;
+    logLevel(LogLevel::Warn, "JniHelper: Java exception in %s", what);
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+    return true;
+}
+
+}  // namespace
+
+void JniHelper::setJavaVM(JavaVM* vm) { theVm.store(vm); }
+
+JavaVM* JniHelper::getJavaVM() { return theVm.load(); }
+
+JNIEnv* JniHelper::getEnv() {
+    JavaVM* vm = theVm.load();
+    if (!vm) {
+        static bool warned = false;
+        if (!warned) logLevel(LogLevel::Info, "JniHelper: no Java VM on this platform; Java calls are skipped");
+        warned = true;
+        return nullptr;
+    }
+    JNIEnv* env = nullptr;
+    jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
+    if (rc == JNI_EDETACHED) {
+        if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+            logLevel(LogLevel::Error, "JniHelper: cannot attach this thread to the VM");
+            return nullptr;
+        }
+    } else if (rc != JNI_OK) {
+        logLevel(LogLevel::Error, "JniHelper: GetEnv failed (%d)", int(rc));
+        return nullptr;
+    }
+    return env;
+}
+
+bool JniHelper::getStaticMethodInfo(MethodInfo& info, const char* className, const char* methodName,
+                                    const char* signature) {
+    info = MethodInfo{};
+    if (!className || !methodName || !signature) return false;
+    JNIEnv* env = getEnv();
+    if (!env) return false;
+    jclass cls = env->FindClass(className);
+    if (!cls || clearException(env, className)) {
+        logLevel(LogLevel::Warn, "JniHelper: class %s not found", className);
+        return false;
+    }
+    jmethodID mid = env->GetStaticMethodID(cls, methodName, signature);
+    if (!mid || clearException(env, methodName)) {
+        logLevel(LogLevel::Warn, "JniHelper: static method %s.%s%s not found", className, methodName, signature);
+        env->DeleteLocalRef(cls);
+        return false;
+    }
+    info.env = env;
+    info.classID = cls;
+    info.methodID = mid;
+    return true;
+}
+
+std::string JniHelper::jstringToString(JNIEnv* env, jstring text) {
+    if (!env || !text) return std::string();
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (!chars) {
+        clearException(env, "GetStringUTFChars");
+        return std::string();
+    }
+    std::string out(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return out;
+}
+
+bool JniHelper::lastCallThrew() { return threadThrew; }
+
+bool JniHelper::invoke(const std::string& className, const std::string& method, Arguments& args, Ret ret,
+                       Result& result) {
+    threadThrew = false;
+    static const char* suffix[] = {"V", "Z", "I", "Ljava/lang/String;"};
+    std::string signature = args.signature + suffix[int(ret)];
+    MethodInfo info;
+    if (!getStaticMethodInfo(info, className.c_str(), method.c_str(), signature.c_str())) return false;
+    JNIEnv* env = info.env;
+
+    for (size_t k = 0; k < args.stringSlots.size(); ++k) {
+        args.values[size_t(args.stringSlots[k])].l = env->NewStringUTF(args.strings[k].c_str());
+    }
+    const jvalue* values = args.values.empty() ? nullptr : args.values.data();
+    switch (ret) {
+        case Ret::Void:
+            env->CallStaticVoidMethodA(info.classID, info.methodID, values);
+            break;
+        case Ret::Boolean:
+            result.z = env->CallStaticBooleanMethodA(info.classID, info.methodID, values) == JNI_TRUE;
+            break;
+        case Ret::Int:
+            result.i = int(env->CallStaticIntMethodA(info.classID, info.methodID, values));
+            break;
+        case Ret::String: {
+            auto text = static_cast<jstring>(env->CallStaticObjectMethodA(info.classID, info.methodID, values));
+            if (!env->ExceptionCheck()) result.s = jstringToString(env, text);
+            if (text) env->DeleteLocalRef(text);
+            break;
+        }
+    }
+    threadThrew = clearException(env, method.c_str());
+    for (int slot : args.stringSlots) {
+        if (args.values[size_t(slot)].l) env->DeleteLocalRef(args.values[size_t(slot)].l);
+    }
+    env->DeleteLocalRef(info.classID);
+    return !threadThrew;
+}
+
+}  // namespace eng

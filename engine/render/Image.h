@@ -1,0 +1,42 @@
+// A decoded picture in memory: RGBA8, straight (not premultiplied) alpha, top
+// row first. Decoding goes through SDL2_image, so PNG and JPEG both work, from
+// a file or from bytes already in memory (a downloaded picture, a container).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Image {
+public:
+    Image() = default;
+
+    // Decodes a whole encoded file held in memory. False (and a log line) when
+    // the bytes are not a picture SDL2_image can read; the image stays empty.
+    bool initWithImageData(const uint8_t* data, size_t size);
+    bool initWithImageData(const std::vector<uint8_t>& bytes) {
+        return initWithImageData(bytes.data(), bytes.size());
+    }
+    // Reads through FileUtils (search paths apply).
+    bool initWithImageFile(const std::string& path);
+    // Takes ownership of width*height*4 bytes of RGBA8.
+    bool initWithRawData(int width, int height, std::vector<uint8_t> rgba);
+
+    bool isValid() const { return width_ > 0 && height_ > 0; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    const std::vector<uint8_t>& getData() const { return pixels_; }
+    std::vector<uint8_t>& getData() { return pixels_; }
+
+    // Writes the picture as PNG; false on any I/O or encoding failure.
+    bool saveToFile(const std::string& path) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+#include "engine/render/OffscreenRenderer.h"
+
+#include <SDL.h>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+OffscreenRenderer::OffscreenRenderer(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        logLevel(LogLevel::Error, "OffscreenRenderer: bad size %d x %d", width, height);
+        return;
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        logLevel(LogLevel::Error, "OffscreenRenderer: no surface: %s", SDL_GetError());
+        return;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer) {
+        logLevel(LogLevel::Error, "OffscreenRenderer: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        return;
+    }
+    attach(renderer);
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    detach();
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool OffscreenRenderer::readPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (!surface_) return false;
+    width = surface_->w;
+    height = surface_->h;
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    SDL_LockSurface(surface_);
+    int rc = SDL_ConvertPixels(width, height, surface_->format->format, surface_->pixels, surface_->pitch,
+                               SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4);
+    SDL_UnlockSurface(surface_);
+    return rc == 0;
+}
+
+}  // namespace eng

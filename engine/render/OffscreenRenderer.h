@@ -1,0 +1,26 @@
+// Draws into a memory surface through SDL's software renderer: needs no
+// display, no video driver and no window, so headless runs, tests and
+// benchmarks draw exactly what a window would show.
+#pragma once
+
+#include "engine/render/SdlRenderer.h"
+
+struct SDL_Surface;
+
+namespace eng {
+
+class OffscreenRenderer : public SdlRenderer {
+public:
+    // Output of width x height pixels; the design size defaults to 720 x 1280
+    // and is stretched onto it.
+    OffscreenRenderer(int width, int height);
+    ~OffscreenRenderer() override;
+
+    bool isValid() const { return surface_ != nullptr && sdlRenderer() != nullptr; }
+    bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+}  // namespace eng

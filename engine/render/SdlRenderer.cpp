@@ -1,0 +1,280 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+namespace {
+
+std::atomic<uint64_t> nextSerial{1};
+
+struct SdlTextureHandle : Texture2D::BackendHandle {
+    SDL_Texture* texture = nullptr;
+    std::weak_ptr<int> rendererAlive;
+    uint64_t version = 0;
+    ~SdlTextureHandle() override {
+        if (texture && !rendererAlive.expired()) SDL_DestroyTexture(texture);
+    }
+    bool alive() const override { return !rendererAlive.expired(); }
+};
+
+SDL_BlendFactor toSdlFactor(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
+        case BlendFactor::One: return SDL_BLENDFACTOR_ONE;
+        case BlendFactor::SrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
+        case BlendFactor::OneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+    }
+    return SDL_BLENDFACTOR_ONE;
+}
+
+// Exact standard equivalents; SDL_BLENDMODE_INVALID when there is none.
+SDL_BlendMode standardMode(const BlendFunc& b) {
+    using F = BlendFactor;
+    if (b.src == F::One && b.dst == F::Zero) return SDL_BLENDMODE_NONE;
+    if (b.src == F::SrcAlpha && b.dst == F::OneMinusSrcAlpha) return SDL_BLENDMODE_BLEND;
+    if (b.src == F::SrcAlpha && b.dst == F::One) return SDL_BLENDMODE_ADD;
+    if ((b.src == F::DstColor && b.dst == F::Zero) || (b.src == F::Zero && b.dst == F::SrcColor))
+        return SDL_BLENDMODE_MOD;
+    if (b.src == F::DstColor && b.dst == F::OneMinusSrcAlpha) return SDL_BLENDMODE_MUL;
+    return SDL_BLENDMODE_INVALID;
+}
+
+SDL_BlendMode nearestStandardMode(const BlendFunc& b) {
+    using F = BlendFactor;
+    if (b.dst == F::One) return SDL_BLENDMODE_ADD;
+    if (b.src == F::DstColor || b.dst == F::SrcColor) return SDL_BLENDMODE_MOD;
+    return SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer() : serial_(nextSerial++) {}
+
+SdlRenderer::~SdlRenderer() { detach(); }
+
+void SdlRenderer::attach(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    alive_ = std::make_shared<int>(0);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Probe once: the software renderer refuses composed modes.
+    customBlend_ = false;
+    SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (probe) {
+        SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        customBlend_ = SDL_SetTextureBlendMode(probe, premultiplied) == 0;
+        SDL_DestroyTexture(probe);
+    }
+}
+
+void SdlRenderer::detach() {
+    // Expire first: handles must not free textures the renderer takes with it.
+    alive_.reset();
+    white_ = nullptr;  // owned by the renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+}
+
+Size SdlRenderer::outputSize() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Size(float(w), float(h));
+}
+
+int SdlRenderer::blendModeFor(const BlendFunc& blend) const {
+    SDL_BlendMode mode = standardMode(blend);
+    if (mode != SDL_BLENDMODE_INVALID) return mode;
+    if (customBlend_) {
+        return SDL_ComposeCustomBlendMode(toSdlFactor(blend.src), toSdlFactor(blend.dst), SDL_BLENDOPERATION_ADD,
+                                          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                          SDL_BLENDOPERATION_ADD);
+    }
+    return nearestStandardMode(blend);
+}
+
+void SdlRenderer::beginFrame(const Color4B& clear) {
+    stats_ = FrameStats{};
+    if (!renderer_) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
+    auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
+    if (handle && handle->texture && handle->version == texture->getVersion()) return handle->texture;
+
+    const Image& image = texture->getImage();
+    int w = image.getWidth(), h = image.getHeight();
+    if (w <= 0 || h <= 0) return nullptr;
+    // ARGB8888 is the layout SDL's software blitters are fastest with.
+    SDL_Texture* sdlTexture = nullptr;
+    if (handle && handle->texture && handle->version != texture->getVersion()) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(handle->texture, nullptr, nullptr, &tw, &th);
+        if (tw == w && th == h) sdlTexture = handle->texture;
+    }
+    if (!sdlTexture) {
+        sdlTexture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!sdlTexture) {
+            logLevel(LogLevel::Error, "SdlRenderer: cannot create a %d x %d texture: %s", w, h, SDL_GetError());
+            return nullptr;
+        }
+    }
+    std::vector<uint8_t> converted(size_t(w) * size_t(h) * 4);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
+                      converted.data(), w * 4);
+    SDL_UpdateTexture(sdlTexture, nullptr, converted.data(), w * 4);
+
+    if (handle && handle->texture == sdlTexture) {
+        handle->version = texture->getVersion();
+        return sdlTexture;
+    }
+    auto fresh = std::make_unique<SdlTextureHandle>();
+    fresh->texture = sdlTexture;
+    fresh->rendererAlive = alive_;
+    fresh->version = texture->getVersion();
+    texture->setBackendHandle(serial_, std::move(fresh));
+    return sdlTexture;
+}
+
+SDL_Texture* SdlRenderer::whiteTexture() {
+    if (white_ || !renderer_) return white_;
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white_) {
+        const uint32_t pixel = 0xFFFFFFFFu;
+        SDL_UpdateTexture(white_, nullptr, &pixel, 4);
+    }
+    return white_;
+}
+
+void SdlRenderer::avoidRectShortcut(const int* indices, int indexCount, int vertexCount) {
+    // Within one triangle, an edge that is upright on screen must keep u
+    // constant and a level edge must keep v constant; otherwise the texture
+    // is turned and a rectangle copy would draw it wrongly. One nudged
+    // corner is enough to break a pair: the partner of a nudged triangle
+    // (sharing a corner with it) is left alone, or the nudge could line up
+    // again.
+    const float eps = 1e-4f;
+    int count = indices ? indexCount : vertexCount;
+    int nudged[3] = {-1, -1, -1};
+    for (int t = 0; t + 2 < count; t += 3) {
+        int k[3];
+        for (int i = 0; i < 3; ++i) {
+            k[i] = indices ? indices[t + i] : t + i;
+            if (k[i] < 0 || k[i] >= vertexCount) return;
+        }
+        bool partner = false;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) partner = partner || k[i] == nudged[j];
+        }
+        if (partner) {
+            nudged[0] = nudged[1] = nudged[2] = -1;
+            continue;
+        }
+        bool turned = false;
+        for (int i = 0; i < 3 && !turned; ++i) {
+            const SDL_Vertex& a = scratch_[size_t(k[i])];
+            const SDL_Vertex& b = scratch_[size_t(k[(i + 1) % 3])];
+            if (std::fabs(a.position.x - b.position.x) < eps && std::fabs(a.tex_coord.x - b.tex_coord.x) > eps)
+                turned = true;
+            if (std::fabs(a.position.y - b.position.y) < eps && std::fabs(a.tex_coord.y - b.tex_coord.y) > eps)
+                turned = true;
+        }
+        if (turned) {
+            scratch_[size_t(k[0])].position.x += 1.f / 512.f;
+            for (int i = 0; i < 3; ++i) nudged[i] = k[i];
+        } else {
+            nudged[0] = nudged[1] = nudged[2] = -1;
+        }
+    }
+}
+
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount, const BlendFunc& blend) {
+    if (!renderer_ || !vertices || vertexCount <= 0) return;
+    if (indices && indexCount < 3) return;
+    SDL_Texture* sdlTexture = texture ? textureFor(texture) : whiteTexture();
+    if (!sdlTexture) return;
+
+    Size out = outputSize();
+    float sx = design_.width > 0 ? out.width / design_.width : 1.f;
+    float sy = design_.height > 0 ? out.height / design_.height : 1.f;
+    float top = design_.height;
+    scratch_.resize(size_t(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vertex& v = vertices[i];
+        SDL_Vertex& o = scratch_[size_t(i)];
+        o.position.x = v.pos.x * sx;
+        o.position.y = (top - v.pos.y) * sy;
+        o.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        o.tex_coord.x = v.uv.x;
+        o.tex_coord.y = v.uv.y;
+    }
+    if (!texture) {
+        // Coordinates across the bounding box keep rectangles recognisable
+        // as rectangles; every texel of the white texture is the same.
+        float minX = scratch_[0].position.x, maxX = minX, minY = scratch_[0].position.y, maxY = minY;
+        for (const SDL_Vertex& o : scratch_) {
+            minX = std::min(minX, o.position.x);
+            maxX = std::max(maxX, o.position.x);
+            minY = std::min(minY, o.position.y);
+            maxY = std::max(maxY, o.position.y);
+        }
+        float w = maxX - minX > 0 ? maxX - minX : 1.f, h = maxY - minY > 0 ? maxY - minY : 1.f;
+        for (SDL_Vertex& o : scratch_) {
+            o.tex_coord.x = (o.position.x - minX) / w;
+            o.tex_coord.y = (o.position.y - minY) / h;
+        }
+    } else if (software_) {
+        avoidRectShortcut(indices, indexCount, vertexCount);
+    }
+
+    SDL_BlendMode mode = SDL_BlendMode(blendModeFor(blend));
+    SDL_SetTextureBlendMode(sdlTexture, mode);
+    SDL_SetTextureScaleMode(sdlTexture,
+                            texture && texture->isAntialiased() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, indices, indices ? indexCount : 0) != 0) {
+        logLevel(LogLevel::Warn, "SdlRenderer: draw failed: %s", SDL_GetError());
+        return;
+    }
+    stats_.drawCalls += 1;
+    stats_.triangles += (indices ? indexCount : vertexCount) / 3;
+}
+
+void SdlRenderer::endFrame() {}
+
+void SdlRenderer::setClipRect(const Rect& design) {
+    if (!renderer_) return;
+    Size out = outputSize();
+    float sx = design_.width > 0 ? out.width / design_.width : 1.f;
+    float sy = design_.height > 0 ? out.height / design_.height : 1.f;
+    SDL_Rect r;
+    r.x = int(std::floor(design.minX() * sx));
+    r.y = int(std::floor((design_.height - design.maxY()) * sy));
+    r.w = int(std::ceil(design.maxX() * sx)) - r.x;
+    r.h = int(std::ceil((design_.height - design.minY()) * sy)) - r.y;
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::clearClipRect() {
+    if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace eng

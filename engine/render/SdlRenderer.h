@@ -1,0 +1,79 @@
+// What the window and the offscreen backends share: both draw through an
+// SDL_Renderer with SDL_RenderGeometry, so one frame looks the same on either.
+//
+// Blend functions: the standard SDL modes cover the common GL pairs exactly
+// (alpha blend, additive, modulate, multiply, opaque). Other pairs use
+// SDL_ComposeCustomBlendMode where the renderer accepts it; SDL's software
+// renderer accepts only the standard modes, so there such a pair falls back to
+// the nearest standard mode (a destination factor of one -> additive, a
+// destination-colour source -> modulate, anything else -> alpha blend;
+// premultiplied alpha (one, one-minus-source-alpha) -> alpha blend, which is
+// exact for our straight-alpha pictures and for opaque or black colours).
+//
+// Two quirks of SDL's software renderer are worked around here. It draws
+// untextured rectangles with alpha blending whatever the blend mode, so
+// untextured triangles are drawn from a 1x1 white texture instead. And it
+// turns two triangles that form an upright rectangle into a plain rectangle
+// copy, which loses texture coordinates that are turned (rotated sprite
+// frames); such triangles get a sub-pixel nudge so they stay triangles.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace eng {
+
+class SdlRenderer : public Renderer {
+public:
+    ~SdlRenderer() override;
+
+    void setDesignSize(const Size& design) override { design_ = design; }
+    Size designSize() const override { return design_; }
+    Size outputSize() const override;
+
+    void beginFrame(const Color4B& clear) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount, const BlendFunc& blend) override;
+    void endFrame() override;
+
+    void setClipRect(const Rect& design) override;
+    void clearClipRect() override;
+
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // True when non-standard blend pairs are drawn exactly.
+    bool supportsCustomBlend() const { return customBlend_; }
+
+    // The SDL_BlendMode (as int) used for a blend function on this renderer.
+    int blendModeFor(const BlendFunc& blend) const;
+
+protected:
+    SdlRenderer();
+    // Called by a backend once it has made its SDL_Renderer.
+    void attach(SDL_Renderer* renderer);
+    void detach();
+
+private:
+    SDL_Texture* textureFor(Texture2D* texture);
+    SDL_Texture* whiteTexture();
+    void avoidRectShortcut(const int* indices, int indexCount, int vertexCount);
+
+    SDL_Texture* white_ = nullptr;
+    bool software_ = false;
+
+    SDL_Renderer* renderer_ = nullptr;
+    Size design_{720.f, 1280.f};
+    bool customBlend_ = false;
+    uint64_t serial_;
+    // Expires with the renderer, so textures never free an SDL_Texture that
+    // SDL_DestroyRenderer already freed.
+    std::shared_ptr<int> alive_;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#include "engine/render/Texture2D.h"
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+Texture2D* Texture2D::createWithImage(const Image& image) {
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture2D::initWithImage(const Image& image) {
+    if (!image.isValid()) {
+        logLevel(LogLevel::Warn, "Texture2D: empty image");
+        return false;
+    }
+    image_ = image;
+    ++version_;
+    return true;
+}
+
+bool Texture2D::updateWithImage(const Image& image) {
+    return initWithImage(image);
+}
+
+Texture2D::BackendHandle* Texture2D::backendHandle(uint64_t owner) const {
+    for (const auto& entry : handles_) {
+        if (entry.first == owner) return entry.second.get();
+    }
+    return nullptr;
+}
+
+void Texture2D::setBackendHandle(uint64_t owner, std::unique_ptr<BackendHandle> handle) {
+    for (size_t i = 0; i < handles_.size();) {
+        if (handles_[i].first != owner && !handles_[i].second->alive()) {
+            handles_.erase(handles_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    for (auto& entry : handles_) {
+        if (entry.first == owner) {
+            entry.second = std::move(handle);
+            return;
+        }
+    }
+    handles_.emplace_back(owner, std::move(handle));
+}
+
+}  // namespace eng

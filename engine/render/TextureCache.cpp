@@ -1,0 +1,97 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace eng {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* instance = new TextureCache();
+    return instance;
+}
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+std::string TextureCache::keyFor(const std::string& key) const {
+    if (key.empty()) return key;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(key);
+    return full.empty() ? key : full;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::string key = keyFor(path);
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    Image image;
+    if (!image.initWithImageFile(key)) {
+        logLevel(LogLevel::Warn, "TextureCache: no texture for %s", path.c_str());
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        delete texture;
+        return nullptr;
+    }
+    textures_.emplace(key, texture);  // the cache's reference is the initial one
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(const std::string& key, const Image& image) {
+    if (key.empty()) return nullptr;
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        delete texture;
+        logLevel(LogLevel::Warn, "TextureCache: empty image for key %s", key.c_str());
+        return nullptr;
+    }
+    textures_.emplace(key, texture);
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    it = textures_.find(keyFor(key));
+    return it != textures_.end() ? it->second : nullptr;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second == texture) {
+            textures_.erase(it);
+            texture->release();
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) it = textures_.find(keyFor(key));
+    if (it == textures_.end()) return;
+    Texture2D* texture = it->second;
+    textures_.erase(it);
+    texture->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& entry : textures_) entry.second->release();
+    textures_.clear();
+}
+
+}  // namespace eng

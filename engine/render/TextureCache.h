@@ -1,0 +1,42 @@
+// Process-wide cache of textures by key. A picture file is keyed by its full
+// path (so "a.png" and its resolved path are one entry); a decoded image added
+// by the game is keyed by whatever key the game chose.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    // The cached texture of a picture file, decoding it on first use. Null
+    // (and a log line) when the file is missing or not a picture.
+    Texture2D* addImage(const std::string& path);
+    // Adds a decoded image under key. An existing entry under that key wins
+    // and is returned unchanged; remove it first to replace it.
+    Texture2D* addImage(const std::string& key, const Image& image);
+
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    // Drops the textures nobody but the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const { return textures_.size(); }
+
+    ~TextureCache();
+
+private:
+    TextureCache() = default;
+    std::string keyFor(const std::string& key) const;
+
+    std::unordered_map<std::string, Texture2D*> textures_;
+};
+
+}  // namespace eng

@@ -1,0 +1,109 @@
+#include "HostOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+bool parseLong(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, std::string& error) {
+    out = HostOptions{};
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v)) return false;
+            if (!parseLong(v, n) || n < 0) {
+                error = "--frames needs a whole number of at least 0, not \"" + v + "\"";
+                return false;
+            }
+            out.frames = n;
+        } else if (a == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+            if (out.screenshot.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+        } else if (a == "--assets") {
+            if (!value(out.assets)) return false;
+        } else if (a == "--data") {
+            if (!value(out.data)) return false;
+        } else if (a == "--seed") {
+            long n = 0;
+            if (!value(v)) return false;
+            if (!parseLong(v, n) || n < 0 || n > long(UINT32_MAX)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
+                return false;
+            }
+            out.hasSeed = true;
+            out.seed = uint32_t(n);
+        } else if (a == "--time") {
+            if (!value(v)) return false;
+            if (!parseDouble(v, out.time) || out.time < 0) {
+                error = "--time needs seconds since 1970, not \"" + v + "\"";
+                return false;
+            }
+            out.hasTime = true;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string hostUsage(const std::string& program) {
+    return "usage: " + program + " [options]\n"
+           "  --headless         run without any display (offscreen drawing, 1/60 s per frame)\n"
+           "  --frames N         stop after N frames\n"
+           "  --screenshot FILE  write the last frame as PNG (720 x 1280 when headless)\n"
+           "  --assets DIR       content pack to run (default: the pack the build made)\n"
+           "  --data DIR         writable folder for settings and saves\n"
+           "                     (default: $XDG_DATA_HOME/tilegame or ~/.local/share/tilegame)\n"
+           "  --seed N           seed of the random source\n"
+           "  --time SECONDS     headless clock start, seconds since 1970 (default: now)\n"
+           "  --help             this text\n"
+           "Window: the mouse is the finger; Escape or Backspace is the back key.\n";
+}
+
+std::string defaultDataDirectory() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/tilegame";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/tilegame";
+    return "tilegame-data";
+}

@@ -1,0 +1,28 @@
+// Command line of the desktop host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HostOptions {
+    bool headless = false;
+    long frames = -1;  // stop after this many frames; -1: run until closed
+    std::string screenshot;
+    std::string assets;  // empty: the pack the build made
+    std::string data;    // empty: the per-user data folder
+    bool hasSeed = false;
+    uint32_t seed = 0;
+    bool hasTime = false;
+    double time = 0.0;  // headless clock start, seconds since the epoch
+    bool help = false;
+};
+
+// False with a message for a wrong command line. Unknown options are errors,
+// so a later option (a scenario script) can never be silently ignored.
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, std::string& error);
+
+std::string hostUsage(const std::string& program);
+
+// $XDG_DATA_HOME/tilegame, else $HOME/.local/share/tilegame, else ./tilegame-data.
+std::string defaultDataDirectory();

@@ -1,0 +1,170 @@
+// The SDL backends: design-space mapping, blend functions, textures that
+// outlive a renderer, clipping and PNG output.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include "RenderSupport.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/SdlWindowRenderer.h"
+
+using namespace eng;
+
+namespace {
+
+void quad(Renderer& r, Texture2D* t, const Rect& d, Color4B c, const BlendFunc& blend) {
+    Vertex v[4] = {{Vec2(d.minX(), d.minY()), Vec2(0, 1), c},
+                   {Vec2(d.maxX(), d.minY()), Vec2(1, 1), c},
+                   {Vec2(d.minX(), d.maxY()), Vec2(0, 0), c},
+                   {Vec2(d.maxX(), d.maxY()), Vec2(1, 0), c}};
+    static const int idx[6] = {0, 1, 2, 2, 1, 3};
+    r.drawTriangles(t, v, 4, idx, 6, blend);
+}
+
+}  // namespace
+
+TEST(RenderBackend, ExactFitStretchesDesignSpaceOnBothAxesWithYUp) {
+    // A red rectangle over the lower-left design quarter must cover the
+    // lower-left output quarter whatever the output's aspect ratio.
+    struct Case {
+        int w, h;
+    } cases[] = {{720, 1280}, {360, 1280}, {1080, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        OffscreenRenderer r(c.w, c.h);
+        ASSERT_TRUE(r.isValid());
+        r.beginFrame(Color4B(0, 0, 0, 255));
+        quad(r, nullptr, Rect(0, 0, 360, 640), Color4B(255, 0, 0, 255), BlendFunc::disable());
+        r.endFrame();
+        rt::Frame f = rt::grab(r);
+        ASSERT_EQ(f.width, c.w);
+        ASSERT_EQ(f.height, c.h);
+        EXPECT_COLOR_NEAR(f.at(c.w / 4, c.h / 4), Color4B(255, 0, 0, 255));
+        EXPECT_COLOR_NEAR(f.at(c.w / 2 - 2, c.h / 2 - 2), Color4B(255, 0, 0, 255));
+        EXPECT_COLOR_NEAR(f.at(c.w / 2 + 2, c.h / 4), Color4B(0, 0, 0, 255));
+        EXPECT_COLOR_NEAR(f.at(c.w / 4, c.h / 2 + 2), Color4B(0, 0, 0, 255));
+    }
+}
+
+TEST(RenderBackend, BlendFunctionsOverAKnownBackground) {
+    OffscreenRenderer r(72, 128);
+    r.setDesignSize(Size(72, 128));
+    // The software target takes only SDL's standard modes; premultiplied
+    // alpha falls back to alpha blending there.
+    EXPECT_FALSE(r.supportsCustomBlend());
+    const Color4B src(200, 50, 0, 128);
+    const float a = 128.f / 255.f;
+    struct Case {
+        const char* name;
+        BlendFunc blend;
+        Color4B expected;
+    } cases[] = {
+        {"alpha", BlendFunc::alphaNonPremultiplied(),
+         Color4B(uint8_t(200 * a + 100 * (1 - a)), uint8_t(50 * a + 100 * (1 - a)), uint8_t(100 * (1 - a)), 255)},
+        {"additive", BlendFunc::additive(), Color4B(uint8_t(200 * a + 100), uint8_t(50 * a + 100), 100, 255)},
+        {"opaque", BlendFunc::disable(), Color4B(200, 50, 0, 255)},
+        {"modulate", {BlendFactor::DstColor, BlendFactor::Zero}, Color4B(200 * 100 / 255, 50 * 100 / 255, 0, 255)},
+        {"premultiplied (fallback)", BlendFunc::alphaPremultiplied(),
+         Color4B(uint8_t(200 * a + 100 * (1 - a)), uint8_t(50 * a + 100 * (1 - a)), uint8_t(100 * (1 - a)), 255)},
+    };
+    Texture2D* white = rt::newTexture(rt::solidImage(4, 4, Color4B(255, 255, 255, 255)));
+    for (const Case& c : cases) {
+        for (Texture2D* t : {static_cast<Texture2D*>(nullptr), white}) {
+            SCOPED_TRACE(std::string(c.name) + (t ? " textured" : " untextured"));
+            r.beginFrame(Color4B(100, 100, 100, 255));
+            quad(r, t, Rect(10, 10, 40, 40), src, c.blend);
+            r.endFrame();
+            rt::Frame f = rt::grab(r);
+            EXPECT_COLOR_NEAR(f.at(30, 30), c.expected);
+            EXPECT_COLOR_NEAR(f.at(60, 100), Color4B(100, 100, 100, 255));
+        }
+    }
+    white->release();
+}
+
+TEST(RenderBackend, TextureIsRemadeForEachRendererAndAfterAnUpdate) {
+    Texture2D* t = rt::newTexture(rt::solidImage(8, 8, Color4B(0, 0, 255, 255)));
+    for (int round = 0; round < 2; ++round) {
+        // A fresh renderer each round: the first one and its SDL texture are gone.
+        OffscreenRenderer r(72, 128);
+        r.setDesignSize(Size(72, 128));
+        r.beginFrame(Color4B(0, 0, 0, 255));
+        quad(r, t, Rect(0, 0, 72, 128), Color4B(255, 255, 255, 255), BlendFunc::alphaNonPremultiplied());
+        r.endFrame();
+        EXPECT_COLOR_NEAR(rt::grab(r).at(36, 64), Color4B(0, 0, 255, 255)) << "round " << round;
+
+        t->updateWithImage(rt::solidImage(16, 16, Color4B(0, 255, 0, 255)));
+        r.beginFrame(Color4B(0, 0, 0, 255));
+        quad(r, t, Rect(0, 0, 72, 128), Color4B(255, 255, 255, 255), BlendFunc::alphaNonPremultiplied());
+        r.endFrame();
+        EXPECT_COLOR_NEAR(rt::grab(r).at(36, 64), Color4B(0, 255, 0, 255)) << "round " << round;
+        t->updateWithImage(rt::solidImage(8, 8, Color4B(0, 0, 255, 255)));
+    }
+    t->release();
+}
+
+TEST(RenderBackend, ClipRectLimitsDrawingUntilTheNextFrame) {
+    OffscreenRenderer r(72, 128);
+    r.setDesignSize(Size(72, 128));
+    r.beginFrame(Color4B(0, 0, 0, 255));
+    r.setClipRect(Rect(0, 0, 36, 128));
+    quad(r, nullptr, Rect(0, 0, 72, 128), Color4B(255, 0, 0, 255), BlendFunc::disable());
+    r.endFrame();
+    rt::Frame f = rt::grab(r);
+    EXPECT_COLOR_NEAR(f.at(10, 64), Color4B(255, 0, 0, 255));
+    EXPECT_COLOR_NEAR(f.at(60, 64), Color4B(0, 0, 0, 255));
+
+    r.beginFrame(Color4B(0, 0, 0, 255));
+    quad(r, nullptr, Rect(0, 0, 72, 128), Color4B(255, 0, 0, 255), BlendFunc::disable());
+    r.endFrame();
+    EXPECT_COLOR_NEAR(rt::grab(r).at(60, 64), Color4B(255, 0, 0, 255));
+}
+
+TEST(RenderBackend, LastFrameWrittenAsPngReadsBackTheSame) {
+    OffscreenRenderer r(72, 128);
+    r.setDesignSize(Size(72, 128));
+    r.beginFrame(Color4B(10, 20, 30, 255));
+    quad(r, nullptr, Rect(0, 0, 20, 30), Color4B(250, 128, 5, 255), BlendFunc::disable());
+    r.endFrame();
+
+    auto dir = std::filesystem::temp_directory_path() / ("render_png_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "frame.png").string();
+    ASSERT_TRUE(PngWriter::writeLastFrame(r, path));
+
+    Image back;
+    ASSERT_TRUE(back.initWithImageFile(path));
+    rt::Frame drawn = rt::grab(r);
+    ASSERT_EQ(back.getWidth(), 72);
+    ASSERT_EQ(back.getHeight(), 128);
+    EXPECT_EQ(back.getData(), drawn.rgba);
+
+    // An unwritable place fails cleanly and leaves nothing behind.
+    std::string bad = (dir / "missing" / "frame.png").string();
+    EXPECT_FALSE(PngWriter::writeLastFrame(r, bad));
+    EXPECT_FALSE(std::filesystem::exists(bad + ".part"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RenderBackend, WindowTargetNeedsNoRealDisplayUnderTheDummyDriver) {
+    // The tests run with SDL_VIDEODRIVER=dummy: a window renderer can still
+    // be made (software) and draws the same triangles.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        SdlWindowRenderer w("test", 90, 160, false);
+        ASSERT_TRUE(w.isValid());
+        w.setKeepLastFrame(true);
+        w.beginFrame(Color4B(0, 0, 0, 255));
+        quad(w, nullptr, Rect(0, 0, 360, 640), Color4B(0, 255, 0, 255), BlendFunc::disable());
+        w.endFrame();
+        rt::Frame f = rt::grab(w);
+        ASSERT_EQ(f.width, 90);
+        EXPECT_COLOR_NEAR(f.at(20, 40), Color4B(0, 255, 0, 255));
+        EXPECT_COLOR_NEAR(f.at(70, 120), Color4B(0, 0, 0, 255));
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+// A short mono 16-bit PCM WAV tone, small enough to build in the test.
+std::vector<uint8_t> toneWav(int samples) {
+    std::vector<uint8_t> w;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back(uint8_t(v >> (8 * i))); };
+    auto u16 = [&](uint16_t v) { w.push_back(uint8_t(v)); w.push_back(uint8_t(v >> 8)); };
+    w.insert(w.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + samples * 2);
+    w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16); u16(1); u16(1); u32(22050); u32(44100); u16(2); u16(16);
+    w.insert(w.end(), {'d', 'a', 't', 'a'});
+    u32(samples * 2);
+    for (int i = 0; i < samples; ++i) u16(uint16_t(int16_t(8000 * std::sin(i * 0.1))));
+    return w;
+}
+
+}  // namespace
+
+TEST(AudioEngine, SilentBackendRecordsEffectsAndTracksMusic) {
+    auto* audio = eng::AudioEngine::getInstance();
+    eng::SilentAudioBackend* rec = audio->useSilentBackend();
+    EXPECT_GT(audio->playEffect("sounds/a.ogg"), 0);
+    audio->playBackgroundMusic("music/m.ogg", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->pauseBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->resumeBackgroundMusic();
+    audio->setBackgroundMusicVolume(0.4f);
+    EXPECT_EQ(rec->playedEffects(), std::vector<std::string>{"sounds/a.ogg"});
+    EXPECT_EQ(rec->currentMusic(), "music/m.ogg");
+    EXPECT_FLOAT_EQ(rec->musicVolume(), 0.4f);
+    audio->stopBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+}
+
+TEST(AudioEngine, MissingSoundIsLoggedOnceByName) {
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->useSilentBackend();
+    int lines = 0;
+    eng::setLogSink([&](eng::LogLevel, const std::string& line) {
+        if (line.find("sounds/none.ogg") != std::string::npos) ++lines;
+    });
+    audio->playEffect("sounds/none.ogg");
+    audio->playEffect("sounds/none.ogg");
+    eng::setLogSink(nullptr);
+    EXPECT_EQ(lines, 1);
+}
+
+// The real device path: SDL2_mixer on SDL's dummy audio driver.
+TEST(AudioEngine, SdlMixerBackendDecodesAndPlaysRealSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto backend = eng::SdlMixerBackend::open();
+    ASSERT_NE(backend, nullptr);
+    const auto wav = toneWav(2205);
+    ASSERT_TRUE(backend->loadEffect("tone", wav));
+    EXPECT_FALSE(backend->loadEffect("junk", std::vector<uint8_t>(64, 7)));
+    EXPECT_GT(backend->playEffect("tone", false, 1.f), 0);
+    EXPECT_EQ(backend->playEffect("junk", false, 1.f), 0);
+    ASSERT_TRUE(backend->playMusic("tune", wav, true));
+    EXPECT_TRUE(backend->isMusicPlaying());
+    backend->pauseMusic();
+    EXPECT_FALSE(backend->isMusicPlaying());
+    backend->resumeMusic();
+    EXPECT_TRUE(backend->isMusicPlaying());
+    backend->stopMusic();
+    EXPECT_FALSE(backend->isMusicPlaying());
+    backend->shutdown();
+}

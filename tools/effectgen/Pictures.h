@@ -1,0 +1,23 @@
+// Pictures drawn with cairo, returned as PNG bytes.
+#pragma once
+
+#include <string>
+
+#include "Writers.h"
+
+namespace effectgen {
+
+struct Rgb { double r, g, b; };
+
+// Cells for "0".."9" and ":" in one row; each glyph is squeezed to about
+// `advance` points so neighbouring digits touch the way the style intends.
+Bytes digitStrip(int cellW, int cellH, int advance, Rgb fill, Rgb outline);
+
+// The 256 × 256 atlas page of an effect: regions glow, ring, star, spark
+// (64 × 64 each along the top), body (128 × 128 below) and title (256 × 64 at
+// the bottom, holding `title` when not empty).
+Bytes effectPage(Rgb tint, const std::string& title);
+// A soft round particle, 32 × 32.
+Bytes particleDot();
+
+}  // namespace effectgen

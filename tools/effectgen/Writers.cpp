@@ -1,0 +1,87 @@
+#include "Writers.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace effectgen {
+
+void putInt(Bytes& out, int32_t v) {
+    auto u = static_cast<uint32_t>(v);
+    out.insert(out.end(), {uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u)});
+}
+
+void putShort(Bytes& out, int16_t v) {
+    auto u = static_cast<uint16_t>(v);
+    out.insert(out.end(), {uint8_t(u >> 8), uint8_t(u)});
+}
+
+void putText(Bytes& out, const std::string& s) {
+    putShort(out, static_cast<int16_t>(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+}
+
+static void makeParents(const std::string& path) {
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (path[i] != '/') continue;
+        std::string dir = path.substr(0, i);
+        mkdir(dir.c_str(), 0755);
+    }
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    makeParents(path);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        std::fprintf(stderr, "effectgen: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::fclose(f);
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    writeFile(path, Bytes(text.begin(), text.end()));
+}
+
+Bytes pictureContainer(const Bytes& png) {
+    static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (png.size() < 20 || std::memcmp(png.data(), kSig, 8) != 0) return {};
+    const size_t end = png.size() - 12;
+    if (std::memcmp(&png[end + 4], "IEND", 4) != 0) return {};
+    Bytes out;
+    putInt(out, static_cast<int32_t>(end - 8));
+    putInt(out, 0);
+    out.insert(out.end(), png.begin() + 8, png.begin() + static_cast<long>(end));
+    return out;
+}
+
+Bytes skeletalBundle(const std::string& atlas, const std::string& json) {
+    Bytes out;
+    putInt(out, static_cast<int32_t>(atlas.size()));
+    out.insert(out.end(), atlas.begin(), atlas.end());
+    putInt(out, static_cast<int32_t>(json.size()));
+    out.insert(out.end(), json.begin(), json.end());
+    return out;
+}
+
+std::string base64(const Bytes& data) {
+    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < data.size(); i += 3) {
+        uint32_t v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+        out += k[v >> 18]; out += k[(v >> 12) & 63]; out += k[(v >> 6) & 63]; out += k[v & 63];
+    }
+    if (i + 1 == data.size()) {
+        uint32_t v = data[i] << 16;
+        out += k[v >> 18]; out += k[(v >> 12) & 63]; out += "==";
+    } else if (i + 2 == data.size()) {
+        uint32_t v = (data[i] << 16) | (data[i + 1] << 8);
+        out += k[v >> 18]; out += k[(v >> 12) & 63]; out += k[(v >> 6) & 63]; out += '=';
+    }
+    return out;
+}
+
+}  // namespace effectgen

@@ -1,0 +1,329 @@
+// effectgen OUTDIR: writes the effect assets of the default content pack into
+// OUTDIR — digit pictures (img/), skeletal bundles with their atlas pictures
+// and sound tracks (effects/, ANIMATION/*.sp), armatures (animation_1/) and
+// particle files (lizi/). Formats: docs/effects-formats.md.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Pictures.h"
+#include "Writers.h"
+
+using namespace effectgen;
+
+namespace {
+
+std::string g_out;
+std::string at(const std::string& rel) { return g_out + "/" + rel; }
+
+// --- digit pictures ---------------------------------------------------------
+
+void writeDigits() {
+    struct D { const char* file; int w, h, adv; Rgb fill, outline; };
+    const D styles[] = {
+        {"img/num3.png", 35, 38, 18, {1.0, 0.85, 0.2}, {0.45, 0.2, 0.0}},
+        {"img/num1.png", 18, 19, 10, {1.0, 1.0, 1.0}, {0.2, 0.2, 0.35}},
+        {"img/num4.png", 18, 27, 14, {0.55, 1.0, 0.45}, {0.05, 0.3, 0.05}},
+        {"img/shuzi_lan.png", 44, 53, 32, {0.3, 0.6, 1.0}, {0.0, 0.1, 0.35}},
+        {"img/shuzi_hong.png", 44, 53, 32, {1.0, 0.3, 0.3}, {0.35, 0.0, 0.0}},
+        {"img/shuzi_huang.png", 44, 53, 32, {1.0, 0.9, 0.2}, {0.4, 0.25, 0.0}},
+        {"img/attack.png", 25, 33, 15, {1.0, 0.45, 0.1}, {0.3, 0.05, 0.0}},
+        {"img/suzi.png", 13, 18, 12, {1.0, 1.0, 1.0}, {0.1, 0.1, 0.1}},
+        {"img/daoji.png", 17, 17, 10, {0.95, 0.95, 0.6}, {0.3, 0.2, 0.05}},
+        {"img/diamond.png", 28, 30, 25, {0.55, 0.9, 1.0}, {0.05, 0.2, 0.4}},
+        {"img/planepro.png", 14, 20, 8, {1.0, 0.75, 0.9}, {0.35, 0.05, 0.2}},
+    };
+    for (const auto& d : styles) writeFile(at(d.file), digitStrip(d.w, d.h, d.adv, d.fill, d.outline));
+}
+
+// --- skeletons -------------------------------------------------------------
+
+enum Look { Burst, Loop, Idle, Title, DragDown, DragRight };
+
+struct Anim {
+    std::string name;
+    Look look;
+    float duration;
+    bool loop;  // armature movements only
+};
+
+std::string f2s(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", v);
+    return buf;
+}
+
+// Every slot starts hidden (setup alpha 0); an animation shows the slots it
+// keys, so each look is self-contained.
+std::string animJson(const Anim& a) {
+    const std::string d = f2s(a.duration), h = f2s(a.duration * 0.5f), t = f2s(a.duration * 0.3f);
+    std::string bones, slots;
+    switch (a.look) {
+        case Burst:
+            bones = "\"glow\":{\"scale\":[[0,0.3,0.3],[" + t + ",1.6,1.6],[" + d + ",2,2]]},"
+                    "\"ring\":{\"scale\":[[0,0.2,0.2],[" + d + ",2.6,2.6]]},"
+                    "\"star\":{\"rotate\":[[0,0],[" + d + ",-180]],\"scale\":[[0,0.4,0.4],[" + h + ",1.2,1.2],[" + d + ",0,0]]}";
+            slots = "\"glow\":{\"color\":[[0,\"ffffffff\"],[" + d + ",\"ffffff00\"]]},"
+                    "\"ring\":{\"color\":[[0,\"ffffffff\"],[" + d + ",\"ffffff00\"]]},"
+                    "\"star\":{\"color\":[[0,\"ffffffff\"]]}";
+            break;
+        case Loop:
+            bones = "\"glow\":{\"scale\":[[0,1,1],[" + h + ",1.35,1.35],[" + d + ",1,1]]},"
+                    "\"star\":{\"rotate\":[[0,0],[" + d + ",-360]],\"scale\":[[0,0.7,0.7]]}";
+            slots = "\"glow\":{\"color\":[[0,\"ffffffcc\"],[" + h + ",\"ffffffff\"],[" + d + ",\"ffffffcc\"]]},"
+                    "\"star\":{\"color\":[[0,\"ffffffff\"]]}";
+            break;
+        case Idle:
+            bones = "\"body\":{\"translate\":[[0,0,0],[" + h + ",0,10],[" + d + ",0,0]],"
+                    "\"scale\":[[0,1,1],[" + h + ",0.95,1.06],[" + d + ",1,1]]}";
+            slots = "\"body\":{\"color\":[[0,\"ffffffff\"]]}";
+            break;
+        case Title:
+            bones = "\"title\":{\"scale\":[[0,0.2,0.2],[" + t + ",1.2,1.2],[" + h + ",1,1]]},"
+                    "\"glow\":{\"scale\":[[0,1,1],[" + d + ",4,4]]}";
+            slots = "\"title\":{\"color\":[[0,\"ffffffff\"],[" + f2s(a.duration * 0.85f) + ",\"ffffffff\"],[" + d + ",\"ffffff00\"]]},"
+                    "\"glow\":{\"color\":[[0,\"ffffffaa\"],[" + d + ",\"ffffff00\"]]}";
+            break;
+        case DragDown:
+        case DragRight: {
+            std::string to = a.look == DragDown ? "0,-80" : "80,0";
+            bones = "\"star\":{\"translate\":[[0,0,0],[" + t + ",0,0],[" + f2s(a.duration * 0.8f) + "," + to + "],[" + d + "," + to + "]],"
+                    "\"scale\":[[0,0.6,0.6]]}";
+            slots = "\"star\":{\"color\":[[0,\"ffffffff\"],[" + f2s(a.duration * 0.8f) + ",\"ffffffff\"],[" + d + ",\"ffffff00\"]]}";
+            break;
+        }
+    }
+    std::string j = "{\"name\":\"" + a.name + "\",\"duration\":" + d;
+    if (a.loop) j += ",\"loop\":true";
+    j += ",\"bones\":{" + bones + "},\"slots\":{" + slots + "}}";
+    return j;
+}
+
+std::string skeletonJson(const std::vector<Anim>& anims) {
+    std::string j =
+        "{\"bones\":[{\"name\":\"root\"},{\"name\":\"glow\",\"parent\":\"root\"},{\"name\":\"ring\",\"parent\":\"root\"},"
+        "{\"name\":\"star\",\"parent\":\"root\"},{\"name\":\"body\",\"parent\":\"root\"},{\"name\":\"title\",\"parent\":\"root\"}],"
+        "\"slots\":[{\"name\":\"glow\",\"bone\":\"glow\",\"region\":\"glow\",\"color\":\"ffffff00\",\"blend\":\"additive\"},"
+        "{\"name\":\"ring\",\"bone\":\"ring\",\"region\":\"ring\",\"color\":\"ffffff00\"},"
+        "{\"name\":\"body\",\"bone\":\"body\",\"region\":\"body\",\"color\":\"ffffff00\"},"
+        "{\"name\":\"star\",\"bone\":\"star\",\"region\":\"star\",\"color\":\"ffffff00\"},"
+        "{\"name\":\"title\",\"bone\":\"title\",\"region\":\"title\",\"color\":\"ffffff00\"}],"
+        "\"animations\":[";
+    for (size_t i = 0; i < anims.size(); ++i) j += (i ? "," : "") + animJson(anims[i]);
+    return j + "]}";
+}
+
+std::string atlasText(const std::string& page) {
+    return "# regions of " + page + "\npage " + page +
+           "\nregion glow 0 0 64 64\nregion ring 64 0 64 64\nregion star 128 0 64 64\n"
+           "region spark 192 0 64 64\nregion body 0 64 128 128\nregion title 0 192 256 64\n";
+}
+
+Rgb tintOf(const std::string& name) {
+    unsigned h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return {0.35 + (h & 0xFF) / 400.0, 0.35 + ((h >> 8) & 0xFF) / 400.0, 0.35 + ((h >> 16) & 0xFF) / 400.0};
+}
+
+// Index access must find something for any small index: the named
+// animations come first, generic ones fill the list up to 16.
+std::vector<Anim> padded(std::vector<Anim> anims) {
+    for (int i = static_cast<int>(anims.size()); i < 16; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "anim%02d", i);
+        anims.push_back({name, i % 2 ? Loop : Burst, i % 2 ? 1.0f : 0.6f, i % 2 == 1});
+    }
+    return anims;
+}
+
+void writeSkeletons() {
+    struct B { std::string name; std::vector<Anim> anims; };
+    std::vector<Anim> boom;
+    for (int c = 1; c <= 12; ++c) boom.push_back({"color" + std::to_string(c), Loop, 1.0f, true});
+    boom.push_back({"MAX15", Loop, 1.0f, true});
+    boom.push_back({"jiantou13", Loop, 0.8f, true});
+    boom.push_back({"jiantou14", Loop, 0.8f, true});
+    const std::vector<B> bundles = {
+        {"effects", {{"boom", Burst, 0.6f, false}, {"boom01", Loop, 1.0f, true}, {"boom02", Loop, 1.0f, true},
+                     {"baozha07", Burst, 0.5f, false}, {"hollow05", Burst, 0.8f, false}, {"creat06", Burst, 0.8f, false}}},
+        {"Boom", boom},
+        {"backgroud", {{"01xianrenzhang09", Idle, 1.6f, true}, {"03xianrenzhang11", Idle, 1.8f, true},
+                       {"02xianrenzhang10", Idle, 1.7f, true}, {"yun12", Idle, 3.0f, true},
+                       {"02mogu07", Idle, 1.4f, true}, {"03mogu08", Idle, 1.5f, true}, {"01mogu06", Idle, 1.3f, true},
+                       {"02overlayb04", Loop, 1.2f, true}, {"01overlay01", Loop, 1.2f, true}, {"02overlay02", Loop, 1.2f, true}}},
+        {"map_gift", {{"gift", Loop, 1.0f, true}, {"open", Burst, 0.8f, false}}},
+        {"dahuilang", {{"zhengchang", Idle, 1.2f, true}, {"gongji", Burst, 0.8f, false}, {"shoushang", Burst, 0.6f, false},
+                       {"siwang", Burst, 1.0f, false}, {"yun", Loop, 1.0f, true}}},
+        {"monster", {{"animation", Idle, 1.0f, true}}},
+        {"guanzi", {{"00stand", Idle, 1.2f, true}, {"01open", Burst, 0.4f, false}, {"02open", Burst, 0.4f, false},
+                    {"03open", Burst, 0.4f, false}, {"04close", Burst, 0.4f, false}}},
+        {"Redcape", {{"happy_large", Idle, 1.0f, false}, {"happy_little", Idle, 0.8f, false}, {"jingkong", Idle, 0.6f, true},
+                     {"jump", Idle, 0.8f, false}, {"shengli", Idle, 1.0f, true}, {"shibai", Idle, 1.0f, false},
+                     {"sleep_little", Idle, 0.8f, false}, {"sleep_large", Idle, 2.0f, true}, {"zhengchang", Idle, 1.2f, true}}},
+        {"lanzi", {{"open", Burst, 0.6f, false}, {"normal", Idle, 1.2f, true}}},
+    };
+    for (const auto& b : bundles) {
+        std::string page = b.name + ".png";
+        writeFile(at("effects/" + b.name + ".ja"), skeletalBundle(atlasText(page), skeletonJson(padded(b.anims))));
+        // The atlas page is read through the picture container, as every
+        // picture of a skeleton is.
+        writeFile(at("effects/" + b.name + ".bin"), pictureContainer(effectPage(tintOf(b.name), "")));
+    }
+    // Sound track of the "effects" bundle: the burst is heard as it starts.
+    Bytes sp;
+    putShort(sp, 2);
+    putText(sp, "boom"); putShort(sp, 1); putText(sp, "0.05"); putShort(sp, 0);
+    putText(sp, "baozha07"); putShort(sp, 1); putText(sp, "0.02"); putShort(sp, 1);
+    putShort(sp, 0);
+    writeFile(at("ANIMATION/effects.sp"), sp);
+}
+
+// --- armatures ----------------------------------------------------------------
+
+void writeArmatures() {
+    struct A { std::string name; std::string title; std::vector<Anim> moves; };
+    const std::vector<A> armatures = {
+        {"zhangyu", "", {{"idle", Idle, 1.0f, true}, {"attack", Burst, 0.6f, false}, {"hurt", Idle, 0.5f, false},
+                         {"die", Burst, 0.8f, false}, {"ink", Burst, 0.6f, false}}},
+        {"bingbp", "", {{"break", Burst, 0.5f, false}}},
+        {"shishitoubp", "", {{"break", Burst, 0.5f, false}}},
+        {"heibp", "", {{"break", Burst, 0.5f, false}}},
+        {"caisepaopao", "", {{"idle", Loop, 1.0f, true}, {"bubble", Burst, 0.6f, false}, {"float", Loop, 1.0f, true},
+                             {"pop", Burst, 0.6f, false}}},
+        {"readygo2", "READY GO!", {{"go", Title, 1.2f, false}}},
+        {"biaotidh", "", {{"flash", Burst, 1.0f, false}}},
+        {"youwin", "YOU WIN!", {{"win", Title, 1.5f, false}}},
+        {"bounstime", "BONUS TIME", {{"bonus", Title, 1.5f, false}}},
+        {"fever2", "FEVER!", {{"fever", Title, 1.2f, false}}},
+        {"quanpingbao", "", {{"blast", Burst, 0.8f, false}}},
+        {"ping", "", {{"wand", Burst, 0.8f, false}}},
+        {"guanqiandaoju", "", {{"item0", Burst, 0.8f, false}, {"item1", Burst, 0.8f, false}, {"item2", Burst, 0.8f, false}}},
+        {"shouzhi2", "", {{"tap", Loop, 1.0f, true}, {"down", DragDown, 1.2f, true}, {"right", DragRight, 1.2f, true}}},
+    };
+    for (const auto& a : armatures) {
+        std::string page = a.name + ".png";
+        std::string atlas = atlasText(page);
+        std::string escaped;
+        for (char c : atlas) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+        std::string json = "{\"format\":\"tilegame-armature-1\",\"atlas\":\"" + escaped + "\",\"skeleton\":" +
+                           skeletonJson(a.moves) + "}";
+        writeFile(at("animation_1/" + a.name + ".csb"), json);
+        writeFile(at("animation_1/" + page), effectPage(tintOf(a.name), a.title));
+    }
+}
+
+// --- particles -----------------------------------------------------------------
+
+struct P {
+    std::string name;
+    bool burst;       // a short one-shot (duration 0.3 s) or an endless emitter
+    bool radius;      // radius emitter
+    Rgb start, end;
+    float size, speed, life, gravityY;
+    bool embedded;    // texture carried inside the file
+};
+
+std::string plistReal(const char* key, float v) {
+    return "  <key>" + std::string(key) + "</key><real>" + f2s(v) + "</real>\n";
+}
+
+void writeParticles() {
+    const std::vector<P> list = {
+        {"boom1", true, false, {1, .8, .3}, {1, .2, 0}, 28, 260, 0.5f, -200, false},
+        {"star", true, false, {1, 1, .5}, {1, .8, .2}, 24, 200, 0.6f, -100, true},
+        {"caihong1", true, false, {1, .4, 1}, {.4, .6, 1}, 26, 240, 0.5f, 0, false},
+        {"caihong2", true, false, {.4, 1, 1}, {1, 1, .4}, 22, 180, 0.6f, 0, false},
+        {"quanping", true, false, {1, 1, 1}, {1, .9, .4}, 40, 420, 0.7f, 0, false},
+        {"bouns", true, false, {1, .9, .2}, {1, .4, .1}, 26, 220, 0.6f, -300, false},
+        {"bounsend", true, false, {1, 1, .6}, {1, .6, .2}, 30, 260, 0.6f, 0, false},
+        {"dazhaolizi", false, false, {1, .5, .9}, {.5, .3, 1}, 20, 80, 1.0f, 60, false},
+        {"dazhaoshangceng", false, false, {1, .7, .3}, {1, .2, .1}, 24, 60, 1.2f, 90, false},
+        {"smallstar", true, false, {1, 1, .8}, {1, 1, .4}, 12, 120, 0.5f, 0, false},
+        {"guangquan", false, true, {.7, .9, 1}, {.5, .7, 1}, 18, 0, 1.2f, 0, false},
+        {"guang", false, false, {1, 1, .7}, {1, .9, .5}, 30, 30, 1.5f, 20, false},
+        {"water", false, false, {.5, .8, 1}, {.3, .6, 1}, 14, 120, 0.9f, -260, false},
+        {"water01", false, false, {.5, .8, 1}, {.3, .6, 1}, 12, 100, 0.9f, -240, false},
+        {"water02", false, false, {.6, .85, 1}, {.3, .6, 1}, 12, 110, 0.9f, -240, false},
+        {"water03", false, false, {.5, .8, 1}, {.3, .6, 1}, 10, 90, 0.8f, -220, false},
+        {"water04", false, false, {.5, .8, 1}, {.3, .6, 1}, 10, 90, 0.8f, -220, false},
+        {"paopao01", false, false, {.8, .95, 1}, {.8, .95, 1}, 16, 40, 2.0f, 30, false},
+        {"paopao02", false, false, {.8, .95, 1}, {.8, .95, 1}, 20, 40, 2.0f, 30, false},
+        {"fire", false, false, {1, .6, .1}, {1, .1, 0}, 26, 70, 0.8f, 120, false},
+        {"leaf", false, false, {.5, .9, .3}, {.4, .7, .2}, 16, 50, 2.5f, -30, true},
+    };
+    Bytes dot = particleDot();
+    writeFile(at("lizi/particle.png"), dot);
+    const std::string embedded = base64(dot);
+    for (const auto& p : list) {
+        std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                        "<plist version=\"1.0\">\n<dict>\n";
+        int maxP = p.burst ? 60 : 40;
+        x += plistReal("maxParticles", static_cast<float>(maxP));
+        x += plistReal("duration", p.burst ? 0.3f : -1.f);
+        x += plistReal("particleLifespan", p.life);
+        x += plistReal("particleLifespanVariance", p.life * 0.3f);
+        if (p.burst) x += plistReal("emissionRate", 200.f);
+        x += plistReal("angle", 90.f);
+        x += plistReal("angleVariance", p.burst ? 180.f : 30.f);
+        x += plistReal("speed", p.speed);
+        x += plistReal("speedVariance", p.speed * 0.3f);
+        x += plistReal("gravityx", 0.f);
+        x += plistReal("gravityy", p.gravityY);
+        x += plistReal("sourcePositionVariancex", p.burst ? 6.f : 40.f);
+        x += plistReal("sourcePositionVariancey", p.burst ? 6.f : 10.f);
+        x += plistReal("startParticleSize", p.size);
+        x += plistReal("startParticleSizeVariance", p.size * 0.3f);
+        x += plistReal("finishParticleSize", p.size * 0.3f);
+        x += plistReal("finishParticleSizeVariance", 2.f);
+        x += plistReal("rotationStart", 0.f);
+        x += plistReal("rotationStartVariance", 90.f);
+        x += plistReal("rotationEnd", 180.f);
+        x += plistReal("rotationEndVariance", 90.f);
+        const char* ch[4] = {"Red", "Green", "Blue", "Alpha"};
+        double sc[4] = {p.start.r, p.start.g, p.start.b, 1.0}, ec[4] = {p.end.r, p.end.g, p.end.b, 0.0};
+        for (int i = 0; i < 4; ++i) {
+            x += plistReal(("startColor" + std::string(ch[i])).c_str(), static_cast<float>(sc[i]));
+            x += plistReal(("startColorVariance" + std::string(ch[i])).c_str(), i == 3 ? 0.f : 0.1f);
+            x += plistReal(("finishColor" + std::string(ch[i])).c_str(), static_cast<float>(ec[i]));
+            x += plistReal(("finishColorVariance" + std::string(ch[i])).c_str(), 0.f);
+        }
+        x += plistReal("blendFuncSource", 770.f);
+        x += plistReal("blendFuncDestination", 1.f);
+        x += plistReal("emitterType", p.radius ? 1.f : 0.f);
+        x += plistReal("maxRadius", 90.f);
+        x += plistReal("maxRadiusVariance", 10.f);
+        x += plistReal("minRadius", 20.f);
+        x += plistReal("minRadiusVariance", 0.f);
+        x += plistReal("rotatePerSecond", 180.f);
+        x += plistReal("rotatePerSecondVariance", 20.f);
+        x += plistReal("radialAcceleration", 0.f);
+        x += plistReal("radialAccelVariance", 0.f);
+        x += plistReal("tangentialAcceleration", 0.f);
+        x += plistReal("tangentialAccelVariance", 0.f);
+        if (p.embedded) {
+            x += "  <key>textureFileName</key><string>embedded_" + p.name + ".png</string>\n";
+            x += "  <key>textureImageData</key><string>" + embedded + "</string>\n";
+        } else {
+            x += "  <key>textureFileName</key><string>particle.png</string>\n";
+        }
+        x += "</dict>\n</plist>\n";
+        writeFile(at("lizi/" + p.name + ".plist"), x);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: effectgen OUTDIR\n");
+        return 2;
+    }
+    g_out = argv[1];
+    writeDigits();
+    writeSkeletons();
+    writeArmatures();
+    writeParticles();
+    return 0;
+}
