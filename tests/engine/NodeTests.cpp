@@ -192,13 +192,19 @@ TEST_F(EngineTest, ChildrenByTagAndRemoveAll) {
     p->addChild(a, 0, 11);
     p->addChild(Node::create(), 0, 12);
     EXPECT_EQ(p->getChildByTag(11), a);
+    Node* preset = Node::create();
+    preset->setLocalZOrder(-4);
+    preset->setTag(13);
+    p->addChild(preset);
+    EXPECT_EQ(preset->getLocalZOrder(), -4);
+    EXPECT_EQ(p->getChildByTag(13), preset);
     EXPECT_EQ(p->getChildByTag(99), nullptr);
     EXPECT_EQ(a->getParent(), p);
     // A node with a parent is not added twice.
     addNode()->addChild(a);
     EXPECT_EQ(a->getParent(), p);
     p->removeChildByTag(12);
-    EXPECT_EQ(p->getChildrenCount(), 1u);
+    EXPECT_EQ(p->getChildrenCount(), 2u);
     p->removeAllChildren();
     EXPECT_EQ(p->getChildrenCount(), 0u);
 }

@@ -210,6 +210,11 @@ TEST_F(SettingsTest, SharedStoreLivesInTheWritableDirectory) {
     EXPECT_EQ(UserDefault::getInstance()->getFilePath(), path);
     UserDefault::destroyInstance();
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey("URL"), "http://example.invalid/a?b=c&d");
+    // Moving the writable directory moves the shared store; unwritten changes are kept.
+    UserDefault::getInstance()->setStringForKey("PIC", "pending");
+    fu->setWritablePath(dir + "/elsewhere");
+    EXPECT_FALSE(UserDefault::getInstance()->hasKey("URL"));
+    EXPECT_EQ(UserDefault(path).getStringForKey("PIC"), "pending");
     UserDefault::destroyInstance();
     fu->setWritablePath(saved);
 }
