@@ -54,12 +54,15 @@ bool JniHelper::getStaticMethodInfo(MethodInfo& info, const char* className, con
     JNIEnv* env = getEnv();
     if (!env) return false;
     jclass cls = env->FindClass(className);
-    if (!cls || clearException(env, className)) {
+    bool threw = clearException(env, className);  // always: a pending exception poisons later calls
+    if (!cls || threw) {
+        if (cls) env->DeleteLocalRef(cls);
         logLevel(LogLevel::Warn, "JniHelper: class %s not found", className);
         return false;
     }
     jmethodID mid = env->GetStaticMethodID(cls, methodName, signature);
-    if (!mid || clearException(env, methodName)) {
+    threw = clearException(env, methodName);
+    if (!mid || threw) {
         logLevel(LogLevel::Warn, "JniHelper: static method %s.%s%s not found", className, methodName, signature);
         env->DeleteLocalRef(cls);
         return false;

@@ -206,10 +206,55 @@ void SdlRenderer::avoidRectShortcut(const int* indices, int indexCount, int vert
     }
 }
 
+bool SdlRenderer::fillUprightRect(const Vertex* v, int vertexCount, const int* indices, int indexCount,
+                                  const BlendFunc& blend) {
+    if (vertexCount != 4 || (indices ? indexCount : vertexCount) != 6) return false;
+    for (int i = 1; i < 4; ++i) {
+        if (!(v[i].color == v[0].color)) return false;
+    }
+    // Four corners on two x and two y values: an upright rectangle.
+    float xs[2] = {v[0].pos.x, v[0].pos.x}, ys[2] = {v[0].pos.y, v[0].pos.y};
+    for (int i = 1; i < 4; ++i) {
+        if (v[i].pos.x != xs[0]) xs[1] = v[i].pos.x;
+        if (v[i].pos.y != ys[0]) ys[1] = v[i].pos.y;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if ((v[i].pos.x != xs[0] && v[i].pos.x != xs[1]) || (v[i].pos.y != ys[0] && v[i].pos.y != ys[1])) return false;
+    }
+    if (indices) {
+        // Must cover the rectangle: two triangles, all four corners used.
+        bool used[4] = {false, false, false, false};
+        for (int i = 0; i < 6; ++i) {
+            if (indices[i] < 0 || indices[i] > 3) return false;
+            used[indices[i]] = true;
+        }
+        if (!(used[0] && used[1] && used[2] && used[3])) return false;
+    }
+    SDL_BlendMode mode = SDL_BlendMode(blendModeFor(blend));
+    const Color4B& c = v[0].color;
+    if (mode == SDL_BLENDMODE_BLEND && c.a == 255) mode = SDL_BLENDMODE_NONE;
+    if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD &&
+        mode != SDL_BLENDMODE_MOD && mode != SDL_BLENDMODE_MUL)
+        return false;
+    Size out = outputSize();
+    float sx = design_.width > 0 ? out.width / design_.width : 1.f;
+    float sy = design_.height > 0 ? out.height / design_.height : 1.f;
+    float x0 = std::min(xs[0], xs[1]) * sx, x1 = std::max(xs[0], xs[1]) * sx;
+    float y0 = (design_.height - std::max(ys[0], ys[1])) * sy, y1 = (design_.height - std::min(ys[0], ys[1])) * sy;
+    SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    if (SDL_RenderFillRectF(renderer_, &r) != 0) return false;
+    stats_.drawCalls += 1;
+    stats_.triangles += 2;
+    return true;
+}
+
 void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, const BlendFunc& blend) {
     if (!renderer_ || !vertices || vertexCount <= 0) return;
     if (indices && indexCount < 3) return;
+    if (!texture && fillUprightRect(vertices, vertexCount, indices, indexCount, blend)) return;
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : whiteTexture();
     if (!sdlTexture) return;
 
@@ -247,6 +292,11 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     }
 
     SDL_BlendMode mode = SDL_BlendMode(blendModeFor(blend));
+    if (mode == SDL_BLENDMODE_BLEND && texture && texture->isOpaque()) {
+        bool allOpaque = true;
+        for (int i = 0; i < vertexCount && allOpaque; ++i) allOpaque = vertices[i].color.a == 255;
+        if (allOpaque) mode = SDL_BLENDMODE_NONE;
+    }
     SDL_SetTextureBlendMode(sdlTexture, mode);
     SDL_SetTextureScaleMode(sdlTexture,
                             texture && texture->isAntialiased() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

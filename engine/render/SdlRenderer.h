@@ -16,6 +16,10 @@
 // turns two triangles that form an upright rectangle into a plain rectangle
 // copy, which loses texture coordinates that are turned (rotated sprite
 // frames); such triangles get a sub-pixel nudge so they stay triangles.
+//
+// Speed: a single upright untextured rectangle (backgrounds, dimming) is a
+// rectangle fill, and a fully opaque texture drawn opaque is a copy rather
+// than a blend; both give the same pixels as the general path.
 #pragma once
 
 #include <memory>
@@ -62,6 +66,8 @@ private:
     SDL_Texture* textureFor(Texture2D* texture);
     SDL_Texture* whiteTexture();
     void avoidRectShortcut(const int* indices, int indexCount, int vertexCount);
+    bool fillUprightRect(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                         const BlendFunc& blend);
 
     SDL_Texture* white_ = nullptr;
     bool software_ = false;

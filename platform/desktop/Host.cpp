@@ -205,7 +205,12 @@ bool Host::step() {
     if (_options.frames >= 0 && _frames >= _options.frames) return false;
     eng::Director* director = eng::Director::getInstance();
     if (_options.headless) {
-        director->stepFrame(float(kHeadlessFrame));
+        if (app::isFrameLoopRunning()) {
+            director->stepFrame(float(kHeadlessFrame));
+        } else {
+            // In the background the game stands still, but time goes on.
+            eng::Clock::getInstance()->advance(kHeadlessFrame);
+        }
         ++_frames;
         return !(_options.frames >= 0 && _frames >= _options.frames);
     }
