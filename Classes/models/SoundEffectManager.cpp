@@ -1,7 +1,9 @@
 #include "models/SoundEffectManager.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "models/DataInputStreamEx.h"
+#include "sound/SoundSwitches.h"
 
 namespace KITE_GAME_LIB {
 
@@ -17,9 +19,15 @@ SoundEffectManager* SoundEffectManager::getInstance() {
 void SoundEffectManager::destoryInstance() {
     delete g_instance;
     g_instance = nullptr;
+    // The manager owns the sound device's lifetime.
+    eng::AudioEngine::end();
 }
 
-SoundEffectManager::SoundEffectManager() = default;
+// The switches start from the player's stored choices.
+SoundEffectManager::SoundEffectManager()
+    : musicClosed(isMusicSwitchedOff()), soundClosed(isSoundSwitchedOff()) {
+    eng::AudioEngine::getInstance()->setBackgroundMusicVolume(0.4f);
+}
 SoundEffectManager::~SoundEffectManager() = default;
 
 void SoundEffectManager::load(const std::string& file) {

@@ -24,6 +24,22 @@ public:
     // "sounds/<name>" of effect i; empty outside the table.
     const std::string& getEffectName(int i) const;
 
+    // --- playing (SoundEffectManagerPlayback.cpp) ------------------------
+    // Preloads effect i in the audio engine.
+    void stepNext(int i);
+    // Plays unless effects are off; the engine's effect id, or 0.
+    int playSoundEffect(const std::string& name, bool loop);
+    // Effect `index` of the table; -1 (nothing played) outside it.
+    int playSoundEffect(int index, bool loop);
+    void pauseAllSoundEffects();
+    void resumeAllSoundEffects();
+    void stopAllSoundEffects();
+    void pauseBackGroundMusic();
+    void resumeBackgroundMusic();
+    void setMusicClosed(bool closed);
+    void stopBackgroundMusic();
+    void playBackGroundMusic(const std::string& name);
+
     short effectCount = 0;
     std::vector<std::string> effectNames;
     bool musicClosed = false;
