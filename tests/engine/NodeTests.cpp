@@ -214,12 +214,20 @@ TEST_F(EngineTest, SceneReplacementHappensAtTheNextFrame) {
     Scene* next = Scene::create();
     next->addChild(Named::create("n", &drawLog));
     scene->addChild(Named::create("o", &drawLog));
+    enginetest::TrackedNode::alive = 0;
+    Node* busy = enginetest::TrackedNode::create();
+    scene->addChild(busy);
+    busy->runAction(RepeatForever::create(RotateBy::create(1.f, 90.f)));
+    busy->schedule([](float) {}, "tick");
     drawLog.clear();
     Director::getInstance()->replaceScene(next);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), scene);
     frames(1);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
     EXPECT_EQ(drawLog, "-o+n*n");
+    // The old scene is cleaned up: its endless action no longer keeps its node alive.
+    frames(1);
+    EXPECT_EQ(enginetest::TrackedNode::alive, 0);
 }
 
 TEST_F(EngineTest, LayerColorDrawsItsRectangleThroughTheRenderer) {

@@ -17,6 +17,7 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Renderer.h"
 
 using eng::Vec2;
@@ -135,6 +136,7 @@ TEST_F(HeadlessHost, LaunchesOnceAndStepsExactlyOneSixtiethPerFrame) {
     EXPECT_EQ(d->getWinSize(), eng::Size(720, 1280));
     EXPECT_EQ(host->renderer()->outputSize(), eng::Size(720, 1280));
     EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_FLOAT_EQ(d->getContentScaleFactor(), 1.0f);
     EXPECT_TRUE(std::filesystem::is_directory(data));
 
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(host->step());
@@ -188,4 +190,25 @@ TEST_F(HeadlessHost, SeedMakesTheRandomSourceRepeatable) {
     int first = eng::Random::getInstance()->nextInt(0, 1000000);
     eng::Random::getInstance()->seed(99);
     EXPECT_EQ(eng::Random::getInstance()->nextInt(0, 1000000), first);
+}
+
+TEST(AppOnAnyScreen, TheFirstPageFillsANon916SurfaceWithoutBars) {
+    // A square surface: the page's background reaches every edge.
+    eng::OffscreenRenderer view(600, 600);
+    ASSERT_TRUE(app::rendererInitialised(&view, 600, 600));
+    eng::Director::getInstance()->stepFrame(1.f / 60.f);
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(view.readPixels(w, h, px));
+    ASSERT_EQ(w, 600);
+    const int probes[][2] = {{0, 0}, {599, 0}, {0, 599}, {599, 599}, {300, 300}};
+    for (const auto& p : probes) {
+        const uint8_t* c = &px[(size_t(p[1]) * 600 + p[0]) * 4];
+        // Not the black clear colour: the dark page background.
+        EXPECT_GT(c[0] + c[1] + c[2], 60) << p[0] << "," << p[1];
+        EXPECT_EQ(c[0], px[0]);
+        EXPECT_EQ(c[2], px[2]);
+    }
+    app::shutdown();
+    EXPECT_EQ(app::application(), nullptr);
 }
