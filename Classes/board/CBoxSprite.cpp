@@ -13,6 +13,7 @@
 #include "board/CGameRect.h"
 #include "data/CFileManager.h"
 #include "engine/base/Log.h"
+#include "engine/sprite/SpriteBatchNode.h"
 #include "player/CProtectNum.h"
 #include "player/CTools.h"
 
@@ -81,11 +82,18 @@ CBoxSprite* CBoxSprite::createWithTexture(int layer, int code, int row, int col)
     return e;
 }
 
+// The atlas of the board's batch node, when there is one.
+static eng::Texture2D* boardAtlas() {
+    auto* batch = dynamic_cast<eng::SpriteBatchNode*>(dc()->m_pBoxBatch);
+    return batch ? batch->getTexture() : nullptr;
+}
+
 bool CBoxSprite::initElement(int layer, int code, int row, int col) {
-    if (!CBoxSpriteBase::init()) return false;
     if (layer < LAYER_FLOOR || layer >= LAYER_COUNT || code <= 0) return false;
     if (code >= 51 && code <= 99) code -= 50;
     m_tile = tileFor(layer, code);
+    eng::Texture2D* atlas = boardAtlas();
+    if (!(atlas ? initWithTexture(atlas, m_tile) : CBoxSpriteBase::init())) return false;
     m_nLayer = layer;
     m_nRow = row;
     m_nCol = col;
@@ -103,6 +111,7 @@ bool CBoxSprite::initElement(int layer, int code, int row, int col) {
 
 void CBoxSprite::setCode(int code) {
     m_tile = tileFor(m_nLayer, code);
+    if (getTexture()) setTextureRect(m_tile);
     if (m_nLayer == LAYER_BOX && code >= 10 && code <= 99) m_nValue = code - 9;
     else if (m_nLayer == LAYER_BOX && code >= 101) m_nValue = code - 100;
     else m_nValue = code;

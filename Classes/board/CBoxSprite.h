@@ -9,15 +9,16 @@
 
 #include "board/BoardTypes.h"
 #include "engine/base/Types.h"
-#include "engine/scene/Node.h"
+#include "engine/sprite/Sprite.h"
 
 class CGameMap;
 class CGameRect;
 
-// Elements are sprites of the board's batch node; the board's rules use only
+// Elements are sprites of the board's batch node. The board's rules use only
 // what a node has (position, scale, visibility, actions, the frame step), so
-// the model runs the same with or without the atlas.
-using CBoxSpriteBase = eng::Node;
+// the model runs the same with or without the atlas: without a texture the
+// element is a sprite that draws nothing.
+using CBoxSpriteBase = eng::Sprite;
 
 class CBoxSprite : public CBoxSpriteBase {
 public:

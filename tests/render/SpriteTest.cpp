@@ -306,3 +306,42 @@ TEST_F(SpriteScene, MissingPicturesGiveNullNotACrash) {
     scene->addChild(Sprite::create());
     EXPECT_COLOR_NEAR(drawOnce(scene).at(360, 640), kBlack);
 }
+
+TEST_F(SpriteScene, SheetFormatsZeroToThreeReadTheSameFrame) {
+    // One trimmed 10x6 frame at (4, 2), offset (1, -1), untrimmed 12x8, in
+    // each of the sheet formats' own keys.
+    struct Case {
+        int format;
+        const char* frame;
+    } cases[] = {
+        {0, "<key>x</key><real>4</real><key>y</key><real>2</real><key>width</key><real>10</real>"
+            "<key>height</key><real>6</real><key>offsetX</key><real>1</real><key>offsetY</key><real>-1</real>"
+            "<key>originalWidth</key><real>12</real><key>originalHeight</key><real>-8</real>"},
+        {1, "<key>frame</key><string>{{4,2},{10,6}}</string><key>offset</key><string>{1,-1}</string>"
+            "<key>sourceSize</key><string>{12,8}</string>"},
+        {2, "<key>frame</key><string>{{4,2},{10,6}}</string><key>offset</key><string>{1,-1}</string>"
+            "<key>rotated</key><true/><key>sourceSize</key><string>{12,8}</string>"},
+        {3, "<key>textureRect</key><string>{{4,2},{10,6}}</string><key>spriteOffset</key><string>{1,-1}</string>"
+            "<key>textureRotated</key><true/><key>spriteSourceSize</key><string>{12,8}</string>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("format " + std::to_string(c.format));
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        std::string plist = std::string("<plist><dict><key>frames</key><dict><key>f.png</key><dict>") + c.frame +
+                            "</dict></dict><key>metadata</key><dict><key>format</key><integer>" +
+                            std::to_string(c.format) + "</integer></dict></dict></plist>";
+        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithData(plist, atlas));
+        SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName("f.png");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->getRect(), Rect(4, 2, 10, 6));
+        EXPECT_EQ(f->getOffset(), Vec2(1, -1));
+        EXPECT_EQ(f->getOriginalSize(), Size(12, 8));
+        EXPECT_EQ(f->isRotated(), c.format >= 2);
+        EXPECT_EQ(f->getTexture(), atlas);
+    }
+    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithData("<plist><dict>", atlas));
+    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithData(
+        "<plist><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key><integer>9</integer>"
+        "</dict></dict></plist>",
+        atlas));
+}
