@@ -1,6 +1,7 @@
 #include "models/DataManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/sprite/SpriteFrameCache.h"
 #include "models/AchievementEngine.h"
 #include "models/DataCache.h"
 #include "models/GameData.h"
@@ -54,8 +55,8 @@ void DataManager::init() {
     GameData::getInstance()->load("Scene/gameData.bin");
     AchievementEngine::getInstance()->load("res/achieves.bin");
     I18NEngine::getInstance()->load("res/i18n.bin");
-    if (spriteFrameLoader) spriteFrameLoader("frags.plist");
-    else eng::log("data manager: no sprite frame loader installed; frags.plist not loaded");
+    if (!eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("frags.plist"))
+        eng::logLevel(eng::LogLevel::Warn, "data manager: the sprite frames of frags.plist were not loaded");
     loaded = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/sprite/SpriteFrameCache.h"
 #include "models/AchievementEngine.h"
 #include "models/Animation.h"
 #include "models/DataManager.h"
@@ -47,6 +48,9 @@ TEST_F(Pack, DataManagerLoadsEveryTableWithoutWarnings) {
         for (auto [kind, amount] : a->getAchieve(k)->rewards) EXPECT_TRUE(kind == 0 || kind == 5) << "task " << k;
     for (int k = 10; k <= 15; ++k) EXPECT_GT(a->getAchieve(k)->target, a->getAchieve(k - 1)->target);
     EXPECT_GE(I18NEngine::getInstance()->getCount(), 1);
+    // Every daily task names its picture among the sprite frames.
+    for (int k = 0; k <= 8; ++k)
+        EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(a->getAchieve(k)->name), nullptr) << k;
     DataManager::destoryInstance();
 }
 

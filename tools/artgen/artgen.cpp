@@ -1,6 +1,7 @@
 // artgen OUTDIR
-// Draws the starter pack's board pictures: the element atlas, the screen
-// background, the cell checkerboard and the board edge tiles. Pieces differ in
+// Draws the starter pack's board pictures (the element atlas, the screen
+// background, the cell checkerboard, the board edge tiles) and the user
+// interface sprite frames of "frags.plist". Pieces differ in
 // shape as well as colour so that colour-blind players can tell them apart.
 #include <cairo.h>
 
@@ -416,6 +417,72 @@ bool drawEdge(const std::string& path) {
     return ok;
 }
 
+void starShape(cairo_t* cr, double cx, double cy, double outer, double inner) {
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? inner : outer;
+        const double a = -kPi / 2 + kPi * i / 5;
+        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+// The user-interface sprite frames of "frags.plist": the daily-task pictures
+// task0..task8 (kinds 0-5: a piece of that colour; 6: boss; 7: a won level;
+// 8: stars), 100 x 100 each on one sheet.
+bool drawFrags(const std::string& dir) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 300);
+    cairo_t* cr = cairo_create(s);
+    for (int k = 0; k < 9; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, (k % 3) * 100 + 10, (k / 3) * 100 + 10);
+        if (k < 6) {
+            piece(cr, k + 1, false);
+        } else if (k == 6) {
+            octopus(cr);
+        } else if (k == 7) {  // a flag on a pole
+            cairo_rectangle(cr, 22, 10, 6, 62);
+            cairo_set_source_rgb(cr, 0.45, 0.3, 0.2);
+            cairo_fill(cr);
+            const double p[] = {28, 12, 66, 24, 28, 38};
+            polygon(cr, p, 3);
+            glossyFill(cr, {0.9, 0.2, 0.25});
+            cairo_new_path(cr);
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                starShape(cr, 18 + i * 22, 48 - (i == 1 ? 14 : 0), 17, 7);
+                glossyFill(cr, {1, 0.82, 0.15});
+                cairo_set_source_rgb(cr, 0.55, 0.35, 0);
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    bool ok = save(s, dir + "/frags.png");
+    cairo_surface_destroy(s);
+    std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
+    for (int k = 0; k < 9; ++k) {
+        char entry[512];
+        std::snprintf(entry, sizeof entry,
+                      "    <key>task%d.png</key>\n    <dict>\n      <key>frame</key><string>{{%d,%d},{100,100}}</string>\n"
+                      "      <key>offset</key><string>{0,0}</string>\n      <key>rotated</key><false/>\n"
+                      "      <key>sourceSize</key><string>{100,100}</string>\n    </dict>\n",
+                      k, (k % 3) * 100, (k / 3) * 100);
+        plist += entry;
+    }
+    plist += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key><integer>2</integer>\n"
+             "    <key>textureFileName</key><string>frags.png</string>\n    <key>size</key><string>{300,300}</string>\n"
+             "  </dict>\n</dict>\n</plist>\n";
+    FILE* f = std::fopen((dir + "/frags.plist").c_str(), "wb");
+    if (!f || std::fwrite(plist.data(), 1, plist.size(), f) != plist.size()) ok = false;
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "artgen: cannot write %s/frags.plist\n", dir.c_str());
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -430,5 +497,6 @@ int main(int argc, char** argv) {
     ok = drawBack(out + "/bigPic/back.png") && ok;
     ok = drawBlock(out + "/bigPic/block.png") && ok;
     ok = drawEdge(out + "/bigPic/edge.png") && ok;
+    ok = drawFrags(out) && ok;
     return ok ? 0 : 1;
 }
