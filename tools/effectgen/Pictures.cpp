@@ -238,6 +238,7 @@ Bytes uiSheet(Rgb base) {
         cairo_set_source_rgb(cr, c.r * 0.35, c.g * 0.35, c.b * 0.35);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
+        if (k == 31) continue;  // the last look is a plain panel
         symbol(cr, k, x + 64, y + 32, 16);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_set_line_width(cr, 5);

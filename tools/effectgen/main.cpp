@@ -325,9 +325,10 @@ void writeActorSource(const std::string& cls, const std::string& sourceDir) {
     std::string t = "# frame animation of class " + cls + ", made by effectgen\nheader 0\nimage \"" + cls + ".png\"\n";
     for (int k = 0; k < 32; ++k)
         t += "module 0 " + std::to_string((k % 4) * 128) + " " + std::to_string((k / 4) * 64) + " 128 64\n";
-    // Pieces are placed by their top-left corner, y downward: (-64, 32) centres a cell.
+    // Pieces are placed by their top-left corner in frame space, y downward:
+    // (-64, -32) centres a 128 × 64 cell on the frame origin.
     auto still = [&](int module, const std::string& extra) {
-        t += "frame\npiece " + std::to_string(module) + " -64 32" + extra + "\n";
+        t += "frame\npiece " + std::to_string(module) + " -64 -32" + extra + "\n";
     };
     // Effects: pulse scales and fading ring alphas (x/y scale in hundredths, ARGB colour).
     const int pulse[4] = {100, 106, 112, 106};
@@ -344,7 +345,7 @@ void writeActorSource(const std::string& cls, const std::string& sourceDir) {
     for (int k = 0; k < 8; ++k)
         for (int i = 0; i < 4; ++i) {
             // a quarter-turned 128 × 64 piece is 64 wide and 128 high
-            std::string at = (turn[i] == 1 || turn[i] == 3) ? " -32 64" : " -64 32";
+            std::string at = (turn[i] == 1 || turn[i] == 3) ? " -32 -64" : " -64 -32";
             t += "frame\npiece " + std::to_string(8 + k) + at + " transform=" + std::to_string(turn[i]) + "\n";  // frames 64-95
         }
     for (int i = 0; i < 6; ++i) still(0, " effect=" + std::to_string(4 + i));   // frames 96-101
