@@ -221,7 +221,7 @@ bool Host::step() {
     if (_quit) return false;
     if (!app::isFrameLoopRunning()) {
         // In the background: no frames until the window is shown again.
-        SDL_WaitEventTimeout(nullptr, 100);
+        SDL_Delay(50);
         return true;
     }
     uint64_t now = SDL_GetPerformanceCounter();

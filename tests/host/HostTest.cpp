@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 
 #include "Host.h"
@@ -211,4 +213,88 @@ TEST(AppOnAnyScreen, TheFirstPageFillsANon916SurfaceWithoutBars) {
     }
     app::shutdown();
     EXPECT_EQ(app::application(), nullptr);
+}
+
+TEST(WindowHost, SdlEventsBecomeTouchesBackKeyAndLifeCycle) {
+    // A real window host on SDL's dummy video driver: events pushed into
+    // SDL's queue go through the same translation as a user's mouse and keys.
+    auto data = std::filesystem::temp_directory_path() / ("host_window_" + std::to_string(::getpid()));
+    HostOptions o;
+    o.data = data.string();
+    Host host(o);
+    ASSERT_TRUE(host.init());
+    eng::Director* d = eng::Director::getInstance();
+    Recorder recorder;
+    d->getTouchDispatcher()->addTargetedDelegate(&recorder, 0, true);
+    int backs = 0;
+    d->getKeypadDispatcher()->addBackListener(&recorder, [&] { ++backs; });
+
+    int ww = 0, wh = 0;
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    SDL_GetWindowSize(window, &ww, &wh);
+    ASSERT_GT(ww, 0);
+    EXPECT_NEAR(double(wh) / ww, 1280.0 / 720.0, 0.01);  // a 9:16 window that fits the screen
+    const Uint32 id = SDL_GetWindowID(window);
+
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = ww / 4;
+    e.button.y = wh / 2;
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = ww / 2;
+    e.motion.y = wh / 2;
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = ww / 2;
+    e.button.y = wh / 2;
+    push(e);
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_a}) {
+        e = SDL_Event{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.keysym.sym = key;
+        push(e);
+    }
+    ASSERT_TRUE(host.step());
+
+    Vec2 began = Host::windowToDesign(float(ww / 4), float(wh / 2), float(ww), float(wh));
+    Vec2 moved = Host::windowToDesign(float(ww / 2), float(wh / 2), float(ww), float(wh));
+    ASSERT_EQ(recorder.events.size(), 3u);
+    EXPECT_EQ(recorder.events[0], "began " + std::to_string(int(began.x)) + "," + std::to_string(int(began.y)));
+    EXPECT_EQ(recorder.events[1], "moved " + std::to_string(int(moved.x)));
+    EXPECT_EQ(recorder.events[2], "ended " + std::to_string(int(moved.x)));
+    EXPECT_EQ(backs, 2);
+
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(e);
+    host.step();
+    EXPECT_TRUE(d->isPaused());
+    EXPECT_FALSE(app::isFrameLoopRunning());
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    push(e);
+    host.step();
+    EXPECT_FALSE(d->isPaused());
+
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    push(e);
+    EXPECT_FALSE(host.step());
+    d->getTouchDispatcher()->removeDelegate(&recorder);
+    d->getKeypadDispatcher()->removeBackListener(&recorder);
+    host.shutdown();
+    std::filesystem::remove_all(data);
 }
