@@ -63,6 +63,8 @@ CBoxSprite::CBoxSprite() : m_nSerial(g_nextSerial++) {}
 
 CBoxSprite::~CBoxSprite() {
     if (m_pRainbowTarget) m_pRainbowTarget->release();
+    if (m_pEffectNode) m_pEffectNode->release();
+    if (m_pHpLabel) m_pHpLabel->release();
 }
 
 eng::Rect CBoxSprite::tileFor(int layer, int code) {
@@ -766,7 +768,7 @@ void CBoxSprite::zhangyuWaitTimeToDie(float delay) {
 }
 
 void CBoxSprite::zhangyuHurt() {
-    if (m_bRemoved) return;
+    if (m_bRemoved || m_bOctopusDying) return;
     m_nHp = std::max(m_nHp - 1, 0);
     if (m_nHp <= 0) {
         zhangyudie();
@@ -785,7 +787,8 @@ void CBoxSprite::zhangyuHurt() {
 }
 
 void CBoxSprite::zhangyudie() {
-    if (m_bRemoved) return;
+    if (m_bRemoved || m_bOctopusDying) return;
+    m_bOctopusDying = true;
     fx()->playSound("music/zhangyusiwang.mp3");
     m_bBusy = true;
     if (m_pHpLabel) {

@@ -144,6 +144,7 @@ private:
     bool m_bRemoved = false;
     bool m_bSecondDeath = false;
     bool m_bShotStarted = false;
+    bool m_bOctopusDying = false;
     bool m_bUpdating = false;
     Motion m_motion = Motion::None;
     float m_fTargetY = 0.f;

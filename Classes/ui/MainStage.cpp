@@ -1,6 +1,8 @@
 #include "ui/MainStage.h"
 
+#include "board/CDataCenter.h"
 #include "effects/CacheHelper.h"
+#include "effects/GameBoardEffects.h"
 #include "models/DataManager.h"
 #include "models/ScenesHelper.h"
 #include "ui/UILayer.h"
@@ -22,6 +24,8 @@ bool MainStage::init() {
     // Animation classes without a frame-animation file are skeletal effects.
     ScenesHelper::getInstance()->setSkeletalLoader([](const std::string& name) { getSpineData(name); });
     DataManager::getInstance()->init();
+    // The board's looks and sounds come from the real players from now on.
+    CDataCenter::sharedDataCenter()->setEffects(GameBoardEffects::getInstance());
     UILayer* root = UILayer::create();
     if (!root) return false;
     addChild(root, 1, UILayer::kTag);

@@ -220,3 +220,22 @@ TEST_F(ClearTest, BonusTimePicksClearersThenBombsThenRainbows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClearTest, AClearerReachesStonesTornadoesAndIceInItsRow) {
+    build({"2 3 T S 4i 5f 6"});
+    makeSpecial(1, 1, BOX_STYLE_ROW);
+    map->cleanOneBox(piece(1, 1));
+    settle();
+    EXPECT_EQ(cell(1, 3)->m_layer[LAYER_BLOCK], 0);
+    EXPECT_EQ(cell(1, 4)->m_layer[LAYER_BLOCK], 0);
+    EXPECT_EQ(cell(1, 5)->m_layer[LAYER_LOCK], 0);
+    EXPECT_EQ(cell(1, 5)->m_layer[LAYER_BOX], 4);  // the ice block took the hit, its piece stays
+    EXPECT_EQ(cell(1, 6)->m_layer[LAYER_FLOOR], 0);
+    EXPECT_EQ(piece(1, 7), nullptr);
+    EXPECT_TRUE(map->m_bTornadoHit);
+    expectConsistent();
+}
+
+}  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "anim/AniPlayer.h"
 #include "effects/CacheHelper.h"
+#include "effects/GameBoardEffects.h"
+#include "engine/armature/Armature.h"
 #include "effects/SoundTimeline.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
@@ -68,4 +71,22 @@ TEST_F(EffectsCacheTest, ParticleFileIsParsedOnceAndEverySystemIsFresh) {
     eng::ParticleSystem* embedded = createParticleEffect("lizi/leaf.plist");
     ASSERT_NE(embedded, nullptr);
     EXPECT_NE(embedded->getDefinition()->texture, nullptr) << "the picture carried in the file";
+}
+
+TEST_F(EffectsCacheTest, BoardEffectsPlayTheRealLooksAndAlwaysCallBack) {
+    GameBoardEffects* fx = GameBoardEffects::getInstance();
+    int ended = 0, missingEnded = 0;
+    eng::Node* a = fx->playArmature("bingbp", 0, scene, {100, 100}, 0, false, [&] { ++ended; });
+    EXPECT_NE(dynamic_cast<eng::Armature*>(a), nullptr);
+    eng::Node* stand = fx->playArmature("nosucharmature", 0, scene, {100, 100}, 0, false, [&] { ++missingEnded; });
+    EXPECT_NE(stand, nullptr);
+    eng::Node* burst = fx->playBurst(scene, {50, 50}, eng::Color3B(255, 0, 0));
+    EXPECT_NE(dynamic_cast<AniPlayer*>(burst), nullptr);
+    burst->retain();
+    frames(40);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(missingEnded, 1);
+    EXPECT_EQ(burst->getParent(), nullptr) << "the burst plays once and leaves";
+    burst->release();
+    EXPECT_NEAR(fx->particleDuration("lizi/boom1.plist"), 0.3f + 0.5f + 0.15f, 1e-4f);
 }

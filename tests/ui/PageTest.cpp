@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "ui/CSceneManager.h"
+#include "ui/LoadingPage.h"
 #include "ui/UILayer.h"
 #include "text/ImageNumber.h"
 #include "ui/UIPage.h"
@@ -280,4 +281,30 @@ TEST_F(PageTest, SceneManagerStartsWithNoPage) {
     EXPECT_EQ(sm->m_eCurSceneTag, SCENE_NONE);
     EXPECT_EQ(sm->m_ePreSceneTag, SCENE_NONE);
     EXPECT_EQ(sm->m_pGameLayer, nullptr);
+}
+
+TEST_F(PageTest, WaitingPageTimesOutOnItsSixthTickAndPaysOnce) {
+    uitest::loadUiForms({}, std::vector<FormSpec>(32, rowForm(1)));
+    std::vector<int> paid;
+    LoadingPage::setRewardPayer([&](int kind) { paid.push_back(kind); });
+    LoadingPage* wait = LoadingPage::create(1);
+    root->popup(wait, LoadingPage::kZOrder);
+    EXPECT_EQ(LoadingPage::getCurrent(), wait);
+    frames(1);
+    EXPECT_FALSE(wait->isTouchEnabled());
+    frames(60 * 6 - 10);
+    EXPECT_TRUE(paid.empty());
+    frames(20);
+    EXPECT_EQ(paid, std::vector<int>{1});
+    EXPECT_EQ(LoadingPage::getCurrent(), nullptr);
+    LoadingPage::removeLoadingPage();  // a late answer finds no page
+    EXPECT_EQ(paid.size(), 1u);
+
+    LoadingPage* answered = LoadingPage::create(5);
+    root->popup(answered, LoadingPage::kZOrder);
+    frames(30);
+    LoadingPage::removeLoadingPage();
+    LoadingPage::removeLoadingPage();
+    EXPECT_EQ(paid, (std::vector<int>{1, 5}));
+    LoadingPage::setRewardPayer(nullptr);
 }
