@@ -5,6 +5,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "board/CDataCenter.h"
+#include "engine/audio/AudioEngine.h"
+#include "models/SoundEffectManager.h"
+#include "time/TimeSystem.h"
+#include "ui/FrameworkTestPage.h"
+#include "ui/MainStage.h"
+#include "ui/UILayer.h"
 
 namespace {
 
@@ -17,9 +24,7 @@ const eng::Color4B kFirstPageBackground{24, 28, 48, 255};
 
 AppDelegate::AppDelegate(eng::Renderer* view) : _view(view) {}
 
-AppDelegate::~AppDelegate() {
-    // TimeSystem::stop() belongs here once the time system exists.
-}
+AppDelegate::~AppDelegate() { TimeSystem::getInstance()->stop(); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     ++_launches;
@@ -35,11 +40,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // 4. Frame interval.
     director->setAnimationInterval(kFrameInterval);
 
-    // ---- Steps 5 to 7 (filled in by the pages work) --------------------
-    // 5. CDataCenter::sharedDataCenter()->dataInit();
-    // 6. TimeSystem::getInstance()->start();
-    // 7. create the stage (MainStage) and use it as the first scene below.
-    // ---------------------------------------------------------------------
+    // 5. Data tables, game-control values and, on the first run, the
+    //    default user data.
+    CDataCenter::sharedDataCenter()->dataInit();
+    // 6. The time system sees the defaults written by step 5.
+    TimeSystem::getInstance()->start();
+    // 7. The stage is created by createFirstScene() below.
 
     // 8. Run the first and only scene.
     eng::Scene* scene = createFirstScene();
@@ -52,12 +58,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 eng::Scene* AppDelegate::createFirstScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene) return nullptr;
+    // Until the title page exists, the root layer opens the framework's test page.
+    KITE_GAME_LIB::UILayer::setFirstPageFactory([] { return KITE_GAME_LIB::FrameworkTestPage::create(); });
+    KITE_GAME_LIB::MainStage* stage = KITE_GAME_LIB::MainStage::create();
+    if (!stage) return nullptr;
     if (eng::LayerColor* background = eng::LayerColor::create(kFirstPageBackground, kDesignWidth, kDesignHeight)) {
-        scene->addChild(background, 0);
+        stage->addChild(background, 0);
     }
-    return scene;
+    return stage;
 }
 
 void AppDelegate::applicationDidEnterBackground() {
@@ -65,7 +73,8 @@ void AppDelegate::applicationDidEnterBackground() {
     _inBackground = true;
     eng::Director::getInstance()->pause();
     _frameLoopRunning = false;
-    // TimeSystem::stop() and pausing the background music come with those systems.
+    TimeSystem::getInstance()->stop();
+    eng::AudioEngine::getInstance()->pauseBackgroundMusic();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
@@ -73,5 +82,8 @@ void AppDelegate::applicationWillEnterForeground() {
     _inBackground = false;
     eng::Director::getInstance()->resume();
     _frameLoopRunning = true;
-    // Resuming the background music and TimeSystem::start() come with those systems.
+    // Music the player holds paused stays paused.
+    if (!KITE_GAME_LIB::SoundEffectManager::getInstance()->musicClosed)
+        eng::AudioEngine::getInstance()->resumeBackgroundMusic();
+    TimeSystem::getInstance()->start();
 }

@@ -13,6 +13,7 @@
 #include "board/CGameRect.h"
 #include "data/CFileManager.h"
 #include "engine/base/Log.h"
+#include "engine/sprite/SpriteBatchNode.h"
 #include "player/CProtectNum.h"
 #include "player/CTools.h"
 
@@ -62,6 +63,8 @@ CBoxSprite::CBoxSprite() : m_nSerial(g_nextSerial++) {}
 
 CBoxSprite::~CBoxSprite() {
     if (m_pRainbowTarget) m_pRainbowTarget->release();
+    if (m_pEffectNode) m_pEffectNode->release();
+    if (m_pHpLabel) m_pHpLabel->release();
 }
 
 eng::Rect CBoxSprite::tileFor(int layer, int code) {
@@ -81,11 +84,18 @@ CBoxSprite* CBoxSprite::createWithTexture(int layer, int code, int row, int col)
     return e;
 }
 
+// The atlas of the board's batch node, when there is one.
+static eng::Texture2D* boardAtlas() {
+    auto* batch = dynamic_cast<eng::SpriteBatchNode*>(dc()->m_pBoxBatch);
+    return batch ? batch->getTexture() : nullptr;
+}
+
 bool CBoxSprite::initElement(int layer, int code, int row, int col) {
-    if (!CBoxSpriteBase::init()) return false;
     if (layer < LAYER_FLOOR || layer >= LAYER_COUNT || code <= 0) return false;
     if (code >= 51 && code <= 99) code -= 50;
     m_tile = tileFor(layer, code);
+    eng::Texture2D* atlas = boardAtlas();
+    if (!(atlas ? initWithTexture(atlas, m_tile) : CBoxSpriteBase::init())) return false;
     m_nLayer = layer;
     m_nRow = row;
     m_nCol = col;
@@ -103,6 +113,7 @@ bool CBoxSprite::initElement(int layer, int code, int row, int col) {
 
 void CBoxSprite::setCode(int code) {
     m_tile = tileFor(m_nLayer, code);
+    if (getTexture()) setTextureRect(m_tile);
     if (m_nLayer == LAYER_BOX && code >= 10 && code <= 99) m_nValue = code - 9;
     else if (m_nLayer == LAYER_BOX && code >= 101) m_nValue = code - 100;
     else m_nValue = code;
@@ -757,7 +768,7 @@ void CBoxSprite::zhangyuWaitTimeToDie(float delay) {
 }
 
 void CBoxSprite::zhangyuHurt() {
-    if (m_bRemoved) return;
+    if (m_bRemoved || m_bOctopusDying) return;
     m_nHp = std::max(m_nHp - 1, 0);
     if (m_nHp <= 0) {
         zhangyudie();
@@ -776,7 +787,8 @@ void CBoxSprite::zhangyuHurt() {
 }
 
 void CBoxSprite::zhangyudie() {
-    if (m_bRemoved) return;
+    if (m_bRemoved || m_bOctopusDying) return;
+    m_bOctopusDying = true;
     fx()->playSound("music/zhangyusiwang.mp3");
     m_bBusy = true;
     if (m_pHpLabel) {

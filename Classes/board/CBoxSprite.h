@@ -9,15 +9,16 @@
 
 #include "board/BoardTypes.h"
 #include "engine/base/Types.h"
-#include "engine/scene/Node.h"
+#include "engine/sprite/Sprite.h"
 
 class CGameMap;
 class CGameRect;
 
-// Elements are sprites of the board's batch node; the board's rules use only
+// Elements are sprites of the board's batch node. The board's rules use only
 // what a node has (position, scale, visibility, actions, the frame step), so
-// the model runs the same with or without the atlas.
-using CBoxSpriteBase = eng::Node;
+// the model runs the same with or without the atlas: without a texture the
+// element is a sprite that draws nothing.
+using CBoxSpriteBase = eng::Sprite;
 
 class CBoxSprite : public CBoxSpriteBase {
 public:
@@ -143,6 +144,7 @@ private:
     bool m_bRemoved = false;
     bool m_bSecondDeath = false;
     bool m_bShotStarted = false;
+    bool m_bOctopusDying = false;
     bool m_bUpdating = false;
     Motion m_motion = Motion::None;
     float m_fTargetY = 0.f;

@@ -8,6 +8,8 @@
 #include "board/CGameRect.h"
 #include "data/CFileManager.h"
 #include "engine/base/Log.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteBatchNode.h"
 #include "player/CProtectNum.h"
 #include "player/CTools.h"
 
@@ -255,7 +257,9 @@ void CGameMap::placeTile(const sBackTile& tile) {
     eng::Node* batch = tile.sheet == sBackTile::BACK ? dc->m_pBackBatch
                      : tile.sheet == sBackTile::BLOCK ? dc->m_pBlockBatch : dc->m_pEdgeBatch;
     if (!batch) return;  // no display (headless model)
-    eng::Node* sp = eng::Node::create();
+    auto* sheet = dynamic_cast<eng::SpriteBatchNode*>(batch);
+    eng::Sprite* sp = sheet && sheet->getTexture() ? eng::Sprite::createWithTexture(sheet->getTexture(), tile.rect)
+                                                   : eng::Sprite::create();
     if (!sp) {
         if (tile.sheet == sBackTile::EDGE) eng::log("edge sp is null----------------------------------");
         return;

@@ -21,6 +21,7 @@ CBoxSprite* CGameRect::createElement(int layer, int code, int row, int col) {
     if (dc->m_pBoxBatch) dc->m_pBoxBatch->addChild(e, zOrderOf(layer));
     e->setPosition(centreOf(row, col));
     dc->addElement(e);
+    if (layer == LAYER_BLOCK && e->m_nValue == BLOCK_ZHANGYU) e->changeZhangyu(0);  // its armature stands for it
     return e;
 }
 

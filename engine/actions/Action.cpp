@@ -1,5 +1,7 @@
 #include "engine/actions/Action.h"
 
+#include "engine/base/Log.h"
+
 namespace eng {
 
 void Action::startWithTarget(Node* target) {
@@ -8,5 +10,10 @@ void Action::startWithTarget(Node* target) {
 }
 
 void Action::stop() { _target = nullptr; }
+
+Action* Action::clone() const {
+    logLevel(LogLevel::Warn, "Action: this action type cannot be copied (no clone())");
+    return nullptr;
+}
 
 }  // namespace eng

@@ -22,6 +22,10 @@ public:
     // t in 0..1 for timed actions; the last update is exactly 1.
     virtual void update(float t) = 0;
     virtual bool isDone() const = 0;
+    // A fresh, not yet started copy (autoreleased) with the same parameters
+    // and no tag; null (and a log line) for actions that cannot be copied.
+    // Game subclasses override it if they want to be copied.
+    virtual Action* clone() const;
 
     Node* getTarget() const { return _target; }
     Node* getOriginalTarget() const { return _originalTarget; }

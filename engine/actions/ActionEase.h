@@ -15,6 +15,7 @@ public:
     void update(float t) override;
     void stop() override;
     virtual float ease(float t) const = 0;
+    ActionEase* clone() const override { return static_cast<ActionEase*>(Action::clone()); }
     ActionInterval* getInnerAction() const { return _inner; }
 
 protected:

@@ -10,6 +10,7 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return _done; }
+    ActionInstant* clone() const override { return static_cast<ActionInstant*>(Action::clone()); }
 
 protected:
     ActionInstant() = default;

@@ -15,6 +15,7 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
+    ActionInterval* clone() const override { return static_cast<ActionInterval*>(Action::clone()); }
     double getElapsed() const { return _elapsed; }
 
 protected:

@@ -39,4 +39,8 @@ void BezierBy::update(float t) {
     _previous = p;
 }
 
+BezierBy* BezierBy::clone() const {
+    return BezierBy::create(_duration, _config);
+}
+
 }  // namespace eng

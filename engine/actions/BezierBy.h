@@ -16,6 +16,7 @@ struct BezierConfig {
 class BezierBy : public ActionInterval {
 public:
     static BezierBy* create(float duration, const BezierConfig& config);
+    BezierBy* clone() const override;
     bool initWithDuration(float duration, const BezierConfig& config);
     void startWithTarget(Node* target) override;
     void update(float t) override;

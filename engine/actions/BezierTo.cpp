@@ -29,4 +29,8 @@ void BezierTo::update(float t) {
     BezierBy::update(t);
 }
 
+BezierTo* BezierTo::clone() const {
+    return BezierTo::create(_duration, _absolute);
+}
+
 }  // namespace eng

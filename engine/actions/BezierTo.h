@@ -9,6 +9,7 @@ namespace eng {
 class BezierTo : public BezierBy {
 public:
     static BezierTo* create(float duration, const BezierConfig& config);
+    BezierTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

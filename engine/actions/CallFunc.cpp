@@ -17,4 +17,8 @@ void CallFunc::update(float) {
     if (function) function();
 }
 
+CallFunc* CallFunc::clone() const {
+    return CallFunc::create(_function);
+}
+
 }  // namespace eng

@@ -10,6 +10,7 @@ namespace eng {
 class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(std::function<void()> function);
+    CallFunc* clone() const override;
     void update(float t) override;
 
 protected:

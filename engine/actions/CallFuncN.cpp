@@ -17,4 +17,8 @@ void CallFuncN::update(float) {
     if (function) function(_target);
 }
 
+CallFuncN* CallFuncN::clone() const {
+    return CallFuncN::create(_function);
+}
+
 }  // namespace eng

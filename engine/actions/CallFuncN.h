@@ -10,6 +10,7 @@ namespace eng {
 class CallFuncN : public ActionInstant {
 public:
     static CallFuncN* create(std::function<void(Node*)> function);
+    CallFuncN* clone() const override;
     void update(float t) override;
 
 protected:

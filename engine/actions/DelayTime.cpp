@@ -9,4 +9,8 @@ DelayTime* DelayTime::create(float duration) {
     return a;
 }
 
+DelayTime* DelayTime::clone() const {
+    return DelayTime::create(_duration);
+}
+
 }  // namespace eng

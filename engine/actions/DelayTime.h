@@ -8,6 +8,7 @@ namespace eng {
 class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
+    DelayTime* clone() const override;
     void update(float) override {}
 
 protected:

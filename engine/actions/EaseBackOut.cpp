@@ -10,4 +10,8 @@ float EaseBackOut::ease(float t) const {
     return t * t * ((overshoot + 1.f) * t + overshoot) + 1.f;
 }
 
+EaseBackOut* EaseBackOut::clone() const {
+    return createEase<EaseBackOut>(_inner->clone());
+}
+
 }  // namespace eng

@@ -8,6 +8,7 @@ namespace eng {
 class EaseBackOut : public ActionEase {
 public:
     static EaseBackOut* create(ActionInterval* action) { return createEase<EaseBackOut>(action); }
+    EaseBackOut* clone() const override;
     float ease(float t) const override;
 
 protected:

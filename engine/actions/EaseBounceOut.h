@@ -8,6 +8,7 @@ namespace eng {
 class EaseBounceOut : public ActionEase {
 public:
     static EaseBounceOut* create(ActionInterval* action) { return createEase<EaseBounceOut>(action); }
+    EaseBounceOut* clone() const override;
     float ease(float t) const override;
 
 protected:

@@ -8,6 +8,7 @@ namespace eng {
 class EaseExponentialIn : public ActionEase {
 public:
     static EaseExponentialIn* create(ActionInterval* action) { return createEase<EaseExponentialIn>(action); }
+    EaseExponentialIn* clone() const override;
     float ease(float t) const override;
 
 protected:

@@ -10,4 +10,8 @@ float EaseExponentialInOut::ease(float t) const {
     return 0.5f * (2.f - std::pow(2.f, -10.f * (t - 1.f)));
 }
 
+EaseExponentialInOut* EaseExponentialInOut::clone() const {
+    return createEase<EaseExponentialInOut>(_inner->clone());
+}
+
 }  // namespace eng

@@ -8,6 +8,7 @@ namespace eng {
 class EaseExponentialInOut : public ActionEase {
 public:
     static EaseExponentialInOut* create(ActionInterval* action) { return createEase<EaseExponentialInOut>(action); }
+    EaseExponentialInOut* clone() const override;
     float ease(float t) const override;
 
 protected:

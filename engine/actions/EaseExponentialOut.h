@@ -8,6 +8,7 @@ namespace eng {
 class EaseExponentialOut : public ActionEase {
 public:
     static EaseExponentialOut* create(ActionInterval* action) { return createEase<EaseExponentialOut>(action); }
+    EaseExponentialOut* clone() const override;
     float ease(float t) const override;
 
 protected:

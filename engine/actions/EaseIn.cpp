@@ -8,4 +8,8 @@ float EaseIn::ease(float t) const {
     return std::pow(t, _rate);
 }
 
+EaseIn* EaseIn::clone() const {
+    return createEase<EaseIn>(_inner->clone(), _rate);
+}
+
 }  // namespace eng

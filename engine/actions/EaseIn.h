@@ -8,6 +8,7 @@ namespace eng {
 class EaseIn : public EaseRateAction {
 public:
     static EaseIn* create(ActionInterval* action, float rate) { return createEase<EaseIn>(action, rate); }
+    EaseIn* clone() const override;
     float ease(float t) const override;
 
 protected:

@@ -10,4 +10,8 @@ float EaseInOut::ease(float t) const {
     return 1.f - 0.5f * std::pow(2.f - t, _rate);
 }
 
+EaseInOut* EaseInOut::clone() const {
+    return createEase<EaseInOut>(_inner->clone(), _rate);
+}
+
 }  // namespace eng

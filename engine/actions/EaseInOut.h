@@ -8,6 +8,7 @@ namespace eng {
 class EaseInOut : public EaseRateAction {
 public:
     static EaseInOut* create(ActionInterval* action, float rate) { return createEase<EaseInOut>(action, rate); }
+    EaseInOut* clone() const override;
     float ease(float t) const override;
 
 protected:

@@ -8,6 +8,7 @@ namespace eng {
 class EaseOut : public EaseRateAction {
 public:
     static EaseOut* create(ActionInterval* action, float rate) { return createEase<EaseOut>(action, rate); }
+    EaseOut* clone() const override;
     float ease(float t) const override;
 
 protected:

@@ -8,6 +8,7 @@ namespace eng {
 class EaseSineIn : public ActionEase {
 public:
     static EaseSineIn* create(ActionInterval* action) { return createEase<EaseSineIn>(action); }
+    EaseSineIn* clone() const override;
     float ease(float t) const override;
 
 protected:

@@ -8,6 +8,7 @@ namespace eng {
 class EaseSineOut : public ActionEase {
 public:
     static EaseSineOut* create(ActionInterval* action) { return createEase<EaseSineOut>(action); }
+    EaseSineOut* clone() const override;
     float ease(float t) const override;
 
 protected:

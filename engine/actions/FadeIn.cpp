@@ -9,4 +9,8 @@ FadeIn* FadeIn::create(float duration) {
     return a;
 }
 
+FadeIn* FadeIn::clone() const {
+    return FadeIn::create(_duration);
+}
+
 }  // namespace eng

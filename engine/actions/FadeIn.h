@@ -8,6 +8,7 @@ namespace eng {
 class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
+    FadeIn* clone() const override;
 
 protected:
     FadeIn() = default;

@@ -9,4 +9,8 @@ FadeOut* FadeOut::create(float duration) {
     return a;
 }
 
+FadeOut* FadeOut::clone() const {
+    return FadeOut::create(_duration);
+}
+
 }  // namespace eng

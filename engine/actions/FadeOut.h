@@ -8,6 +8,7 @@ namespace eng {
 class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
+    FadeOut* clone() const override;
 
 protected:
     FadeOut() = default;

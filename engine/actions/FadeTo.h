@@ -10,6 +10,7 @@ namespace eng {
 class FadeTo : public ActionInterval {
 public:
     static FadeTo* create(float duration, uint8_t opacity);
+    FadeTo* clone() const override;
     bool initWithDuration(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -9,6 +9,7 @@ namespace eng {
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return _duration; }
+    FiniteTimeAction* clone() const override { return static_cast<FiniteTimeAction*>(Action::clone()); }
 
 protected:
     FiniteTimeAction() = default;

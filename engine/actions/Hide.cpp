@@ -14,4 +14,8 @@ void Hide::update(float) {
     if (_target) _target->setVisible(false);
 }
 
+Hide* Hide::clone() const {
+    return Hide::create();
+}
+
 }  // namespace eng

@@ -8,6 +8,7 @@ namespace eng {
 class Hide : public ActionInstant {
 public:
     static Hide* create();
+    Hide* clone() const override;
     void update(float t) override;
 
 protected:

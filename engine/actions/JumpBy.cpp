@@ -37,4 +37,8 @@ void JumpBy::update(float t) {
     _previous = p;
 }
 
+JumpBy* JumpBy::clone() const {
+    return JumpBy::create(_duration, _delta, _height, _jumps);
+}
+
 }  // namespace eng

@@ -9,6 +9,7 @@ namespace eng {
 class JumpBy : public ActionInterval {
 public:
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
+    JumpBy* clone() const override;
     bool initWithDuration(float duration, const Vec2& delta, float height, int jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -31,4 +31,8 @@ void MoveBy::update(float t) {
     _previous = p;
 }
 
+MoveBy* MoveBy::clone() const {
+    return MoveBy::create(_duration, _delta);
+}
+
 }  // namespace eng

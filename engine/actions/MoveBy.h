@@ -10,6 +10,7 @@ namespace eng {
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
+    MoveBy* clone() const override;
     bool initWithDuration(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -28,4 +28,8 @@ void MoveTo::update(float t) {
     MoveBy::update(t);
 }
 
+MoveTo* MoveTo::clone() const {
+    return MoveTo::create(_duration, _end);
+}
+
 }  // namespace eng

@@ -8,6 +8,7 @@ namespace eng {
 class MoveTo : public MoveBy {
 public:
     static MoveTo* create(float duration, const Vec2& position);
+    MoveTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

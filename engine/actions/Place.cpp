@@ -15,4 +15,8 @@ void Place::update(float) {
     if (_target) _target->setPosition(_position);
 }
 
+Place* Place::clone() const {
+    return Place::create(_position);
+}
+
 }  // namespace eng

@@ -9,6 +9,7 @@ namespace eng {
 class Place : public ActionInstant {
 public:
     static Place* create(const Vec2& position);
+    Place* clone() const override;
     void update(float t) override;
 
 protected:

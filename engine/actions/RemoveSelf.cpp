@@ -14,4 +14,8 @@ void RemoveSelf::update(float) {
     if (_target) _target->removeFromParentAndCleanup(true);
 }
 
+RemoveSelf* RemoveSelf::clone() const {
+    return RemoveSelf::create();
+}
+
 }  // namespace eng

@@ -8,6 +8,7 @@ namespace eng {
 class RemoveSelf : public ActionInstant {
 public:
     static RemoveSelf* create();
+    RemoveSelf* clone() const override;
     void update(float t) override;
 
 protected:

@@ -68,4 +68,9 @@ void Repeat::stop() {
     ActionInterval::stop();
 }
 
+Repeat* Repeat::clone() const {
+    FiniteTimeAction* inner = _inner->clone();
+    return inner ? Repeat::create(inner, _times) : nullptr;
+}
+
 }  // namespace eng

@@ -8,6 +8,7 @@ namespace eng {
 class Repeat : public ActionInterval {
 public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
+    Repeat* clone() const override;
     ~Repeat() override;
 
     void startWithTarget(Node* target) override;

@@ -43,4 +43,9 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
+RepeatForever* RepeatForever::clone() const {
+    ActionInterval* inner = _inner->clone();
+    return inner ? RepeatForever::create(inner) : nullptr;
+}
+
 }  // namespace eng

@@ -11,6 +11,7 @@ class ActionInterval;
 class RepeatForever : public Action {
 public:
     static RepeatForever* create(ActionInterval* action);
+    RepeatForever* clone() const override;
     ~RepeatForever() override;
 
     void startWithTarget(Node* target) override;

@@ -8,6 +8,7 @@ namespace eng {
 class RotateBy : public ActionInterval {
 public:
     static RotateBy* create(float duration, float deltaDegrees);
+    RotateBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

@@ -8,6 +8,7 @@ namespace eng {
 class RotateTo : public ActionInterval {
 public:
     static RotateTo* create(float duration, float degrees);
+    RotateTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

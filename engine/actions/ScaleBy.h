@@ -9,6 +9,7 @@ class ScaleBy : public ScaleTo {
 public:
     static ScaleBy* create(float duration, float scale);
     static ScaleBy* create(float duration, float scaleX, float scaleY);
+    ScaleBy* clone() const override;
     void startWithTarget(Node* target) override;
 
 protected:

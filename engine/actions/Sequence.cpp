@@ -64,4 +64,10 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
+Sequence* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (FiniteTimeAction* a : _actions) copies.push_back(a->clone());
+    return createWithVector(copies);
+}
+
 }  // namespace eng

@@ -12,6 +12,7 @@ namespace eng {
 
 class Sequence : public ActionInterval {
 public:
+    Sequence* clone() const override;
 
     // create(a, b, ...) takes any action pointers; null entries are skipped
     // (so a trailing nullptr is harmless).

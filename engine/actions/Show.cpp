@@ -14,4 +14,8 @@ void Show::update(float) {
     if (_target) _target->setVisible(true);
 }
 
+Show* Show::clone() const {
+    return Show::create();
+}
+
 }  // namespace eng

@@ -8,6 +8,7 @@ namespace eng {
 class Show : public ActionInstant {
 public:
     static Show* create();
+    Show* clone() const override;
     void update(float t) override;
 
 protected:

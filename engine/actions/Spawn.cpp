@@ -62,4 +62,10 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
+Spawn* Spawn::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (FiniteTimeAction* a : _actions) copies.push_back(a->clone());
+    return createWithVector(copies);
+}
+
 }  // namespace eng

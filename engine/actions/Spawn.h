@@ -11,6 +11,7 @@ namespace eng {
 
 class Spawn : public ActionInterval {
 public:
+    Spawn* clone() const override;
 
     // create(a, b, ...) takes any action pointers; null entries are skipped
     // (so a trailing nullptr is harmless).

@@ -39,4 +39,9 @@ void Speed::stop() {
 
 bool Speed::isDone() const { return _inner->isDone(); }
 
+Speed* Speed::clone() const {
+    Action* inner = _inner->clone();
+    return inner ? Speed::create(inner, _speed) : nullptr;
+}
+
 }  // namespace eng

@@ -8,6 +8,7 @@ namespace eng {
 class Speed : public Action {
 public:
     static Speed* create(Action* action, float speed);
+    Speed* clone() const override;
     ~Speed() override;
 
     void startWithTarget(Node* target) override;

@@ -11,6 +11,7 @@ namespace eng {
 class TintBy : public ActionInterval {
 public:
     static TintBy* create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue);
+    TintBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

@@ -12,6 +12,7 @@ class TintTo : public ActionInterval {
 public:
     static TintTo* create(float duration, uint8_t red, uint8_t green, uint8_t blue);
     static TintTo* create(float duration, const Color3B& color) { return create(duration, color.r, color.g, color.b); }
+    TintTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

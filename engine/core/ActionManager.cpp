@@ -22,10 +22,18 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
     return it == _byTarget.end() ? nullptr : it->second;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+Action* ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {
         logLevel(LogLevel::Warn, "ActionManager: addAction with a null %s", action ? "target" : "action");
-        return;
+        return nullptr;
+    }
+    if (action->getTarget()) {
+        Action* copy = action->clone();
+        logLevel(LogLevel::Warn, "ActionManager: action is already running on a node; %s",
+                 copy ? "running a copy" : "not run");
+        if (!copy) return nullptr;
+        copy->setTag(action->getTag());
+        action = copy;
     }
     Element* el = find(target);
     if (!el) {
@@ -37,13 +45,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         _elements.push_back(std::move(owned));
         _byTarget[target] = el;
     }
-    if (std::find(el->actions.begin(), el->actions.end(), action) != el->actions.end()) {
-        logLevel(LogLevel::Warn, "ActionManager: action already running on this node");
-        return;
-    }
     action->retain();
     el->actions.push_back(action);
     action->startWithTarget(target);
+    return action;
 }
 
 void ActionManager::detach(Element& el, std::size_t index) {

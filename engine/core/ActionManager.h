@@ -20,7 +20,9 @@ public:
     ActionManager();
     ~ActionManager();
 
-    void addAction(Action* action, Node* target, bool paused);
+    // An action already running on some node is not shared (that would
+    // re-target it): a copy runs instead. Returns the action that runs.
+    Action* addAction(Action* action, Node* target, bool paused);
     // Each removal calls the action's stop().
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);

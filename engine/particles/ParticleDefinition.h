@@ -47,6 +47,13 @@ struct ParticleDefinition {
     ParticleDefinition(const ParticleDefinition&) = delete;
     ParticleDefinition& operator=(const ParticleDefinition&) = delete;
 
+    // Reads the keys of `dict`. The picture is looked up in `folder` first,
+    // then as named; "textureImageData" (base64 of a gzip'd or plain picture)
+    // is used when no file is found. Null (logged) when `dict` is not a
+    // dictionary.
+    static ParticleDefinition* fromDictionary(const Value& dict, const std::string& folder,
+                                              const std::string& nameForLog);
+
 };
 
 }  // namespace eng

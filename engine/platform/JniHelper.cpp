@@ -1,6 +1,9 @@
 #include "engine/platform/JniHelper.h"
 
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 
@@ -9,6 +12,16 @@ namespace {
 
 std::atomic<JavaVM*> theVm{nullptr};
 thread_local bool threadThrew = false;
+
+// Classes found so far, as global references. Besides saving lookups this
+// matters on Android: FindClass on a thread attached from native code sees
+// only the system class loader, so a class first found on a Java thread is
+// reused from there.
+std::mutex classMutex;
+std::unordered_map<std::string, jclass>& classCache() {
+    static std::unordered_map<std::string, jclass> cache;
+    return cache;
+}
 
 // Logs and clears a pending Java exception; true when there was one.
 bool clearException(JNIEnv* env, const char* what) {
@@ -21,7 +34,16 @@ bool clearException(JNIEnv* env, const char* what) {
 
 }  // namespace
 
-void JniHelper::setJavaVM(JavaVM* vm) { theVm.store(vm); }
+void JniHelper::setJavaVM(JavaVM* vm) {
+    std::lock_guard<std::mutex> lock(classMutex);
+    // Global references belong to the VM they came from.
+    static JavaVM* cacheOwner = nullptr;
+    if (vm && vm != cacheOwner) {
+        classCache().clear();
+        cacheOwner = vm;
+    }
+    theVm.store(vm);
+}
 
 JavaVM* JniHelper::getJavaVM() { return theVm.load(); }
 
@@ -53,13 +75,29 @@ bool JniHelper::getStaticMethodInfo(MethodInfo& info, const char* className, con
     if (!className || !methodName || !signature) return false;
     JNIEnv* env = getEnv();
     if (!env) return false;
-    jclass cls = env->FindClass(className);
-    if (!cls || clearException(env, className)) {
-        logLevel(LogLevel::Warn, "JniHelper: class %s not found", className);
-        return false;
+    jclass cls = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(classMutex);
+        auto it = classCache().find(className);
+        if (it != classCache().end()) cls = static_cast<jclass>(env->NewLocalRef(it->second));
+    }
+    if (!cls) {
+        cls = env->FindClass(className);
+        bool threw = clearException(env, className);  // always: a pending exception poisons later calls
+        if (!cls || threw) {
+            if (cls) env->DeleteLocalRef(cls);
+            logLevel(LogLevel::Warn, "JniHelper: class %s not found", className);
+            return false;
+        }
+        auto global = static_cast<jclass>(env->NewGlobalRef(cls));
+        if (global) {
+            std::lock_guard<std::mutex> lock(classMutex);
+            classCache().emplace(className, global);
+        }
     }
     jmethodID mid = env->GetStaticMethodID(cls, methodName, signature);
-    if (!mid || clearException(env, methodName)) {
+    bool threw = clearException(env, methodName);
+    if (!mid || threw) {
         logLevel(LogLevel::Warn, "JniHelper: static method %s.%s%s not found", className, methodName, signature);
         env->DeleteLocalRef(cls);
         return false;

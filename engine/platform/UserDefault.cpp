@@ -130,7 +130,15 @@ bool fileExists(const std::string& path) {
 
 UserDefault* UserDefault::getInstance() {
     auto& store = sharedStore();
-    if (!store) store = std::make_unique<UserDefault>(FileUtils::getInstance()->getWritablePath() + kFileName);
+    const std::string path = FileUtils::getInstance()->getWritablePath() + kFileName;
+    if (store && store->_path != path) {
+        // The writable directory moved (set after first use): follow it,
+        // without losing what was not yet written.
+        if (store->_dirty) store->flush();
+        logLevel(LogLevel::Info, "UserDefault: the writable directory changed; loading %s", path.c_str());
+        store.reset();
+    }
+    if (!store) store = std::make_unique<UserDefault>(path);
     return store.get();
 }
 
@@ -151,7 +159,7 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) cons
     return static_cast<int>(v);
 }
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) { _values[key] = std::to_string(value); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) { put(key, std::to_string(value)); }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
     auto it = _values.find(key);
@@ -161,7 +169,7 @@ bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const
     return defaultValue;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { _values[key] = value ? "true" : "false"; }
+void UserDefault::setBoolForKey(const std::string& key, bool value) { put(key, value ? "true" : "false"); }
 
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
     return static_cast<float>(getDoubleForKey(key, defaultValue));
@@ -170,7 +178,7 @@ float UserDefault::getFloatForKey(const std::string& key, float defaultValue) co
 void UserDefault::setFloatForKey(const std::string& key, float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
-    _values[key] = buffer;
+    put(key, buffer);
 }
 
 double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) const {
@@ -186,7 +194,7 @@ double UserDefault::getDoubleForKey(const std::string& key, double defaultValue)
 void UserDefault::setDoubleForKey(const std::string& key, double value) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    _values[key] = buffer;
+    put(key, buffer);
 }
 
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
@@ -194,9 +202,18 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     return it == _values.end() ? defaultValue : it->second;
 }
 
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) { _values[key] = value; }
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) { put(key, value); }
 
-void UserDefault::deleteValueForKey(const std::string& key) { _values.erase(key); }
+void UserDefault::deleteValueForKey(const std::string& key) {
+    if (_values.erase(key)) _dirty = true;
+}
+
+void UserDefault::put(const std::string& key, const std::string& value) {
+    auto it = _values.find(key);
+    if (it != _values.end() && it->second == value) return;
+    _values[key] = value;
+    _dirty = true;
+}
 
 // --- file --------------------------------------------------------------------
 
@@ -241,7 +258,9 @@ bool UserDefault::parse(const std::string& text, std::map<std::string, std::stri
             problem = "the file ends early, after " + std::to_string(records) + " records";
             return false;
         }
-        if (line.compare(0, 4, "end ") == 0) {
+        // Every record has its one unescaped tab; the trailer has none, so a key
+        // that starts with "end " is still a record.
+        if (line.find('\t') == std::string::npos) {
             std::size_t count = 0;
             unsigned long crc = 0;
             char extra = 0;
@@ -330,6 +349,7 @@ bool UserDefault::flush() {
         return false;
     }
     syncDirectoryOf(_path);
+    _dirty = false;
     return true;
 }
 

@@ -25,7 +25,9 @@ class UserDefault {
 public:
     static constexpr const char* kFileName = "settings.dat";
 
-    // The store in FileUtils' writable directory, loaded on first use.
+    // The store in FileUtils' writable directory, loaded on first use (and
+    // again when the writable directory changes; pending changes are flushed
+    // to the old place first).
     static UserDefault* getInstance();
     // Drops the shared store (unflushed changes are lost); the next
     // getInstance() loads it again, e.g. after the writable path changed.
@@ -65,11 +67,13 @@ public:
 
 private:
     void load();
+    void put(const std::string& key, const std::string& value);
 
     std::string _path;
     std::map<std::string, std::string> _values;
     bool _damagedOnLoad = false;
     bool _crashBeforeRename = false;
+    bool _dirty = false;  // changed since the last successful flush
 };
 
 }  // namespace eng

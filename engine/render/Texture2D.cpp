@@ -21,6 +21,14 @@ bool Texture2D::initWithImage(const Image& image) {
     }
     image_ = image;
     ++version_;
+    opaque_ = true;
+    const auto& px = image_.getData();
+    for (size_t i = 3; i < px.size(); i += 4) {
+        if (px[i] != 255) {
+            opaque_ = false;
+            break;
+        }
+    }
     return true;
 }
 

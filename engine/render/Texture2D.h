@@ -34,6 +34,9 @@ public:
     void setAntiAliasTexParameters() { antialiased_ = true; }
     bool isAntialiased() const { return antialiased_; }
 
+    // True when every pixel has alpha 255: blending it at full opacity is a copy.
+    bool isOpaque() const { return opaque_; }
+
     // Increases whenever the pixels change.
     uint64_t getVersion() const { return version_; }
 
@@ -51,6 +54,7 @@ public:
 private:
     Image image_;
     bool antialiased_ = true;
+    bool opaque_ = false;
     uint64_t version_ = 0;
     std::vector<std::pair<uint64_t, std::unique_ptr<BackendHandle>>> handles_;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 
 namespace eng {
@@ -41,6 +42,8 @@ Node::~Node() {
     _children.clear();
     _scheduler->unscheduleAllForTarget(this);
     _actionManager->removeAllActionsFromTarget(this);
+    // A back listener owned by this node would call into freed memory.
+    if (Director::hasInstance()) Director::getInstance()->getKeypadDispatcher()->removeBackListener(this);
 }
 
 // --- hierarchy -------------------------------------------------------------
@@ -277,8 +280,7 @@ Action* Node::runAction(Action* action) {
         logLevel(LogLevel::Warn, "Node::runAction: null action");
         return nullptr;
     }
-    _actionManager->addAction(action, this, isTimerPaused());
-    return action;
+    return _actionManager->addAction(action, this, isTimerPaused());
 }
 
 void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }

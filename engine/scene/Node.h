@@ -36,7 +36,12 @@ public:
     ~Node() override;
 
     // --- hierarchy -------------------------------------------------------
-    virtual void addChild(Node* child, int localZOrder = 0, int tag = kInvalidTag);
+    // Without a z the child keeps its own local z (0 unless set); without a
+    // tag it keeps its own tag. Subclasses overriding the three-argument form
+    // should add `using Node::addChild;`.
+    void addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0, kInvalidTag); }
+    void addChild(Node* child, int localZOrder) { addChild(child, localZOrder, kInvalidTag); }
+    virtual void addChild(Node* child, int localZOrder, int tag);
     // cleanup = true also stops the child's actions and timers (and its
     // children's); pass false to re-add the child elsewhere.
     virtual void removeChild(Node* child, bool cleanup = true);
@@ -131,6 +136,7 @@ public:
     virtual void updateDisplayedColor(const Color3B& parentColor);
 
     // --- actions -----------------------------------------------------------
+    // Returns the action that runs: a copy when `action` already runs elsewhere.
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);

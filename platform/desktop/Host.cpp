@@ -101,7 +101,6 @@ bool Host::init() {
     eng::FileUtils::getInstance()->addSearchPath(assets);
     eng::FileUtils::getInstance()->setWritablePath(data);
 
-    if (_options.hasSeed) eng::Random::getInstance()->seed(_options.seed);
     if (_options.headless) {
         // Frame-exact time: the clock moves 1/60 s with every frame.
         eng::Clock* clock = eng::Clock::getInstance();
@@ -112,6 +111,9 @@ bool Host::init() {
     eng::Renderer* view = renderer();
     eng::Size out = view->outputSize();
     app::rendererInitialised(view, int(out.width), int(out.height));
+    // After the launch: loading the static data seeds the random source from
+    // the clock, and a seed asked for on the command line must win.
+    if (_options.hasSeed) eng::Random::getInstance()->seed(_options.seed);
     _lastCounter = SDL_GetPerformanceCounter();
     return true;
 }
@@ -205,7 +207,12 @@ bool Host::step() {
     if (_options.frames >= 0 && _frames >= _options.frames) return false;
     eng::Director* director = eng::Director::getInstance();
     if (_options.headless) {
-        director->stepFrame(float(kHeadlessFrame));
+        if (app::isFrameLoopRunning()) {
+            director->stepFrame(float(kHeadlessFrame));
+        } else {
+            // In the background the game stands still, but time goes on.
+            eng::Clock::getInstance()->advance(kHeadlessFrame);
+        }
         ++_frames;
         return !(_options.frames >= 0 && _frames >= _options.frames);
     }
@@ -214,7 +221,7 @@ bool Host::step() {
     if (_quit) return false;
     if (!app::isFrameLoopRunning()) {
         // In the background: no frames until the window is shown again.
-        SDL_WaitEventTimeout(nullptr, 100);
+        SDL_Delay(50);
         return true;
     }
     uint64_t now = SDL_GetPerformanceCounter();

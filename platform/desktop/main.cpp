@@ -6,8 +6,11 @@
 
 #include "Host.h"
 #include "HostOptions.h"
+#include "ScenarioHost.h"
 
 int main(int argc, char** argv) {
+    int scenarioExit = 0;
+    if (runScenarioIfRequested(argc, argv, scenarioExit)) return scenarioExit;
     std::vector<std::string> args(argv + 1, argv + argc);
     HostOptions options;
     std::string error;

@@ -420,3 +420,33 @@ TEST_F(EngineTest, OvershootingEaseOvershootsThenLandsExactly) {
     EXPECT_EQ(n->getPosition(), Vec2(100, 0));
     EXPECT_EQ(n->getColor(), Color3B(250, 250, 250));
 }
+
+TEST_F(EngineTest, OneActionRunOnTwoNodesRunsAsTwoCopies) {
+    std::string out;
+    auto* shared = Sequence::create(EaseIn::create(MoveBy::create(0.5f, Vec2(20, 0)), 2.f),
+                                    Repeat::create(Spawn::create(ScaleTo::create(0.1f, 2.f), note(out, 's')), 2),
+                                    BezierTo::create(0.2f, BezierConfig{Vec2(0, 50), Vec2(50, 50), Vec2(70, 70)}));
+    shared->setTag(3);
+    Node* a = addNode();
+    Node* b = addNode(Vec2(100, 0));
+    EXPECT_EQ(a->runAction(shared), shared);
+    Action* second = b->runAction(shared);  // already running on a: b gets a copy
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, shared);
+    EXPECT_EQ(second->getTag(), 3);
+    frames(30);
+    EXPECT_NEAR(a->getPositionX(), 20.f, 1e-3);
+    EXPECT_NEAR(b->getPositionX(), 120.f, 1e-3);
+    frames(30);
+    EXPECT_EQ(out, "ssss");
+    EXPECT_EQ(a->getPosition(), Vec2(70, 70));
+    EXPECT_EQ(b->getPosition(), Vec2(70, 70));
+    EXPECT_EQ(a->getScale(), 2.f);
+    // A game action without clone() is not shared either.
+    std::vector<std::string> log;
+    Probe* p = Probe::create(1.f, &log);
+    a->runAction(p);
+    EXPECT_EQ(b->runAction(p), nullptr);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    a->stopAllActions();  // while `log` is alive
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/actions/Actions.h"
 #include "engine/scene/LayerColor.h"
 
 using namespace eng;
@@ -191,13 +192,19 @@ TEST_F(EngineTest, ChildrenByTagAndRemoveAll) {
     p->addChild(a, 0, 11);
     p->addChild(Node::create(), 0, 12);
     EXPECT_EQ(p->getChildByTag(11), a);
+    Node* preset = Node::create();
+    preset->setLocalZOrder(-4);
+    preset->setTag(13);
+    p->addChild(preset);
+    EXPECT_EQ(preset->getLocalZOrder(), -4);
+    EXPECT_EQ(p->getChildByTag(13), preset);
     EXPECT_EQ(p->getChildByTag(99), nullptr);
     EXPECT_EQ(a->getParent(), p);
     // A node with a parent is not added twice.
     addNode()->addChild(a);
     EXPECT_EQ(a->getParent(), p);
     p->removeChildByTag(12);
-    EXPECT_EQ(p->getChildrenCount(), 1u);
+    EXPECT_EQ(p->getChildrenCount(), 2u);
     p->removeAllChildren();
     EXPECT_EQ(p->getChildrenCount(), 0u);
 }
@@ -207,12 +214,20 @@ TEST_F(EngineTest, SceneReplacementHappensAtTheNextFrame) {
     Scene* next = Scene::create();
     next->addChild(Named::create("n", &drawLog));
     scene->addChild(Named::create("o", &drawLog));
+    enginetest::TrackedNode::alive = 0;
+    Node* busy = enginetest::TrackedNode::create();
+    scene->addChild(busy);
+    busy->runAction(RepeatForever::create(RotateBy::create(1.f, 90.f)));
+    busy->schedule([](float) {}, "tick");
     drawLog.clear();
     Director::getInstance()->replaceScene(next);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), scene);
     frames(1);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
     EXPECT_EQ(drawLog, "-o+n*n");
+    // The old scene is cleaned up: its endless action no longer keeps its node alive.
+    frames(1);
+    EXPECT_EQ(enginetest::TrackedNode::alive, 0);
 }
 
 TEST_F(EngineTest, LayerColorDrawsItsRectangleThroughTheRenderer) {
@@ -241,4 +256,34 @@ TEST_F(EngineTest, LayerColorDrawsItsRectangleThroughTheRenderer) {
     frames(1);
     EXPECT_TRUE(r.calls.empty());
     EXPECT_EQ(r.frames, 2);
+}
+
+TEST_F(EngineTest, OneFrameRunsUpdatesTimersActionsThenDrawsThenDrains) {
+    struct Probe : public Node {
+        std::string* out;
+        void update(float) override { *out += "U"; }
+        void draw(Renderer&, const AffineTransform&, uint8_t) override { *out += "D"; }
+    };
+    std::string order;
+    RecordingRenderer r;
+    Director::getInstance()->setRenderer(&r);
+    auto* p = new Probe();
+    p->out = &order;
+    p->autorelease();
+    scene->addChild(p);
+    p->scheduleUpdate();
+    p->schedule([&](float) { order += "T"; }, "t");
+    p->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.f), CallFunc::create([&] { order += "A"; }))));
+    enginetest::TrackedNode::alive = 0;
+    p->scheduleOnce([&](float) {
+        // Made and dropped during the frame: deleted when the frame ends.
+        enginetest::TrackedNode::create();
+    }, 0.f, "temp");
+    frames(1);
+    EXPECT_EQ(order, "UTAD");
+    EXPECT_EQ(enginetest::TrackedNode::alive, 0);
+    frames(1);
+    EXPECT_EQ(order, "UTADUTAD");
+    p->unscheduleAllCallbacks();
+    p->stopAllActions();
 }

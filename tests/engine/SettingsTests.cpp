@@ -75,6 +75,7 @@ TEST_F(SettingsTest, EveryKindOfValueRoundTrips) {
         {std::string("nul\0key", 7), std::string("a\0b", 3)},
         {"looks like a trailer", "end 3 deadbeef"},
         {"key\nwith\tbreaks", "v"},
+        {"end 1 00000000", "a key that looks like a trailer"},
     };
     {
         UserDefault s(path);
@@ -209,6 +210,11 @@ TEST_F(SettingsTest, SharedStoreLivesInTheWritableDirectory) {
     EXPECT_EQ(UserDefault::getInstance()->getFilePath(), path);
     UserDefault::destroyInstance();
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey("URL"), "http://example.invalid/a?b=c&d");
+    // Moving the writable directory moves the shared store; unwritten changes are kept.
+    UserDefault::getInstance()->setStringForKey("PIC", "pending");
+    fu->setWritablePath(dir + "/elsewhere");
+    EXPECT_FALSE(UserDefault::getInstance()->hasKey("URL"));
+    EXPECT_EQ(UserDefault(path).getStringForKey("PIC"), "pending");
     UserDefault::destroyInstance();
     fu->setWritablePath(saved);
 }

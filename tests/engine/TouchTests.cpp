@@ -178,3 +178,15 @@ TEST_F(EngineTest, FramePixelsMapToDesignPoints) {
     EXPECT_FLOAT_EQ(p.y, 1280.f);
     d->setFrameSize(720, 1280);
 }
+
+TEST_F(EngineTest, ADestroyedNodeNoLongerHearsTheBackKey) {
+    KeypadDispatcher* keys = Director::getInstance()->getKeypadDispatcher();
+    int heard = 0;
+    Node* page = addNode();
+    keys->addBackListener(page, [&heard, page] { heard += page->isRunning() ? 1 : 100; });
+    EXPECT_TRUE(keys->dispatchBack());
+    page->removeFromParent();
+    frames(1);
+    EXPECT_FALSE(keys->dispatchBack());
+    EXPECT_EQ(heard, 1);
+}

@@ -155,6 +155,61 @@ TEST_F(SpriteScene, RotatedSpriteTurnsClockwise) {
     EXPECT_COLOR_NEAR(f.at(375, 640), kBlack);
 }
 
+TEST_F(SpriteScene, TurnedSpritesKeepOrientationAndLeaveTheirCornersAlone) {
+    eng::Director::getInstance()->setClearColor(Color4B(50, 50, 50, 255));
+    Texture2D* bar = TextureCache::getInstance()->addImage(
+        "test/bar", rt::makeImage(40, 10, [](int x, int) { return x < 20 ? kRed : kGreen; }));
+    struct Case {
+        const char* name;
+        float rotation;
+        bool flipX;
+        float scale;
+        Color4B up, down;
+    } cases[] = {
+        {"turned 90", 90, false, 1, kRed, kGreen},
+        {"mirrored and turned 90", 90, true, 1, kGreen, kRed},
+        {"turned -90 and scaled", -90, false, 2, kGreen, kRed},
+        {"turned 270 in a batch", 270, false, 1, kGreen, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Director::getInstance()->reset();
+        scene = Scene::create();
+        Sprite* s = Sprite::createWithTexture(bar);
+        s->setPosition(360, 640);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setScale(c.scale);
+        if (std::string(c.name).find("batch") != std::string::npos) {
+            SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(bar);
+            batch->addChild(s);
+            scene->addChild(batch);
+        } else {
+            scene->addChild(s);
+        }
+        rt::Frame f = drawOnce(scene);
+        EXPECT_COLOR_NEAR(f.at(360, 640 + int(12 * c.scale)), c.up);
+        EXPECT_COLOR_NEAR(f.at(360, 640 - int(12 * c.scale)), c.down);
+        EXPECT_COLOR_NEAR(f.at(360 + int(8 * c.scale), 640), Color4B(50, 50, 50, 255));
+    }
+
+    // An opaque square turned 45 degrees: the corners of its bounding box
+    // keep the background.
+    eng::Director::getInstance()->reset();
+    scene = Scene::create();
+    Sprite* square = Sprite::createWithTexture(white);
+    square->setScale(2.f);  // 40 x 40
+    square->setRotation(45);
+    square->setPosition(360, 640);
+    scene->addChild(square);
+    rt::Frame f = drawOnce(scene);
+    EXPECT_COLOR_NEAR(f.at(360, 640), kWhite);
+    EXPECT_COLOR_NEAR(f.at(360, 665), kWhite);  // a tip of the diamond
+    for (int dx : {-24, 24}) {
+        for (int dy : {-24, 24}) EXPECT_COLOR_NEAR(f.at(360 + dx, 640 + dy), Color4B(50, 50, 50, 255));
+    }
+}
+
 TEST_F(SpriteScene, BatchNodeDrawsAllChildrenInOneCallInZOrder) {
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(atlas, 29);
     ASSERT_NE(batch, nullptr);
@@ -305,4 +360,43 @@ TEST_F(SpriteScene, MissingPicturesGiveNullNotACrash) {
     // An empty sprite draws nothing.
     scene->addChild(Sprite::create());
     EXPECT_COLOR_NEAR(drawOnce(scene).at(360, 640), kBlack);
+}
+
+TEST_F(SpriteScene, SheetFormatsZeroToThreeReadTheSameFrame) {
+    // One trimmed 10x6 frame at (4, 2), offset (1, -1), untrimmed 12x8, in
+    // each of the sheet formats' own keys.
+    struct Case {
+        int format;
+        const char* frame;
+    } cases[] = {
+        {0, "<key>x</key><real>4</real><key>y</key><real>2</real><key>width</key><real>10</real>"
+            "<key>height</key><real>6</real><key>offsetX</key><real>1</real><key>offsetY</key><real>-1</real>"
+            "<key>originalWidth</key><real>12</real><key>originalHeight</key><real>-8</real>"},
+        {1, "<key>frame</key><string>{{4,2},{10,6}}</string><key>offset</key><string>{1,-1}</string>"
+            "<key>sourceSize</key><string>{12,8}</string>"},
+        {2, "<key>frame</key><string>{{4,2},{10,6}}</string><key>offset</key><string>{1,-1}</string>"
+            "<key>rotated</key><true/><key>sourceSize</key><string>{12,8}</string>"},
+        {3, "<key>textureRect</key><string>{{4,2},{10,6}}</string><key>spriteOffset</key><string>{1,-1}</string>"
+            "<key>textureRotated</key><true/><key>spriteSourceSize</key><string>{12,8}</string>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("format " + std::to_string(c.format));
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        std::string plist = std::string("<plist><dict><key>frames</key><dict><key>f.png</key><dict>") + c.frame +
+                            "</dict></dict><key>metadata</key><dict><key>format</key><integer>" +
+                            std::to_string(c.format) + "</integer></dict></dict></plist>";
+        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithData(plist, atlas));
+        SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName("f.png");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->getRect(), Rect(4, 2, 10, 6));
+        EXPECT_EQ(f->getOffset(), Vec2(1, -1));
+        EXPECT_EQ(f->getOriginalSize(), Size(12, 8));
+        EXPECT_EQ(f->isRotated(), c.format >= 2);
+        EXPECT_EQ(f->getTexture(), atlas);
+    }
+    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithData("<plist><dict>", atlas));
+    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithData(
+        "<plist><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key><integer>9</integer>"
+        "</dict></dict></plist>",
+        atlas));
 }

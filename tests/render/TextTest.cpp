@@ -35,6 +35,7 @@ protected:
     void TearDown() override {
         rt::SceneTest::TearDown();
         TextureCache::getInstance()->removeAllTextures();
+        Label::purgeFontCache();
     }
 };
 

@@ -1,7 +1,10 @@
 // artgen OUTDIR
-// Draws the starter pack's board pictures: the element atlas, the screen
-// background, the cell checkerboard and the board edge tiles. Pieces differ in
+// Draws the starter pack's board pictures (the element atlas, the screen
+// background, the cell checkerboard, the board edge tiles) and the user
+// interface sprite frames of "frags.plist". Pieces differ in
 // shape as well as colour so that colour-blind players can tell them apart.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -416,6 +419,287 @@ bool drawEdge(const std::string& path) {
     return ok;
 }
 
+void starShape(cairo_t* cr, double cx, double cy, double outer, double inner) {
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? inner : outer;
+        const double a = -kPi / 2 + kPi * i / 5;
+        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+// The user-interface sprite frames of "frags.plist": the daily-task pictures
+// task0..task8 (kinds 0-5: a piece of that colour; 6: boss; 7: a won level;
+// 8: stars), 100 x 100 each on one sheet.
+bool drawFrags(const std::string& dir) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 300);
+    cairo_t* cr = cairo_create(s);
+    for (int k = 0; k < 9; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, (k % 3) * 100 + 10, (k / 3) * 100 + 10);
+        if (k < 6) {
+            piece(cr, k + 1, false);
+        } else if (k == 6) {
+            octopus(cr);
+        } else if (k == 7) {  // a flag on a pole
+            cairo_rectangle(cr, 22, 10, 6, 62);
+            cairo_set_source_rgb(cr, 0.45, 0.3, 0.2);
+            cairo_fill(cr);
+            const double p[] = {28, 12, 66, 24, 28, 38};
+            polygon(cr, p, 3);
+            glossyFill(cr, {0.9, 0.2, 0.25});
+            cairo_new_path(cr);
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                starShape(cr, 18 + i * 22, 48 - (i == 1 ? 14 : 0), 17, 7);
+                glossyFill(cr, {1, 0.82, 0.15});
+                cairo_set_source_rgb(cr, 0.55, 0.35, 0);
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    bool ok = save(s, dir + "/frags.png");
+    cairo_surface_destroy(s);
+    std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
+    for (int k = 0; k < 9; ++k) {
+        char entry[512];
+        std::snprintf(entry, sizeof entry,
+                      "    <key>task%d.png</key>\n    <dict>\n      <key>frame</key><string>{{%d,%d},{100,100}}</string>\n"
+                      "      <key>offset</key><string>{0,0}</string>\n      <key>rotated</key><false/>\n"
+                      "      <key>sourceSize</key><string>{100,100}</string>\n    </dict>\n",
+                      k, (k % 3) * 100, (k / 3) * 100);
+        plist += entry;
+    }
+    plist += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key><integer>2</integer>\n"
+             "    <key>textureFileName</key><string>frags.png</string>\n    <key>size</key><string>{300,300}</string>\n"
+             "  </dict>\n</dict>\n</plist>\n";
+    FILE* f = std::fopen((dir + "/frags.plist").c_str(), "wb");
+    if (!f || std::fwrite(plist.data(), 1, plist.size(), f) != plist.size()) ok = false;
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "artgen: cannot write %s/frags.plist\n", dir.c_str());
+    return ok;
+}
+
+// Outlined bold text centred on (cx, cy).
+void bannerText(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, Rgb line) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+    cairo_text_path(cr, text);
+    rgb(cr, line);
+    cairo_set_line_width(cr, size / 7);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - size / 2, 0, cy + size / 2);
+    const Rgb light = mix(fill, {1, 1, 1}, 0.5);
+    cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, fill.r, fill.g, fill.b);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+template <typename F>
+bool picture(const std::string& path, int w, int h, F draw) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    draw(cr);
+    cairo_destroy(cr);
+    const bool ok = save(s, path);
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+// In-level banners and the combo digits (a strip of 32 x 40 cells from "0").
+bool drawBanners(const std::string& dir) {
+    bool ok = picture(dir + "/font/youxineiwz19.png", 320, 40, [&](cairo_t* cr) {
+        for (int d = 0; d < 10; ++d) {
+            const char t[2] = {static_cast<char>('0' + d), 0};
+            bannerText(cr, t, d * 32 + 16, 20, 34, {1, 0.75, 0.1}, {0.45, 0.15, 0});
+        }
+    });
+    struct Banner { const char* file; const char* text; int w, h; double size; Rgb fill; };
+    const Banner banners[] = {
+        {"youxineiwz11.png", "COMBO", 260, 80, 54, {1, 0.55, 0.1}},
+        {"youxineiwz14.png", "GOOD!", 360, 110, 80, {0.4, 0.9, 0.3}},
+        {"youxineiwz15.png", "COOL!", 360, 110, 80, {0.3, 0.7, 1}},
+        {"youxineiwz16.png", "PERFECT!", 520, 110, 80, {1, 0.4, 0.75}},
+        {"youxineiwz18.png", "NO MORE MOVES", 620, 100, 60, {1, 0.85, 0.2}},
+    };
+    for (const Banner& b : banners)
+        ok = picture(dir + "/font/" + b.file, b.w, b.h,
+                     [&](cairo_t* cr) { bannerText(cr, b.text, b.w / 2.0, b.h / 2.0, b.size, b.fill, {0.2, 0.05, 0.15}); }) && ok;
+    // The target banner over the board at the start of a level.
+    ok = picture(dir + "/bigPic/ui_top_z.png", 420, 130, [&](cairo_t* cr) {
+        roundRect(cr, 10, 15, 400, 100, 30);
+        cairo_set_source_rgba(cr, 0.55, 0.12, 0.3, 0.92);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 1, 0.85, 0.4);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        bannerText(cr, "TARGET", 210, 65, 54, {1, 0.9, 0.4}, {0.35, 0.05, 0.1});
+    }) && ok;
+    // The stage band at the top of a level, drawn at 1.5 times its size.
+    ok = picture(dir + "/bigPic/GameLevelStageBG.png", 480, 240, [&](cairo_t* cr) {
+        for (int side = 0; side < 2; ++side) {  // curtains
+            cairo_save(cr);
+            if (side) {
+                cairo_translate(cr, 480, 0);
+                cairo_scale(cr, -1, 1);
+            }
+            cairo_move_to(cr, 0, 0);
+            cairo_line_to(cr, 110, 0);
+            cairo_curve_to(cr, 70, 80, 40, 150, 60, 240);
+            cairo_line_to(cr, 0, 240);
+            cairo_close_path(cr);
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 110, 0);
+            cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.05, 0.12);
+            cairo_pattern_add_color_stop_rgb(g, 1, 0.8, 0.15, 0.25);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            cairo_restore(cr);
+        }
+        cairo_rectangle(cr, 0, 0, 480, 26);  // valance
+        cairo_set_source_rgb(cr, 0.55, 0.08, 0.18);
+        cairo_fill(cr);
+        for (int i = 0; i < 12; ++i) {
+            cairo_arc(cr, 20 + i * 40, 26, 20, 0, kPi);
+            cairo_fill(cr);
+        }
+        cairo_rectangle(cr, 0, 226, 480, 14);  // stage floor
+        cairo_set_source_rgb(cr, 0.55, 0.35, 0.18);
+        cairo_fill(cr);
+    }) && ok;
+    return ok;
+}
+
+// The ultimate skill's background (a JPEG, through SDL_image) and its rings.
+bool drawUltimate(const std::string& dir) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 720, 1280);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* g = cairo_pattern_create_radial(360, 600, 50, 360, 600, 900);
+    cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.7, 0.2);
+    cairo_pattern_add_color_stop_rgb(g, 0.4, 0.85, 0.2, 0.1);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.25, 0.02, 0.1);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    for (int i = 0; i < 24; ++i) {  // rays
+        const double a = 2 * kPi * i / 24;
+        cairo_move_to(cr, 360, 600);
+        cairo_line_to(cr, 360 + 1500 * std::cos(a - 0.05), 600 + 1500 * std::sin(a - 0.05));
+        cairo_line_to(cr, 360 + 1500 * std::cos(a + 0.05), 600 + 1500 * std::sin(a + 0.05));
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, 1, 0.9, 0.5, 0.12);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    // Cairo's ARGB32 is a native-endian 32-bit word per pixel, as SDL's ARGB8888.
+    SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(s), 720, 1280, 32,
+                                                          cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
+    const std::string jpg = dir + "/bigPic/dazhao.jpg";
+    bool ok = sdl && IMG_SaveJPG(sdl, jpg.c_str(), 90) == 0;
+    if (!ok) std::fprintf(stderr, "artgen: cannot write %s: %s\n", jpg.c_str(), SDL_GetError());
+    if (sdl) SDL_FreeSurface(sdl);
+    cairo_surface_destroy(s);
+    mkdir((dir + "/bigPic/dazhao").c_str(), 0755);
+    ok = picture(dir + "/bigPic/dazhao/xbj.png", 300, 300, [&](cairo_t* c) {
+        cairo_pattern_t* p = cairo_pattern_create_radial(150, 150, 10, 150, 150, 150);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.7, 0.9);
+        cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 0.5, 0.1, 0.45);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.3, 0, 0);
+        cairo_set_source(c, p);
+        cairo_paint(c);
+        cairo_pattern_destroy(p);
+    }) && ok;
+    for (int k = 1; k <= 2; ++k) {
+        const int size = k == 1 ? 420 : 320;
+        ok = picture(dir + "/bigPic/dazhao/huan" + std::to_string(k) + ".png", size, size, [&](cairo_t* c) {
+            const double r = size / 2.0 - 12;
+            const int dashes = k == 1 ? 16 : 10;
+            for (int i = 0; i < dashes; ++i) {  // a broken ring, so its turning shows
+                const double a = 2 * kPi * i / dashes;
+                cairo_new_sub_path(c);
+                cairo_arc(c, size / 2.0, size / 2.0, r, a, a + kPi / dashes);
+            }
+            cairo_set_source_rgba(c, 1, k == 1 ? 0.85 : 0.6, 0.3, 0.85);
+            cairo_set_line_width(c, k == 1 ? 10 : 7);
+            cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(c);
+        }) && ok;
+    }
+    return ok;
+}
+
+// Tutorial step pictures "bigPic/teach/<level * 1000 + step>.png": a dimmed
+// screen with a lit hole over what the step asks the player to touch. The
+// picture is shown at scale (1.55, 1.6) centred on (360, 605).
+struct TeachSpot {
+    int id;
+    char kind;      // 'c': board cells from (a, b), 'p': a point (a, b), 'r': a rectangle, ' ': none
+    double a, b;    // cell row/col, point or rectangle x range
+    int extent;     // cells: 0 one cell, 1 the cell below too, 2 the cell right too; rectangle: y top
+};
+
+bool drawTeachPictures(const std::string& dir) {
+    const TeachSpot spots[] = {
+        {1001, 'c', 2, 4, 1}, {1002, ' ', 0, 0, 0}, {2001, 'c', 1, 5, 1}, {2002, ' ', 0, 0, 0}, {2003, 'c', 2, 5, 1},
+        {3001, 'c', 2, 3, 1}, {3002, 'c', 5, 3, 2}, {4001, 'c', 2, 5, 1}, {4002, 'c', 2, 5, 1}, {5001, 'c', 2, 5, 1},
+        {6001, 'r', 405, 500, 95}, {6002, 'c', 3, 4, 2}, {6003, 'r', 540, 635, 95}, {7001, 'c', 4, 6, 2},
+        {8001, 'p', 158, 358, 0}, {8002, 'p', 343, 243, 0}, {8003, 'c', 4, 5, 2},
+        {9001, ' ', 0, 0, 0}, {9002, ' ', 0, 0, 0}, {9003, 'p', 82, 1006, 0}, {9004, ' ', 0, 0, 0}, {9005, 'c', 2, 4, 1},
+        {10001, ' ', 0, 0, 0}, {10002, ' ', 0, 0, 0}, {10003, 'c', 4, 7, 2}, {10004, ' ', 0, 0, 0},
+        {11001, 'p', 135, 55, 0}, {11002, 'c', 2, 5, 0},
+        {21001, ' ', 0, 0, 0}, {21002, 'c', 2, 5, 2}, {21003, ' ', 0, 0, 0},
+        {25001, 'p', 313, 358, 0}, {25002, 'p', 343, 243, 0}, {25003, ' ', 0, 0, 0},
+        {28001, 'p', 210, 50, 0}, {28002, ' ', 0, 0, 0},
+        {29001, 'p', 540, 358, 0}, {29002, 'p', 343, 243, 0}, {29003, ' ', 0, 0, 0},
+        {38001, 'p', 345, 50, 0}, {38002, 'c', 3, 7, 0},
+        {41001, ' ', 0, 0, 0}, {41002, 'c', 3, 5, 2}, {41003, ' ', 0, 0, 0},
+        {61001, ' ', 0, 0, 0}, {61002, 'c', 2, 7, 1}, {91001, 'c', 2, 5, 1},
+    };
+    mkdir((dir + "/bigPic/teach").c_str(), 0755);
+    auto px = [](double x) { return (x - 360) / 1.55 + 232.5; };
+    auto py = [](double y) { return 400 - (y - 605) / 1.6; };
+    bool ok = true;
+    for (const TeachSpot& t : spots) {
+        ok = picture(dir + "/bigPic/teach/" + std::to_string(t.id) + ".png", 465, 800, [&](cairo_t* cr) {
+            cairo_set_source_rgba(cr, 0, 0, 0, t.kind == ' ' ? 0.3 : 0.55);
+            cairo_paint(cr);
+            if (t.kind == ' ') return;
+            // The lit area in screen coordinates (y up): left, bottom, right, top.
+            double l, b, r, top;
+            if (t.kind == 'c') {
+                const double cx = -80 + 80 * t.b + 40, cy = 938 - 80 * t.a - 40;
+                l = cx - 40, r = cx + 40 + (t.extent == 2 ? 80 : 0);
+                top = cy + 40, b = cy - 40 - (t.extent == 1 ? 80 : 0);
+            } else if (t.kind == 'r') {
+                l = t.a, r = t.b, b = 0, top = t.extent;
+            } else {
+                l = t.a - 60, r = t.a + 60, b = t.b - 60, top = t.b + 60;
+            }
+            const double x0 = px(l) - 4, x1 = px(r) + 4, y0 = py(top) - 4, y1 = py(b) + 4;
+            roundRect(cr, x0, y0, x1 - x0, y1 - y0, t.kind == 'p' ? (x1 - x0) / 2 : 10);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_fill_preserve(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_set_source_rgba(cr, 1, 0.9, 0.4, 0.95);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }) && ok;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -430,5 +714,10 @@ int main(int argc, char** argv) {
     ok = drawBack(out + "/bigPic/back.png") && ok;
     ok = drawBlock(out + "/bigPic/block.png") && ok;
     ok = drawEdge(out + "/bigPic/edge.png") && ok;
+    ok = drawFrags(out) && ok;
+    mkdir((out + "/font").c_str(), 0755);
+    ok = drawBanners(out) && ok;
+    ok = drawUltimate(out) && ok;
+    ok = drawTeachPictures(out) && ok;
     return ok ? 0 : 1;
 }

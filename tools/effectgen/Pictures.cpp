@@ -175,3 +175,79 @@ Bytes particleDot() {
 }
 
 }  // namespace effectgen
+
+namespace effectgen {
+
+namespace {
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+    cairo_close_path(cr);
+}
+
+void symbol(cairo_t* cr, int kind, double cx, double cy, double s) {
+    switch (kind % 8) {
+        case 0: cairo_arc(cr, cx, cy, s, 0, 2 * M_PI); break;  // dot
+        case 1: star(cr, cx, cy, s * 1.2, s * 0.5, 5); break;
+        case 2:  // triangle (play)
+            cairo_move_to(cr, cx - s * 0.7, cy - s); cairo_line_to(cr, cx + s, cy); cairo_line_to(cr, cx - s * 0.7, cy + s);
+            cairo_close_path(cr);
+            break;
+        case 3: cairo_rectangle(cr, cx - s * 0.8, cy - s * 0.8, s * 1.6, s * 1.6); break;  // square
+        case 4:  // plus
+            cairo_rectangle(cr, cx - s, cy - s * 0.3, s * 2, s * 0.6);
+            cairo_rectangle(cr, cx - s * 0.3, cy - s, s * 0.6, s * 2);
+            break;
+        case 5:  // diamond
+            cairo_move_to(cr, cx, cy - s); cairo_line_to(cr, cx + s, cy); cairo_line_to(cr, cx, cy + s);
+            cairo_line_to(cr, cx - s, cy); cairo_close_path(cr);
+            break;
+        case 6:  // heart
+            cairo_move_to(cr, cx, cy + s);
+            cairo_curve_to(cr, cx - s * 1.6, cy - s * 0.2, cx - s * 0.6, cy - s * 1.4, cx, cy - s * 0.4);
+            cairo_curve_to(cr, cx + s * 0.6, cy - s * 1.4, cx + s * 1.6, cy - s * 0.2, cx, cy + s);
+            cairo_close_path(cr);
+            break;
+        default:  // cross (close)
+            cairo_move_to(cr, cx - s, cy - s); cairo_line_to(cr, cx + s, cy + s);
+            cairo_move_to(cr, cx + s, cy - s); cairo_line_to(cr, cx - s, cy + s);
+            break;
+    }
+}
+}  // namespace
+
+Bytes uiSheet(Rgb base) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 512, 512);
+    cairo_t* cr = cairo_create(s);
+    for (int k = 0; k < 32; ++k) {
+        double x = (k % 4) * 128.0, y = (k / 4) * 64.0;
+        double shade = 0.75 + 0.25 * ((k * 5) % 4) / 3.0;
+        Rgb c{base.r * shade, base.g * shade, base.b * shade};
+        if (k % 3 == 1) c = {c.g, c.b, c.r};
+        if (k % 3 == 2) c = {c.b, c.r, c.g};
+        roundedRect(cr, x + 4, y + 4, 120, 56, 14);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + 64);
+        cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, c.r + 0.3), std::min(1.0, c.g + 0.3), std::min(1.0, c.b + 0.3));
+        cairo_pattern_add_color_stop_rgb(g, 1, c.r * 0.8, c.g * 0.8, c.b * 0.8);
+        cairo_set_source(cr, g);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g);
+        cairo_set_source_rgb(cr, c.r * 0.35, c.g * 0.35, c.b * 0.35);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        if (k == 31) continue;  // the last look is a plain panel
+        symbol(cr, k, x + 64, y + 32, 16);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, 5);
+        if (k % 8 == 7) cairo_stroke(cr); else cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    Bytes png = toPng(s);
+    cairo_surface_destroy(s);
+    return png;
+}
+
+}  // namespace effectgen

@@ -21,3 +21,9 @@ Bytes effectPage(Rgb tint, const std::string& title);
 Bytes particleDot();
 
 }  // namespace effectgen
+
+namespace effectgen {
+// A sheet of 32 user-interface looks (4 columns × 8 rows of 128 × 64 cells):
+// rounded buttons and panels in the sheet's colour, each with its own symbol.
+Bytes uiSheet(Rgb base);
+}  // namespace effectgen

@@ -1,4 +1,4 @@
-// effectgen OUTDIR: writes the effect assets of the default content pack into
+// effectgen OUTDIR ACTOR_SOURCE_DIR: writes the effect assets of the default content pack into
 // OUTDIR — digit pictures (img/), skeletal bundles with their atlas pictures
 // and sound tracks (effects/, ANIMATION/*.sp), armatures (animation_1/) and
 // particle files (lizi/). Formats: docs/effects-formats.md.
@@ -313,14 +313,76 @@ void writeParticles() {
     }
 }
 
+// --- frame animations ------------------------------------------------------
+//
+// Every class gets a sheet of 32 looks and the same action plan, so any form
+// may name any action: 0-31 a still look (module k), 32-39 a pulsing look,
+// 40-47 a look that turns through the four quarter-turn transforms, 48-119
+// the still looks again (module k mod 32), 120 a burst (a ring that grows and
+// fades). The sources are written for contentc, which compiles them.
+
+void writeActorSource(const std::string& cls, const std::string& sourceDir) {
+    std::string t = "# frame animation of class " + cls + ", made by effectgen\nheader 0\nimage \"" + cls + ".png\"\n";
+    for (int k = 0; k < 32; ++k)
+        t += "module 0 " + std::to_string((k % 4) * 128) + " " + std::to_string((k / 4) * 64) + " 128 64\n";
+    // Pieces are placed by their top-left corner in frame space, y downward:
+    // (-64, -32) centres a 128 × 64 cell on the frame origin.
+    auto still = [&](int module, const std::string& extra) {
+        t += "frame\npiece " + std::to_string(module) + " -64 -32" + extra + "\n";
+    };
+    // Effects: pulse scales and fading ring alphas (x/y scale in hundredths, ARGB colour).
+    const int pulse[4] = {100, 106, 112, 106};
+    for (int i = 0; i < 4; ++i) t += "effect 0 " + std::to_string(pulse[i]) + " " + std::to_string(pulse[i]) + " 4294967295\n";
+    for (int i = 0; i < 6; ++i) {
+        unsigned alpha = 255 - i * 40;
+        t += "effect 0 " + std::to_string(60 + i * 40) + " " + std::to_string(60 + i * 40) + " " +
+             std::to_string((alpha << 24) | 0xFFFFFFu) + "\n";
+    }
+    for (int k = 0; k < 32; ++k) still(k, "");                                   // frames 0-31
+    for (int k = 0; k < 8; ++k)
+        for (int i = 0; i < 4; ++i) still(k, " effect=" + std::to_string(i));    // frames 32-63
+    const int turn[4] = {0, 3, 2, 1};  // none, 90°, 180°, 270°
+    for (int k = 0; k < 8; ++k)
+        for (int i = 0; i < 4; ++i) {
+            // a quarter-turned 128 × 64 piece is 64 wide and 128 high
+            std::string at = (turn[i] == 1 || turn[i] == 3) ? " -32 -64" : " -64 -32";
+            t += "frame\npiece " + std::to_string(8 + k) + at + " transform=" + std::to_string(turn[i]) + "\n";  // frames 64-95
+        }
+    for (int i = 0; i < 6; ++i) still(0, " effect=" + std::to_string(4 + i));   // frames 96-101
+    for (int a = 0; a < 121; ++a) {
+        t += "action\n";
+        if (a < 32 || (a >= 48 && a < 120)) {
+            t += "item " + std::to_string(a % 32) + " 1\n";
+        } else if (a < 40) {
+            for (int i = 0; i < 4; ++i) t += "item " + std::to_string(32 + (a - 32) * 4 + i) + " 6\n";
+        } else if (a < 48) {
+            for (int i = 0; i < 4; ++i) t += "item " + std::to_string(64 + (a - 40) * 4 + i) + " 10\n";
+        } else {
+            for (int i = 0; i < 6; ++i) t += "item " + std::to_string(96 + i) + " 4\n";
+        }
+    }
+    writeFile(sourceDir + "/" + cls + ".txt", t);
+}
+
+void writeFrameAnimations(const std::string& sourceDir) {
+    const struct { const char* cls; Rgb colour; } classes[] = {
+        {"uibase", {0.35, 0.75, 0.35}}, {"uiicons", {0.35, 0.55, 0.95}},
+        {"uistars", {0.95, 0.8, 0.25}}, {"uieffect", {0.9, 0.45, 0.85}}, {"ui", {0.95, 0.6, 0.3}}};
+    for (const auto& c : classes) {
+        writeFile(at(std::string("vfs/") + c.cls + ".bin"), pictureContainer(uiSheet(c.colour)));
+        writeActorSource(c.cls, sourceDir);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: effectgen OUTDIR\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: effectgen OUTDIR ACTOR_SOURCE_DIR\n");
         return 2;
     }
     g_out = argv[1];
+    writeFrameAnimations(argv[2]);
     writeDigits();
     writeSkeletons();
     writeArmatures();

@@ -1,0 +1,80 @@
+#include "ui/BlockLooks.h"
+
+#include "anim/AniPlayer.h"
+#include "anim/FrameBuilder.h"
+#include "effects/CacheHelper.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "models/Animation.h"
+#include "models/Tools.h"
+#include "models/UIData.h"
+
+namespace KITE_GAME_LIB {
+
+namespace {
+
+// Field 6: the look starts at a random angle and turns once every 36 s.
+void applyTurning(const UIData::Block& b, eng::Node* node) {
+    if (!node || b.field[6] != 1) return;
+    node->setRotation(static_cast<float>(Tools::nextValue(360)));
+    node->runAction(eng::RepeatForever::create(eng::RotateBy::create(36.f, 360.f)));
+}
+
+eng::Node* lookOf(int animIndex, int action, bool loop) {
+    if (animIndex < 0 || action < 0) return nullptr;
+    const UIData::AnimationEntry* entry = UIData::getInstance()->getAnimationEntry(animIndex);
+    if (!entry) {
+        eng::log("ui form: no animation %d in the list", animIndex);
+        return nullptr;
+    }
+    if (!entry->animation) return createSpineEffect(entry->name, action, loop);
+    Animation* ani = entry->animation;
+    if (ani->getSequnceCount(action) < 2) return FrameBuilder::createFrame(*ani, ani->getFrameId(action, 0));
+    AniPlayer* player = AniPlayer::create(ani, action, AniPlayer::kUiEffectFlags);
+    if (player) player->setIsLoop(loop);
+    return player;
+}
+
+}  // namespace
+
+eng::Node* createBlock(int form, int block, bool selected, bool loop) {
+    const UIData::Block* b = UIData::getInstance()->getBlock(form, block);
+    if (!b) return nullptr;
+    eng::Node* look = nullptr;
+    if (!selected) look = lookOf(b->field[19], b->field[20], loop);
+    else if (b->type() == 3) look = lookOf(b->field[22], b->field[23], loop);
+    applyTurning(*b, look);
+    return look;
+}
+
+eng::Node* createOpToNormalBlock(int form, int block) {
+    UIData* ui = UIData::getInstance();
+    const UIData::Block* b = ui->getBlock(form, block);
+    if (!b) return nullptr;
+    const int opAnim = b->field[2], opAction = b->field[3], normal = b->field[20];
+    if (opAnim < 0 || opAction < 0) return createBlock(form, block, false, true);
+    const UIData::AnimationEntry* entry = ui->getAnimationEntry(opAnim);
+    if (!entry) return createBlock(form, block, false, true);
+    eng::Node* look = nullptr;
+    if (!entry->animation) {
+        eng::SkeletonAnimation* skel = createSpineEffect(entry->name, opAction, false);
+        if (skel && normal >= 0) skel->addAnimation(0, normal, true);
+        look = skel;
+    } else {
+        AniPlayer* player = AniPlayer::create(entry->animation, opAction, AniPlayer::kUiEffectFlags);
+        if (player) {
+            player->setOverCallback([normal](AniPlayer* p) {
+                auto keep = p;  // the handler is dropped before the switch
+                keep->setOverCallback(nullptr);
+                if (normal == -1) keep->removeFromParent();
+                else keep->setActionId(normal);
+            });
+        }
+        look = player;
+    }
+    applyTurning(*b, look);
+    return look;
+}
+
+}  // namespace KITE_GAME_LIB

@@ -1,0 +1,32 @@
+#include "ScenarioHost.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "scenario/CommandLine.h"
+#include "scenario/LiveGame.h"
+
+#ifndef TILEGAME_DEFAULT_ASSETS
+#define TILEGAME_DEFAULT_ASSETS "assets"
+#endif
+
+bool runScenarioIfRequested(int argc, char** argv, int& exitCode) {
+    scenario::CommandLine options;
+    std::string error;
+    if (!scenario::parseCommandLine(argc, argv, options, error)) {
+        std::cerr << "error: " << error << std::endl;
+        exitCode = 2;
+        return true;
+    }
+    if (!options.active) return false;
+    if (options.assets.empty()) options.assets = TILEGAME_DEFAULT_ASSETS;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.assets, ec)) {
+        std::cerr << "error: no content pack at " << options.assets << std::endl;
+        exitCode = 2;
+        return true;
+    }
+    scenario::LiveGame game(options.assets, options.data);
+    exitCode = scenario::runCommandLine(options, game, std::cin, std::cout, std::cerr);
+    return true;
+}

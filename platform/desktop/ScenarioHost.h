@@ -1,0 +1,7 @@
+// The host's scenario mode: `--script` and `--bot` run the game headless
+// through the scenario runner (tools/scenario) instead of opening a window.
+#pragma once
+
+// True when the arguments ask for a scenario run; it has then run and
+// exitCode is the process's exit code.
+bool runScenarioIfRequested(int argc, char** argv, int& exitCode);

@@ -1,0 +1,82 @@
+// The built starter pack: every static data file loads without a warning,
+// and every prefix of every binary file is read without a crash.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "models/AchievementEngine.h"
+#include "models/Animation.h"
+#include "models/DataManager.h"
+#include "models/GameData.h"
+#include "models/I18NEngine.h"
+#include "models/ScenesHelper.h"
+#include "models/SoundEffectManager.h"
+#include "models/UIData.h"
+#include "models/teachlayer/TeachLinker.h"
+
+using namespace KITE_GAME_LIB;
+
+namespace {
+
+class Pack : public ::testing::Test {
+protected:
+    void SetUp() override { eng::FileUtils::getInstance()->addSearchPath(TILEGAME_TEST_ASSETS, true); }
+};
+
+std::vector<uint8_t> asset(const char* name) { return eng::FileUtils::getInstance()->getDataFromFile(name); }
+
+}  // namespace
+
+TEST_F(Pack, DataManagerLoadsEveryTableWithoutWarnings) {
+    datatest::LogCapture log;
+    DataManager::getInstance()->init();
+    for (const auto& line : log.lines) ADD_FAILURE() << line;
+    EXPECT_GE(ScenesHelper::getInstance()->getStepCount(), 1);
+    EXPECT_EQ(TeachLinker::getInstance()->getCount(), 47);
+    EXPECT_GE(SoundEffectManager::getInstance()->getStepCount(), 1);
+    for (int form : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 17, 18, 19, 20, 22, 27, 28, 29, 30, 31})
+        EXPECT_GE(UIData::getInstance()->getBlockCount(form), 2) << "form " << form;
+    const int prices[5][2] = {{5, 13}, {7, 19}, {9, 24}, {7, 19}, {9, 24}};
+    for (int b = 0; b < 5; ++b) {
+        EXPECT_EQ(GameData::getInstance()->getGoodsValue(b + 2, 1), prices[b][0]);
+        EXPECT_EQ(GameData::getInstance()->getGoodsValue(b + 2, 7), prices[b][1]);
+    }
+    AchievementEngine* a = AchievementEngine::getInstance();
+    ASSERT_EQ(a->getAchieveCount(), 16);
+    for (int k = 0; k <= 8; ++k)
+        for (auto [kind, amount] : a->getAchieve(k)->rewards) EXPECT_TRUE(kind == 0 || kind == 5) << "task " << k;
+    for (int k = 10; k <= 15; ++k) EXPECT_GT(a->getAchieve(k)->target, a->getAchieve(k - 1)->target);
+    EXPECT_GE(I18NEngine::getInstance()->getCount(), 1);
+    // Every daily task names its picture among the sprite frames.
+    for (int k = 0; k <= 8; ++k)
+        EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(a->getAchieve(k)->name), nullptr) << k;
+    DataManager::destoryInstance();
+}
+
+TEST_F(Pack, EveryPrefixOfEveryBinaryFileIsSafe) {
+    const char* files[] = {"uiform.bin", "Scene/gameData.bin", "res/achieves.bin", "res/i18n.bin", "Scene/music.bin",
+                           "Scene/scene.config"};
+    for (size_t f = 0; f < sizeof files / sizeof files[0]; ++f) {
+        const char* name = files[f];
+        const auto bytes = asset(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        int refused = 0;
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            datatest::LogCapture log;  // keeps the expected warnings out of the output
+            auto in = datatest::stream(std::vector<uint8_t>(bytes.begin(), bytes.begin() + n), name);
+            bool ok = true;
+            switch (f) {
+                case 0: ok = UIData::getInstance()->read(in); break;
+                case 1: ok = GameData::getInstance()->read(in); break;
+                case 2: ok = AchievementEngine::getInstance()->read(in); break;
+                case 3: ok = I18NEngine::getInstance()->read(in); break;
+                case 4: ok = SoundEffectManager::getInstance()->read(in); break;
+                case 5: ok = ScenesHelper::getInstance()->read(in); break;
+            }
+            refused += !ok;
+            if (!ok) EXPECT_TRUE(log.contains(name)) << name << " prefix " << n << " refused without naming the file";
+        }
+        EXPECT_GT(refused, 0) << name;
+    }
+}

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "anim/AniPlayer.h"
+#include "effects/CacheHelper.h"
+#include "effects/GameBoardEffects.h"
+#include "engine/armature/Armature.h"
+#include "effects/SoundTimeline.h"
+#include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "models/DataCache.h"
+
+using namespace KITE_GAME_LIB;
+
+class EffectsCacheTest : public uitest::UiTest {};
+
+TEST_F(EffectsCacheTest, ShowOnceEffectLeavesTheSceneWhenItsAnimationEnds) {
+    eng::SkeletonAnimation* fx = createShowOnceSpineEffect("effects", "boom");  // 0.6 s
+    ASSERT_NE(fx, nullptr);
+    scene->addChild(fx);
+    fx->retain();
+    frames(35);
+    EXPECT_EQ(fx->getParent(), scene);
+    frames(2);
+    EXPECT_EQ(fx->getParent(), nullptr);
+    fx->release();
+}
+
+TEST_F(EffectsCacheTest, OpeningThenNormalLoopsOnTheSameTrack) {
+    eng::SkeletonAnimation* fx = createOpToNormalSpineEffect("lanzi", 0, 1);
+    ASSERT_NE(fx, nullptr);
+    scene->addChild(fx);
+    frames(40);  // the 0.6 s opening is over
+    ASSERT_NE(fx->getCurrent(0), nullptr);
+    EXPECT_EQ(fx->getCurrent(0)->animation->name, "normal");
+    EXPECT_TRUE(fx->getCurrent(0)->loop);
+}
+
+TEST_F(EffectsCacheTest, SkeletonDataIsSharedAndItsSoundTrackPlays) {
+    EXPECT_EQ(getSpineData("effects"), getSpineData("effects"));
+    std::vector<int> heard;
+    SoundTimeline::setPlayer([&](int s) { heard.push_back(s); });
+    eng::SkeletonAnimation* fx = createSpineEffect("effects", "boom", false);
+    ASSERT_NE(fx, nullptr);
+    scene->addChild(fx);
+    frames(10);
+    SoundTimeline::setPlayer(nullptr);
+    EXPECT_EQ(heard, std::vector<int>{0});  // the burst's sound at 0.05 s
+}
+
+TEST_F(EffectsCacheTest, MissingEffectsGiveNullWithOneLogLine) {
+    int lines = 0;
+    eng::setLogSink([&](eng::LogLevel, const std::string& l) { lines += l.find("nothere") != std::string::npos; });
+    EXPECT_EQ(createSpineEffect("nothere", 0, true), nullptr);
+    EXPECT_EQ(createSpineEffect("nothere", 1, true), nullptr);
+    EXPECT_EQ(createParticleEffect("lizi/nothere.plist"), nullptr);
+    EXPECT_EQ(createParticleEffect("lizi/nothere.plist"), nullptr);
+    eng::setLogSink(nullptr);
+    EXPECT_EQ(lines, 2);
+}
+
+TEST_F(EffectsCacheTest, ParticleFileIsParsedOnceAndEverySystemIsFresh) {
+    eng::ParticleSystem* a = createParticleEffect("lizi/guang.plist");
+    eng::ParticleSystem* b = createParticleEffect("lizi/guang.plist");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->getDefinition(), b->getDefinition());
+    EXPECT_NE(a->getDefinition()->texture, nullptr);
+    eng::ParticleSystem* embedded = createParticleEffect("lizi/leaf.plist");
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_NE(embedded->getDefinition()->texture, nullptr) << "the picture carried in the file";
+}
+
+TEST_F(EffectsCacheTest, BoardEffectsPlayTheRealLooksAndAlwaysCallBack) {
+    GameBoardEffects* fx = GameBoardEffects::getInstance();
+    int ended = 0, missingEnded = 0;
+    eng::Node* a = fx->playArmature("bingbp", 0, scene, {100, 100}, 0, false, [&] { ++ended; });
+    EXPECT_NE(dynamic_cast<eng::Armature*>(a), nullptr);
+    eng::Node* stand = fx->playArmature("nosucharmature", 0, scene, {100, 100}, 0, false, [&] { ++missingEnded; });
+    EXPECT_NE(stand, nullptr);
+    eng::Node* burst = fx->playBurst(scene, {50, 50}, eng::Color3B(255, 0, 0));
+    EXPECT_NE(dynamic_cast<AniPlayer*>(burst), nullptr);
+    burst->retain();
+    frames(40);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(missingEnded, 1);
+    EXPECT_EQ(burst->getParent(), nullptr) << "the burst plays once and leaves";
+    burst->release();
+    EXPECT_NEAR(fx->particleDuration("lizi/boom1.plist"), 0.3f + 0.5f + 0.15f, 1e-4f);
+}

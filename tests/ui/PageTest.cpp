@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "UiFormFixture.h"
+#include "UiTestSupport.h"
+#include "engine/core/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "ui/CSceneManager.h"
+#include "ui/LoadingPage.h"
+#include "ui/UILayer.h"
+#include "text/ImageNumber.h"
+#include "ui/UIPage.h"
+
+using namespace KITE_GAME_LIB;
+using uitest::BlockSpec;
+using uitest::FormSpec;
+
+namespace {
+
+// Records every hook the framework calls.
+class ProbePage : public UIPage {
+public:
+    static ProbePage* make(int form) {
+        auto* p = new ProbePage(form);
+        p->init();
+        p->autorelease();
+        return p;
+    }
+    void onOpShowReady() override {
+        UIPage::onOpShowReady();
+        ++opShowReady;
+        opShowFrame = opFrame;
+    }
+    void onAllOpShowReady() override { ++allReady; }
+    void onTouchEventHappen(eng::Vec2, int block) override { touched.push_back(block); }
+    void onMoveEventHappen(eng::Vec2, eng::Vec2, int block) override { moved.push_back(block); }
+    void onReleaseEventHappen(eng::Vec2, int block) override { released.push_back(block); }
+    void onPopUpClose() override {
+        UIPage::onPopUpClose();
+        ++popupClosed;
+    }
+
+    int opShowReady = 0, opShowFrame = -1, allReady = 0, popupClosed = 0;
+    std::vector<int> touched, moved, released;
+
+protected:
+    explicit ProbePage(int form) : UIPage(form, false) {}
+};
+
+// Block i of the row forms stands at left 100·i, top 100, 100 × 100: its
+// screen centre is (50 + 100·i, 1130).
+eng::Vec2 centreOf(int block) { return {50.f + 100.f * block, 1130.f}; }
+
+FormSpec rowForm(int blocks, int delay = 0) {
+    FormSpec f;
+    for (int i = 0; i < blocks; ++i) {
+        BlockSpec b;
+        b.left = 100 * i;
+        b.top = 100;
+        b.delay = delay;
+        f.blocks.push_back(b);
+    }
+    return f;
+}
+
+}  // namespace
+
+class PageTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        root = UILayer::create();
+        scene->addChild(root, 1, UILayer::kTag);
+    }
+    ProbePage* open(int form) {
+        ProbePage* p = ProbePage::make(form);
+        root->popup(p, 0);
+        return p;
+    }
+    static void tap(eng::Vec2 down, eng::Vec2 up, int id = 1) {
+        auto* td = eng::Director::getInstance()->getTouchDispatcher();
+        td->touchBegan(id, down);
+        td->touchMoved(id, up);
+        td->touchEnded(id, up);
+    }
+    UILayer* root = nullptr;
+};
+
+TEST_F(PageTest, RootLayerIsFoundThroughTheRunningScene) {
+    EXPECT_EQ(UILayer::getCurrent(), root);
+    EXPECT_EQ(root->getPageContainer()->getLocalZOrder(), 1);
+    EXPECT_EQ(root->getForeContainer()->getLocalZOrder(), 2);
+    scene->removeChild(root);
+    EXPECT_EQ(UILayer::getCurrent(), nullptr);
+}
+
+TEST_F(PageTest, BlocksWithoutDelayAreReadyOnTheFirstFrame) {
+    uitest::loadUiForms({}, {rowForm(4)});
+    ProbePage* p = open(0);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(p->getNodeIn(i), nullptr);
+        EXPECT_EQ(p->getNodeIn(i)->getLocalZOrder(), i);
+        EXPECT_EQ(p->getNodeIn(i)->getPosition(), centreOf(i) - eng::Vec2(360, 640));
+    }
+    EXPECT_EQ(p->opShowReady, 0);
+    frames(1);
+    EXPECT_EQ(p->opShowReady, 1);
+    EXPECT_EQ(p->opShowFrame, 1);
+    EXPECT_EQ(p->allReady, 1);
+    EXPECT_TRUE(p->isTouchEnabled());
+}
+
+// The bounce opening takes 0.3 s (18 frames); block openings end at their
+// delay. Whichever ends last makes the page ready, exactly once.
+TEST_F(PageTest, BounceOpeningAndBlockOpeningsReadyOnceInEitherOrder) {
+    for (int delay : {5, 30}) {
+        FormSpec f = rowForm(3, delay);
+        f.openingType = 1;
+        uitest::loadUiForms({}, {f});
+        ProbePage* p = open(0);
+        int readyCalls = 0;
+        p->setReadyCallback([&] { ++readyCalls; });
+        EXPECT_FLOAT_EQ(p->getScale(), 0.7f);
+        const int last = std::max(delay, 18);
+        frames(last - 1);
+        EXPECT_EQ(p->allReady, 0) << "delay " << delay;
+        EXPECT_FALSE(p->isTouchEnabled());
+        frames(2);
+        EXPECT_EQ(p->allReady, 1) << "delay " << delay;
+        EXPECT_EQ(readyCalls, 1);
+        EXPECT_FLOAT_EQ(p->getScale(), 1.f);
+        frames(40);
+        EXPECT_EQ(p->allReady, 1);
+        EXPECT_EQ(readyCalls, 1);
+        p->removeFromParent();
+    }
+}
+
+TEST_F(PageTest, SquashOpeningEndsAtNormalScale) {
+    FormSpec f = rowForm(2);
+    f.openingType = 2;
+    uitest::loadUiForms({}, {f});
+    ProbePage* p = open(0);
+    EXPECT_FLOAT_EQ(p->getScaleX(), 1.64f);
+    frames(30);  // 0.8 s of steps at 2.5× speed = 0.32 s
+    EXPECT_EQ(p->allReady, 1);
+    EXPECT_FLOAT_EQ(p->getScaleX(), 1.f);
+    EXPECT_FLOAT_EQ(p->getScaleY(), 1.f);
+}
+
+TEST_F(PageTest, ReleaseFiresOnlyOverTheBlockTheTouchWentDownOn) {
+    uitest::loadUiForms({}, {rowForm(6)});
+    ProbePage* p = open(0);
+    p->setSequntialTouchArea(0, 6);
+    frames(1);
+    tap(centreOf(3), centreOf(4));
+    EXPECT_EQ(p->touched, std::vector<int>{3});
+    EXPECT_TRUE(p->released.empty());
+    EXPECT_TRUE(p->moved.empty());  // the finger left block 3
+    tap(centreOf(2), centreOf(2) + eng::Vec2(10, 0));
+    EXPECT_EQ(p->released, std::vector<int>{2});
+    EXPECT_EQ(p->moved, std::vector<int>{2});
+    tap({700, 10}, {700, 10});  // outside every block
+    EXPECT_EQ(p->touched, (std::vector<int>{3, 2}));
+}
+
+TEST_F(PageTest, TouchAreaOrderDecidesOverlapsAndFunctionButtonsGoFirst) {
+    FormSpec f = rowForm(2);
+    BlockSpec big;  // block 2 covers blocks 0 and 1
+    big.left = 0;
+    big.top = 100;
+    big.width = 200;
+    f.blocks.push_back(big);
+    uitest::loadUiForms({}, {f});
+    ProbePage* p = open(0);
+    p->setTouchArea(3, 0, 1, 2);
+    frames(1);
+    tap(centreOf(1), centreOf(1));
+    EXPECT_EQ(p->released, std::vector<int>{1});
+    p->setIsFunctionOpen(2, true);
+    EXPECT_EQ(p->getTouchAreas(), (std::vector<int>{2, 0, 1}));
+    tap(centreOf(1), centreOf(1));
+    EXPECT_EQ(p->released, (std::vector<int>{1, 2}));
+    p->setIsFunctionOpen(2, false);
+    EXPECT_FALSE(p->getNodeIn(2)->isVisible());
+    EXPECT_EQ(p->getTouchAreas(), (std::vector<int>{0, 1}));
+    p->removeTouchArea(7);  // not there: nothing happens
+    p->saveAndClearTouchAreas();
+    EXPECT_EQ(p->getTouchedBlock(centreOf(0)), -1);
+    p->restoreTouchAreas();
+    EXPECT_EQ(p->getTouchedBlock(centreOf(0)), 0);
+}
+
+TEST_F(PageTest, ModalPageSwallowsEveryTouchAndPlainPagesShare) {
+    FormSpec plain = rowForm(4);
+    FormSpec modal = rowForm(1);
+    modal.blocks.push_back(BlockSpec{});  // block 1 carries the form settings
+    modal.modal = true;
+    uitest::loadUiForms({}, {plain, modal, plain});
+    ProbePage* below = open(0);
+    below->setSequntialTouchArea(0, 4);
+    ProbePage* above = ProbePage::make(2);
+    above->setSequntialTouchArea(0, 4);
+    above->setTouchPriority(-1);
+    root->popup(above, 1);
+    frames(1);
+    tap(centreOf(2), centreOf(2));
+    EXPECT_EQ(above->released, std::vector<int>{2});
+    EXPECT_EQ(below->released, std::vector<int>{2}) << "a plain page claims without swallowing";
+    above->removeFromParent();
+
+    ProbePage* dialog = ProbePage::make(1);
+    EXPECT_TRUE(dialog->isModal());
+    dialog->setTouchPriority(-1);
+    root->popup(dialog, 1);
+    frames(1);
+    tap(centreOf(3), centreOf(3));  // outside the dialog's blocks
+    EXPECT_EQ(below->touched.size(), 1u) << "the modal dialog swallowed it";
+}
+
+TEST_F(PageTest, PopupChainKeepsTheOpenerWaitingUntilTheLastPageCloses) {
+    uitest::loadUiForms({}, {rowForm(2)});
+    ProbePage* a = open(0);
+    frames(1);
+    ASSERT_TRUE(a->isTouchEnabled());
+    ProbePage* b = ProbePage::make(0);
+    a->popup(b, 1);
+    frames(1);
+    EXPECT_FALSE(a->isTouchEnabled());
+    ProbePage* c = ProbePage::make(0);
+    b->replaceBy(c, 1);
+    frames(1);
+    EXPECT_FALSE(a->isTouchEnabled());
+    EXPECT_EQ(a->popupClosed, 0) << "replacing hands the close callback on";
+    c->removeFromParent();
+    EXPECT_EQ(a->popupClosed, 1);
+    EXPECT_TRUE(a->isTouchEnabled());
+}
+
+TEST_F(PageTest, AppendedNodesFollowTheAlignmentCodes) {
+    FormSpec f;
+    BlockSpec b;
+    b.width = 200;
+    b.height = 100;
+    f.blocks.push_back(b);
+    uitest::loadUiForms({}, {f});
+    ProbePage* p = open(0);
+    const struct { int code; eng::Vec2 anchor, pos; } cases[] = {
+        {0, {0, 1}, {-100, 50}}, {1, {0.5f, 1}, {0, 50}},   {2, {1, 1}, {100, 50}},
+        {3, {0, 0.5f}, {-100, 0}}, {5, {1, 0.5f}, {100, 0}}, {6, {0, 0}, {-100, -50}},
+        {7, {0.5f, 0}, {0, -50}},  {8, {1, 0}, {100, -50}}};
+    for (const auto& c : cases) {
+        eng::Node* n = eng::Node::create();
+        p->appendNode(0, n, c.code, 1);
+        EXPECT_EQ(n->getAnchorPoint(), c.anchor) << c.code;
+        EXPECT_EQ(n->getPosition(), c.pos) << c.code;
+    }
+    eng::Node* centred = eng::Node::create();
+    centred->setPosition(7, 7);
+    p->appendNode(0, centred, 4, 1);
+    EXPECT_EQ(centred->getPosition(), eng::Vec2(7, 7));
+    p->removeAppendedNodes(0);
+    EXPECT_EQ(p->getAppendNodeIn(0), nullptr);
+}
+
+TEST_F(PageTest, ImageNumberIsReusedOnTheSecondCall) {
+    uitest::loadUiForms({}, {rowForm(1)});
+    ProbePage* p = open(0);
+    p->addImageNumber(0, 7, 5, 4, true);
+    eng::Node* first = p->getAppendNodeIn(0);
+    ASSERT_NE(first, nullptr);
+    p->addImageNumber(0, 7, 123, 4, false);
+    EXPECT_EQ(p->getAppendNodeIn(0), first);
+    EXPECT_EQ(static_cast<ImageNumber*>(first)->getString(), "123");
+}
+
+TEST_F(PageTest, SceneManagerStartsWithNoPage) {
+    CSceneManager* sm = CSceneManager::sharedSceneManager();
+    EXPECT_EQ(sm, CSceneManager::sharedSceneManager());
+    EXPECT_EQ(sm->m_eCurSceneTag, SCENE_NONE);
+    EXPECT_EQ(sm->m_ePreSceneTag, SCENE_NONE);
+    EXPECT_EQ(sm->m_pGameLayer, nullptr);
+}
+
+TEST_F(PageTest, WaitingPageTimesOutOnItsSixthTickAndPaysOnce) {
+    uitest::loadUiForms({}, std::vector<FormSpec>(32, rowForm(1)));
+    std::vector<int> paid;
+    LoadingPage::setRewardPayer([&](int kind) { paid.push_back(kind); });
+    LoadingPage* wait = LoadingPage::create(1);
+    root->popup(wait, LoadingPage::kZOrder);
+    EXPECT_EQ(LoadingPage::getCurrent(), wait);
+    frames(1);
+    EXPECT_FALSE(wait->isTouchEnabled());
+    frames(60 * 6 - 10);
+    EXPECT_TRUE(paid.empty());
+    frames(20);
+    EXPECT_EQ(paid, std::vector<int>{1});
+    EXPECT_EQ(LoadingPage::getCurrent(), nullptr);
+    LoadingPage::removeLoadingPage();  // a late answer finds no page
+    EXPECT_EQ(paid.size(), 1u);
+
+    LoadingPage* answered = LoadingPage::create(5);
+    root->popup(answered, LoadingPage::kZOrder);
+    frames(30);
+    LoadingPage::removeLoadingPage();
+    LoadingPage::removeLoadingPage();
+    EXPECT_EQ(paid, (std::vector<int>{1, 5}));
+    LoadingPage::setRewardPayer(nullptr);
+}

@@ -1,0 +1,116 @@
+#include "CommandLine.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+
+#include "BotRunner.h"
+#include "Plot.h"
+#include "Runner.h"
+#include "Script.h"
+
+namespace scenario {
+
+bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
+    out = CommandLine{};
+    bool runsGiven = false, plotGiven = false;
+    std::string unknown;  // the host judges its own options; a scenario run knows them all
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--script") {
+            if (!value(out.script)) return false;
+            out.active = true;
+        } else if (a == "--bot") {
+            if (!value(out.bot)) return false;
+            out.active = true;
+        } else if (a == "--runs") {
+            if (!value(v)) return false;
+            if (!parseInt(v, 1, 100000, out.runs)) return (error = "--runs needs a count from 1"), false;
+            runsGiven = true;
+        } else if (a == "--plot") {
+            if (!value(out.plot)) return false;
+            plotGiven = true;
+        } else if (a == "--seed") {
+            long long s = 0;
+            if (!value(v)) return false;
+            if (!parseInt(v, 0, 4294967295LL, s)) return (error = "--seed needs a number from 0 to 4294967295"), false;
+            out.seed = static_cast<uint32_t>(s);
+        } else if (a == "--assets") {
+            if (!value(out.assets)) return false;
+        } else if (a == "--data") {
+            if (!value(out.data)) return false;
+        } else if (a != "--headless") {
+            unknown = a;
+        }
+    }
+    if (!out.active) {
+        if (runsGiven || plotGiven) return (error = "--runs and --plot go with --bot"), false;
+        return true;
+    }
+    if (!unknown.empty()) return (error = "unknown option " + unknown + " for a scenario run"), false;
+    if (!out.script.empty() && !out.bot.empty()) return (error = "--script and --bot exclude each other"), false;
+    if (!out.script.empty() && (runsGiven || plotGiven)) return (error = "--runs and --plot go with --bot"), false;
+    return true;
+}
+
+int runCommandLine(const CommandLine& options, GameDriver& game, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+    if (!options.script.empty()) {
+        std::ifstream file;
+        std::istream* script = &in;
+        if (options.script != "-") {
+            file.open(options.script);
+            if (!file) {
+                err << "error: cannot read script " << options.script << std::endl;
+                return 2;
+            }
+            script = &file;
+        }
+        Runner runner(game, out);
+        Failure failure;
+        if (!runner.run(*script, failure)) {
+            out.flush();
+            err << "error: " << failure.line << ": " << failure.reason << std::endl;
+            return 1;
+        }
+        return 0;
+    }
+
+    BotRunOptions bot;
+    std::string why;
+    if (!parseLevelList(options.bot, bot.levels, why)) {
+        err << "error: --bot: " << why << std::endl;
+        return 2;
+    }
+    bot.runs = options.runs;
+    bot.baseSeed = options.seed;
+    bot.progress = &err;
+    std::vector<LevelStats> table;
+    const auto start = std::chrono::steady_clock::now();
+    if (!runBot(game, bot, table, why)) {
+        err << "error: " << why << std::endl;
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const std::string& line : formatTable(table)) out << line << '\n';
+    out.flush();
+    const size_t played = bot.levels.size() * size_t(bot.runs);
+    err << "bot: " << played << " levels played in " << seconds << " s (" << (seconds > 0 ? played / seconds : 0)
+        << " levels/s)" << std::endl;
+    if (!options.plot.empty() && !writePlot(table, options.plot, why)) {
+        err << "error: " << why << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace scenario

@@ -1,0 +1,33 @@
+// The scenario options of the tilegame host: --script FILE|-, --bot LEVELS,
+// --runs K, --plot FILE, --seed N, with the host's --assets DIR and --data DIR.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "GameDriver.h"
+
+namespace scenario {
+
+struct CommandLine {
+    bool active = false;  // a scenario option was given
+    std::string script;   // file, or "-" for standard input
+    std::string bot;      // level list, e.g. "1-15"
+    int runs = 10;
+    std::string plot;     // PNG file for the bot's chart
+    uint32_t seed = 1;    // base seed of the bot's runs
+    std::string assets;   // content pack; empty = the built default
+    std::string data;     // writable directory; empty = a fresh temporary one
+};
+
+// Picks the scenario options out of the arguments; other arguments are left
+// to the host. False (with a message) for a malformed or contradictory option.
+bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
+
+// Runs the script or the bot table; returns the process exit code
+// (0 success, 1 a failing command or run, 2 bad usage).
+int runCommandLine(const CommandLine& options, GameDriver& game, std::istream& in, std::ostream& out,
+                   std::ostream& err);
+
+}  // namespace scenario

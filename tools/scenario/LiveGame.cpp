@@ -1,0 +1,145 @@
+#include "LiveGame.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "app/AppEntry.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Director.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/PngWriter.h"
+#include "engine/scene/Scene.h"
+#include "ui/CSceneManager.h"
+
+namespace scenario {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kTouchId = 1;
+
+// Where a seeded run's clock starts when no `clock` command set it.
+double seededStartTime() {
+    std::tm tm{};
+    tm.tm_year = 2026 - 1900;
+    tm.tm_mon = 0;
+    tm.tm_mday = 1;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&tm));
+}
+
+}  // namespace
+
+LiveGame::LiveGame(const std::string& assets, const std::string& data) : m_assets(assets), m_data(data) {
+    if (m_data.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tilegame-scenario-XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data())) m_tempDir = m_data = buf.data();
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(m_data, ec);
+    }
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({m_assets});
+    if (!m_data.empty()) files->setWritablePath(m_data);
+}
+
+LiveGame::~LiveGame() {
+    if (m_launched) app::shutdown();
+    removeTableOverrides();
+    m_shot.reset();
+    if (!m_tempDir.empty()) {
+        eng::UserDefault::destroyInstance();
+        std::error_code ec;
+        std::filesystem::remove_all(m_tempDir, ec);
+    }
+    if (m_sdlStarted) {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+void LiveGame::seed(uint32_t seed) {
+    eng::Random::getInstance()->seed(seed);
+    eng::Clock* clock = eng::Clock::getInstance();
+    if (!clock->isFixed()) clock->setFixed(seededStartTime());
+    clock->setFollowsFrames(true);
+}
+
+void LiveGame::setClock(double epochSeconds) {
+    eng::Clock* clock = eng::Clock::getInstance();
+    clock->setFixed(epochSeconds);
+    clock->setFollowsFrames(true);
+}
+
+bool LiveGame::launch(std::string& reason) {
+    if (m_launched) return true;
+    if (m_data.empty()) {
+        reason = "no writable directory could be made";
+        return false;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!m_sdlStarted) {
+        if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+            reason = std::string("cannot start SDL: ") + SDL_GetError();
+            return false;
+        }
+        m_sdlStarted = true;
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        if (TTF_Init() != 0) eng::logLevel(eng::LogLevel::Warn, "SDL_ttf: %s", TTF_GetError());
+    }
+    installTableOverrides();
+    if (!app::rendererInitialised(nullptr, 720, 1280)) {
+        reason = "the game did not start";
+        return false;
+    }
+    m_launched = true;
+    return true;
+}
+
+void LiveGame::stepFrame() { eng::Director::getInstance()->stepFrame(kFrame); }
+
+void LiveGame::touchDown(eng::Vec2 p) { eng::Director::getInstance()->getTouchDispatcher()->touchBegan(kTouchId, p); }
+void LiveGame::touchMove(eng::Vec2 p) { eng::Director::getInstance()->getTouchDispatcher()->touchMoved(kTouchId, p); }
+void LiveGame::touchUp(eng::Vec2 p) { eng::Director::getInstance()->getTouchDispatcher()->touchEnded(kTouchId, p); }
+void LiveGame::back() { eng::Director::getInstance()->getKeypadDispatcher()->dispatchBack(); }
+
+int LiveGame::pageTag() { return CSceneManager::sharedSceneManager()->m_eCurSceneTag; }
+
+bool LiveGame::screenshot(const std::string& path, std::string& reason) {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        reason = "nothing is shown yet";
+        return false;
+    }
+    if (!m_shot) m_shot = std::make_unique<eng::OffscreenRenderer>(720, 1280);
+    if (!m_shot->isValid()) {
+        reason = "no offscreen surface for the screenshot";
+        return false;
+    }
+    m_shot->beginFrame(eng::Color4B(0, 0, 0, 255));
+    scene->visit(*m_shot, eng::AffineTransform::identity());
+    m_shot->endFrame();
+    if (!eng::PngWriter::writeLastFrame(*m_shot, path)) {
+        reason = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace scenario

@@ -1,0 +1,88 @@
+// The real game, in-process and headless: the launch sequence of the app,
+// frames through the director, touches through the engine's dispatcher.
+// Frames are not drawn (so the bot runs as fast as the update allows);
+// a screenshot draws the current scene once into an offscreen surface.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameDriver.h"
+
+namespace eng {
+class OffscreenRenderer;
+}
+
+namespace scenario {
+
+class LiveGame : public GameDriver {
+public:
+    // assets: the content pack; data: the writable directory, or empty for a
+    // fresh temporary one that is removed again by the destructor.
+    LiveGame(const std::string& assets, const std::string& data);
+    ~LiveGame() override;
+    LiveGame(const LiveGame&) = delete;
+    LiveGame& operator=(const LiveGame&) = delete;
+
+    const std::string& dataDirectory() const { return m_data; }
+
+    void seed(uint32_t seed) override;
+    bool launched() const override { return m_launched; }
+    bool launch(std::string& reason) override;
+    void setClock(double epochSeconds) override;
+    bool setControl(int column, int value, std::string& reason) override;
+
+    int userDataInt(int tag) override;
+    std::string userDataText(int tag) override;
+    void setUserData(int tag, int value) override;
+    void setUserData(int tag, const std::string& value) override;
+
+    bool startLevel(int level, std::string& reason) override;
+    bool startCustomLevel(int level, int mode, const std::vector<int>& settings, const std::string& map,
+                          std::string& reason) override;
+
+    void stepFrame() override;
+    void touchDown(eng::Vec2 point) override;
+    void touchMove(eng::Vec2 point) override;
+    void touchUp(eng::Vec2 point) override;
+    void back() override;
+
+    PlayState state() override;
+    bool board(BoardSnapshot& out) override;
+    LevelGoal goal() override;
+    eng::Vec2 cellCentre(int row, int col) override;
+    std::vector<int> counters() override;
+    int starsForScore(int score) override;
+    std::vector<PageInfo> pages() override;
+    int pageTag() override;
+    bool blockCentre(int block, eng::Vec2& out, std::string& reason) override;
+    bool screenshot(const std::string& path, std::string& reason) override;
+
+private:
+    struct CustomLevel {
+        std::vector<int> settings;
+        std::string map;
+    };
+    std::vector<uint8_t> loadTable(const std::string& path);
+    void installTableOverrides();
+    void removeTableOverrides();
+    void applyControl();
+
+    std::string m_assets;
+    std::string m_data;
+    std::string m_tempDir;  // removed by the destructor
+    bool m_launched = false;
+    bool m_sdlStarted = false;
+    bool m_controlDirty = false;
+    std::map<int, int> m_control;
+    std::map<int, CustomLevel> m_custom;
+    std::unique_ptr<eng::OffscreenRenderer> m_shot;
+};
+
+// Checks a map string: 121 cell strings joined by '|', each a comma list of
+// codes layer * 100 + value with layer 0 to 6. False with a reason otherwise.
+bool checkMapString(const std::string& map, std::string& reason);
+
+}  // namespace scenario

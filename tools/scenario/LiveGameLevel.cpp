@@ -1,0 +1,273 @@
+// The level-play side of LiveGame: the board, pages, counters, player data
+// and table overrides of the running game.
+#if __has_include("pages/MainPage.h") && __has_include("play/CGameLayer.h") && __has_include("ui/UILayer.h") && \
+    __has_include("board/CGameMap.h") && __has_include("data/CFileManager.h")
+#include "LiveGame.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "DbsTable.h"
+#include "board/CDataCenter.h"
+#include "board/CBoxSprite.h"
+#include "board/CGameMap.h"
+#include "board/CGameRect.h"
+#include "data/CFileManager.h"
+#include "data/Table.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "pages/MainPage.h"
+#include "play/CGameLayer.h"
+#include "player/CProtectNum.h"
+#include "player/CUserDataCenter.h"
+#include "player/eNumTag.h"
+#include "ui/CSceneManager.h"
+#include "ui/UILayer.h"
+#include "ui/UIPage.h"
+
+namespace scenario {
+
+namespace {
+
+constexpr int kSettingsColumns = 37;
+
+// Called every frame by settle and the bot, so each type is demangled once.
+const std::string& plainClassName(const void* object, const std::type_info& type) {
+    (void)object;
+    static std::unordered_map<std::type_index, std::string> names;
+    const auto known = names.find(std::type_index(type));
+    if (known != names.end()) return known->second;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    const size_t colon = name.rfind("::");
+    return names[std::type_index(type)] = colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+// Pages of the page container, bottom to top: by z, equal z in the order added.
+std::vector<KITE_GAME_LIB::UIPage*> openPages() {
+    std::vector<KITE_GAME_LIB::UIPage*> pages;
+    KITE_GAME_LIB::UILayer* root = KITE_GAME_LIB::UILayer::getCurrent();
+    if (!root || !root->getPageContainer()) return pages;
+    for (eng::Node* child : root->getPageContainer()->getChildren())
+        if (auto* page = dynamic_cast<KITE_GAME_LIB::UIPage*>(child)) pages.push_back(page);
+    std::stable_sort(pages.begin(), pages.end(), [](eng::Node* a, eng::Node* b) {
+        return a->getLocalZOrder() < b->getLocalZOrder();
+    });
+    return pages;
+}
+
+bool isResultPage(const std::string& name) {
+    return name == "CompletePage" || name == "WinPage" || name == "FuhuoPage" || name == "FailedPage";
+}
+
+CGameLayer* levelLayer() { return CSceneManager::sharedSceneManager()->m_pGameLayer; }
+
+}  // namespace
+
+bool checkMapString(const std::string& map, std::string& reason) {
+    int cells = 1;
+    for (char ch : map) cells += ch == '|' ? 1 : 0;
+    if (cells != 121) {
+        reason = "the map needs 121 cell strings joined by '|', got " + std::to_string(cells);
+        return false;
+    }
+    size_t start = 0;
+    for (int i = 0; i < 121; ++i) {
+        const size_t bar = map.find('|', start);
+        const std::string cell = map.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        start = bar + 1;
+        if (cell.empty()) continue;
+        size_t at = 0;
+        while (at <= cell.size()) {
+            const size_t comma = cell.find(',', at);
+            const std::string code = cell.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+            const bool digits = !code.empty() && code.size() <= 3 &&
+                                code.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || std::atoi(code.c_str()) / 100 > 6) {
+                reason = "map cell " + std::to_string(i) + " (row " + std::to_string(i / 11) + ", col " +
+                         std::to_string(i % 11) + "): bad code \"" + code + "\" (layer * 100 + value, layer 0 to 6)";
+                return false;
+            }
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+    }
+    return true;
+}
+
+bool LiveGame::startLevel(int level, std::string& reason) {
+    KITE_GAME_LIB::UILayer* root = KITE_GAME_LIB::UILayer::getCurrent();
+    if (!root || !root->getPageContainer()) {
+        reason = "the game has no page layer";
+        return false;
+    }
+    applyControl();
+    if (!m_custom.empty()) {
+        Table::freeData(kTableLevelMap);
+        Table::freeData(kTableLevelSettings);
+    }
+    CProtectNum::sharedProtectNum()->SaveNum(NUM_LEVEL, level);
+    CFileManager* files = CFileManager::sharedFileManager();
+    if (files->getLevelData(level).empty()) {
+        reason = "level " + std::to_string(level) + " has no map in the content pack";
+        return false;
+    }
+    std::memset(files->m_beforeTools, 0, sizeof files->m_beforeTools);
+    // Whatever is shown goes, top page first, so that each closing page
+    // hands touch back to a page that still exists.
+    std::vector<KITE_GAME_LIB::UIPage*> pages = openPages();
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it) (*it)->removeFromParent();
+    KITE_GAME_LIB::MainPage* page = KITE_GAME_LIB::MainPage::create();
+    if (!page) {
+        reason = "the in-level page could not be made";
+        return false;
+    }
+    root->popup(page, 0);
+    return true;
+}
+
+bool LiveGame::startCustomLevel(int level, int mode, const std::vector<int>& settings, const std::string& map,
+                                std::string& reason) {
+    if (!checkMapString(map, reason)) return false;
+    CustomLevel custom{settings, map};
+    custom.settings.resize(kSettingsColumns, 0);
+    custom.settings[0] = level;
+    custom.settings[3] = mode;
+    m_custom[level] = custom;
+    return startLevel(level, reason);
+}
+
+PlayState LiveGame::state() {
+    PlayState s;
+    if (CGameLayer* layer = levelLayer()) {
+        s.level = true;
+        s.playing = layer->isPlaying();
+        s.phase = layer->getPhase();
+        s.pending = layer->getPendingPhase();
+        s.gate = CGameLayer::m_bIsCanTouch;
+        s.endState = layer->getEndState();
+        s.bonusState = layer->getBonusState();
+        s.rage = layer->isRage();
+        s.toolMode = layer->getToolMode();
+    }
+    for (KITE_GAME_LIB::UIPage* page : openPages()) {
+        const std::string& name = plainClassName(page, typeid(*page));
+        if (isResultPage(name)) s.resultShown = true;
+        if (name == "CompletePage" || name == "WinPage") s.won = true;
+    }
+    return s;
+}
+
+bool LiveGame::board(BoardSnapshot& out) {
+    out = BoardSnapshot{};
+    CGameLayer* layer = levelLayer();
+    CGameMap* map = layer ? layer->getGameMap() : nullptr;
+    if (!map) return false;
+    for (int r = 0; r < kGrid; ++r) {
+        for (int c = 0; c < kGrid; ++c) {
+            const CGameRect* rect = map->getRect(r, c);
+            if (!rect) continue;
+            CellState& cell = out.at(r, c);
+            for (int k = 0; k < 7; ++k) cell.layer[k] = rect->m_layer[k];
+            if (const CBoxSprite* piece = rect->getBoxSprite(LAYER_BOX)) {
+                cell.hasPiece = true;
+                cell.style = piece->m_nStyle;
+            }
+        }
+    }
+    return true;
+}
+
+LevelGoal LiveGame::goal() {
+    LevelGoal g;
+    CProtectNum* n = CProtectNum::sharedProtectNum();
+    g.mode = CFileManager::sharedFileManager()->m_nLevelMode;
+    g.ice = n->GetNum(NUM_AIM_ICE);
+    g.stone = n->GetNum(NUM_AIM_STONE);
+    for (int k = 0; k < 6; ++k) g.colours[k] = n->GetNum(NUM_AIM_COLOR1 + k);
+    g.monster = n->GetNum(NUM_AIM_MONSTER);
+    if (g.mode == 4) g.bossColours = CDataCenter::sharedDataCenter()->m_bossInfo.hurtColours;
+    return g;
+}
+
+eng::Vec2 LiveGame::cellCentre(int row, int col) {
+    const eng::Vec2 o = CDataCenter::sharedDataCenter()->m_origin;
+    return {o.x + 80.f * col + 40.f, o.y - 80.f * row - 40.f};
+}
+
+std::vector<int> LiveGame::counters() {
+    CProtectNum* n = CProtectNum::sharedProtectNum();
+    static const int tags[] = {NUM_SCORE,      NUM_MOVES,      NUM_COMBO,      NUM_AIM_ICE,    NUM_AIM_STONE,
+                               NUM_AIM_COLOR1, NUM_AIM_COLOR2, NUM_AIM_COLOR3, NUM_AIM_COLOR4, NUM_AIM_COLOR5,
+                               NUM_AIM_COLOR6, NUM_AIM_MONSTER, NUM_ENERGY};
+    std::vector<int> values;
+    for (int tag : tags) values.push_back(n->GetNum(tag));
+    return values;
+}
+
+int LiveGame::starsForScore(int score) {
+    const CFileManager* files = CFileManager::sharedFileManager();
+    int stars = 0;
+    for (int threshold : files->m_starScore) stars += score >= threshold ? 1 : 0;
+    return stars;
+}
+
+std::vector<PageInfo> LiveGame::pages() {
+    std::vector<PageInfo> out;
+    for (KITE_GAME_LIB::UIPage* page : openPages()) out.push_back({plainClassName(page, typeid(*page)), page->getUIId()});
+    return out;
+}
+
+bool LiveGame::blockCentre(int block, eng::Vec2& out, std::string& reason) {
+    const std::vector<KITE_GAME_LIB::UIPage*> pages = openPages();
+    if (pages.empty()) {
+        reason = "no page is open";
+        return false;
+    }
+    KITE_GAME_LIB::UIPage* top = pages.back();
+    eng::Node* container = top->getNodeIn(block);
+    if (!container) {
+        reason = "the top page (" + plainClassName(top, typeid(*top)) + ", form " + std::to_string(top->getUIId()) +
+                 ") has no block " + std::to_string(block);
+        return false;
+    }
+    out = container->convertToWorldSpace(eng::Vec2(0.f, 0.f));
+    return true;
+}
+
+}  // namespace scenario
+
+#else
+// Until the level play is part of the build, only the engine-level commands work.
+#include "LiveGame.h"
+
+namespace scenario {
+
+namespace {
+const char* const kMissing = "level play is not part of this build yet";
+}
+
+bool checkMapString(const std::string&, std::string& reason) { return (reason = kMissing), false; }
+bool LiveGame::startLevel(int, std::string& reason) { return (reason = kMissing), false; }
+bool LiveGame::startCustomLevel(int, int, const std::vector<int>&, const std::string&, std::string& reason) {
+    return (reason = kMissing), false;
+}
+PlayState LiveGame::state() { return {}; }
+bool LiveGame::board(BoardSnapshot&) { return false; }
+LevelGoal LiveGame::goal() { return {}; }
+eng::Vec2 LiveGame::cellCentre(int row, int col) { return {-80.f + 80.f * col + 40.f, 938.f - 80.f * row - 40.f}; }
+std::vector<int> LiveGame::counters() { return std::vector<int>(13, 0); }
+int LiveGame::starsForScore(int) { return 0; }
+std::vector<PageInfo> LiveGame::pages() { return {}; }
+bool LiveGame::blockCentre(int, eng::Vec2&, std::string& reason) { return (reason = kMissing), false; }
+
+}  // namespace scenario
+#endif
