@@ -1,5 +1,3 @@
-// Built once the page framework is in place.
-#if __has_include("ui/UIPage.h")
 #include "pages/LevelDialogs.h"
 
 #include "engine/base/Log.h"
@@ -102,4 +100,3 @@ void ADsPage::onReleaseEventHappen(eng::Vec2, int block) {
 }
 
 }  // namespace KITE_GAME_LIB
-#endif

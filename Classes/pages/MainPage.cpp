@@ -1,10 +1,9 @@
-// Built once the page framework is in place.
-#if __has_include("ui/UIPage.h")
 #include "pages/MainPage.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/input/Touch.h"
+#include "engine/sprite/Sprite.h"
 #include "pages/LevelDialogs.h"
 #include "pages/ResultPages.h"
 #include "pages/CTeachLayer.h"
@@ -316,4 +315,3 @@ void MainPage::createWinPage() {
 }
 
 }  // namespace KITE_GAME_LIB
-#endif

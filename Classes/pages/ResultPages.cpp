@@ -1,5 +1,3 @@
-// Built once the page framework is in place.
-#if __has_include("ui/UIPage.h")
 #include "pages/ResultPages.h"
 
 #include <cstdio>
@@ -210,4 +208,3 @@ void FailedPage::onReleaseEventHappen(eng::Vec2, int block) {
 }
 
 }  // namespace KITE_GAME_LIB
-#endif
