@@ -5,6 +5,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
@@ -287,11 +288,10 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
             o.tex_coord.x = (o.position.x - minX) / w;
             o.tex_coord.y = (o.position.y - minY) / h;
         }
-    } else if (software_) {
-        avoidRectShortcut(indices, indexCount, vertexCount);
     }
 
-    SDL_BlendMode mode = SDL_BlendMode(blendModeFor(blend));
+    const SDL_BlendMode requested = SDL_BlendMode(blendModeFor(blend));
+    SDL_BlendMode mode = requested;
     if (mode == SDL_BLENDMODE_BLEND && texture && texture->isOpaque()) {
         bool allOpaque = true;
         for (int i = 0; i < vertexCount && allOpaque; ++i) allOpaque = vertices[i].color.a == 255;
@@ -300,12 +300,136 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     SDL_SetTextureBlendMode(sdlTexture, mode);
     SDL_SetTextureScaleMode(sdlTexture,
                             texture && texture->isAntialiased() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    if (SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, indices, indices ? indexCount : 0) != 0) {
+    bool ok = (software_ && texture) ? drawSoftware(sdlTexture, texture, vertexCount, indices, indexCount, requested)
+                                     : SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, indices,
+                                                          indices ? indexCount : 0) == 0;
+    if (!ok) {
         logLevel(LogLevel::Warn, "SdlRenderer: draw failed: %s", SDL_GetError());
         return;
     }
     stats_.drawCalls += 1;
     stats_.triangles += (indices ? indexCount : vertexCount) / 3;
+}
+
+bool SdlRenderer::turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out) const {
+    // Corners: p and q on the shared diagonal, r and t the other two.
+    int p = -1, q = -1, r = -1, t = -1;
+    for (int i = 0; i < 3; ++i) {
+        bool shared = false;
+        for (int j = 3; j < 6; ++j) shared = shared || k[i] == k[j];
+        if (shared) {
+            (p < 0 ? p : q) = k[i];
+        } else {
+            r = k[i];
+        }
+    }
+    for (int j = 3; j < 6; ++j) {
+        if (k[j] != p && k[j] != q) t = k[j];
+    }
+    if (p < 0 || q < 0 || r < 0 || t < 0 || p == q) return false;
+    const SDL_Vertex &P = scratch_[size_t(p)], &Q = scratch_[size_t(q)], &R = scratch_[size_t(r)], &T = scratch_[size_t(t)];
+    if (std::memcmp(&P.color, &Q.color, sizeof P.color) != 0 || std::memcmp(&P.color, &R.color, sizeof P.color) != 0 ||
+        std::memcmp(&P.color, &T.color, sizeof P.color) != 0)
+        return false;
+    // A rectangle on screen: a parallelogram with a right angle at r.
+    const float e1x = P.position.x - R.position.x, e1y = P.position.y - R.position.y;
+    const float e2x = Q.position.x - R.position.x, e2y = Q.position.y - R.position.y;
+    const float l1 = std::sqrt(e1x * e1x + e1y * e1y), l2 = std::sqrt(e2x * e2x + e2y * e2y);
+    if (l1 < 1.f || l2 < 1.f) return false;
+    const float tol = 0.01f * std::max(l1, l2);
+    if (std::fabs(R.position.x + T.position.x - P.position.x - Q.position.x) > tol ||
+        std::fabs(R.position.y + T.position.y - P.position.y - Q.position.y) > tol)
+        return false;
+    if (std::fabs(e1x * e2x + e1y * e2y) > 0.01f * l1 * l2) return false;
+    // The picture must be an upright rectangle of the texture: along one
+    // edge only u changes, along the other only v.
+    const float eps = 1e-5f;
+    const float d1u = P.tex_coord.x - R.tex_coord.x, d1v = P.tex_coord.y - R.tex_coord.y;
+    const float d2u = Q.tex_coord.x - R.tex_coord.x, d2v = Q.tex_coord.y - R.tex_coord.y;
+    float ux, uy, vx, vy, du, dv;  // screen edges along +u and +v, and the texture spans
+    if (std::fabs(d1v) < eps && std::fabs(d2u) < eps && std::fabs(d1u) > eps && std::fabs(d2v) > eps) {
+        ux = e1x, uy = e1y, du = d1u, vx = e2x, vy = e2y, dv = d2v;
+    } else if (std::fabs(d1u) < eps && std::fabs(d2v) < eps && std::fabs(d1v) > eps && std::fabs(d2u) > eps) {
+        ux = e2x, uy = e2y, du = d2u, vx = e1x, vy = e1y, dv = d1v;
+    } else {
+        return false;
+    }
+    if (std::fabs(R.tex_coord.x + T.tex_coord.x - P.tex_coord.x - Q.tex_coord.x) > eps ||
+        std::fabs(R.tex_coord.y + T.tex_coord.y - P.tex_coord.y - Q.tex_coord.y) > eps)
+        return false;
+    if (du < 0) ux = -ux, uy = -uy;
+    if (dv < 0) vx = -vx, vy = -vy;
+    // Upright and unturned: SDL's own rectangle path is exact and faster.
+    if (std::fabs(uy) < eps && std::fabs(vx) < eps && ux > 0 && vy > 0) return false;
+
+    const float w = std::sqrt(ux * ux + uy * uy), h = std::sqrt(vx * vx + vy * vy);
+    const bool mirrored = ux * vy - uy * vx < 0;  // screen y grows downward
+    const double degrees = mirrored ? std::atan2(-vx, vy) * 180.0 / M_PI : std::atan2(uy, ux) * 180.0 / M_PI;
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    const float u0 = std::min(R.tex_coord.x, R.tex_coord.x + (std::fabs(d1u) > eps ? d1u : d2u));
+    const float v0 = std::min(R.tex_coord.y, R.tex_coord.y + (std::fabs(d1v) > eps ? d1v : d2v));
+    SDL_Rect src{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), int(std::lround(std::fabs(du) * tw)),
+                 int(std::lround(std::fabs(dv) * th))};
+    if (src.w <= 0 || src.h <= 0) return false;
+    const float cx = (P.position.x + Q.position.x) * 0.5f, cy = (P.position.y + Q.position.y) * 0.5f;
+    out.src = src;
+    out.dst = SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    out.degrees = degrees;
+    out.mirrored = mirrored;
+    out.color = P.color;
+    return true;
+}
+
+bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int vertexCount, const int* indices,
+                               int indexCount, SDL_BlendMode requested) {
+    // Quads turned on screen go through SDL_RenderCopyEx, several times
+    // faster than SDL's software triangle rasteriser; everything else stays
+    // triangles. Painter's order is kept: triangles gathered so far are drawn
+    // before each such quad. A turned copy covers its whole bounding box, so
+    // it must blend: without blending its empty corners would show.
+    const bool copies = requested != SDL_BLENDMODE_NONE;
+    SDL_BlendMode triangles = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(sdlTexture, &triangles);
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(sdlTexture, &scale);
+    const int count = indices ? indexCount : vertexCount;
+    pending_.clear();
+    bool ok = true;
+    auto flush = [&] {
+        if (pending_.empty()) return;
+        avoidRectShortcut(pending_.data(), int(pending_.size()), vertexCount);
+        ok = SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, pending_.data(),
+                                int(pending_.size())) == 0 && ok;
+        pending_.clear();
+    };
+    TurnedCopy copy;
+    for (int t = 0; t + 2 < count; t += 3) {
+        int k[6];
+        for (int i = 0; i < 6 && t + i < count; ++i) {
+            k[i] = indices ? indices[t + i] : t + i;
+            if (k[i] < 0 || k[i] >= vertexCount) return false;
+        }
+        if (copies && t + 5 < count && turnedQuad(k, texture, copy)) {
+            flush();
+            SDL_SetTextureBlendMode(sdlTexture, requested);
+            // Nearest sampling, as SDL's triangle rasteriser samples: its
+            // smooth rotation costs as much as the triangles.
+            SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeNearest);
+            SDL_SetTextureColorMod(sdlTexture, copy.color.r, copy.color.g, copy.color.b);
+            SDL_SetTextureAlphaMod(sdlTexture, copy.color.a);
+            ok = SDL_RenderCopyExF(renderer_, sdlTexture, &copy.src, &copy.dst, copy.degrees, nullptr,
+                                   copy.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) == 0 && ok;
+            SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(sdlTexture, 255);
+            SDL_SetTextureBlendMode(sdlTexture, triangles);
+            SDL_SetTextureScaleMode(sdlTexture, scale);
+            t += 3;
+            continue;
+        }
+        pending_.insert(pending_.end(), k, k + 3);
+    }
+    flush();
+    return ok;
 }
 
 void SdlRenderer::endFrame() {}

@@ -16,6 +16,9 @@
 // turns two triangles that form an upright rectangle into a plain rectangle
 // copy, which loses texture coordinates that are turned (rotated sprite
 // frames); such triangles get a sub-pixel nudge so they stay triangles.
+// Quads that are turned on screen (rotated sprites) are drawn with
+// SDL_RenderCopyEx instead, which is several times faster there than SDL's
+// triangle rasteriser.
 //
 // Speed: a single upright untextured rectangle (backgrounds, dimming) is a
 // rectangle fill, and a fully opaque texture drawn opaque is a copy rather
@@ -25,11 +28,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/Renderer.h"
+#include <SDL.h>
 
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Vertex;
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -66,6 +67,16 @@ private:
     SDL_Texture* textureFor(Texture2D* texture);
     SDL_Texture* whiteTexture();
     void avoidRectShortcut(const int* indices, int indexCount, int vertexCount);
+    bool drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int vertexCount, const int* indices,
+                      int indexCount, SDL_BlendMode requested);
+    struct TurnedCopy {
+        SDL_Rect src;
+        SDL_FRect dst;
+        double degrees;
+        bool mirrored;
+        SDL_Color color;
+    };
+    bool turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out) const;
     bool fillUprightRect(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                          const BlendFunc& blend);
 
@@ -80,6 +91,7 @@ private:
     // SDL_DestroyRenderer already freed.
     std::shared_ptr<int> alive_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<int> pending_;
 };
 
 }  // namespace eng

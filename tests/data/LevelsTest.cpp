@@ -178,6 +178,13 @@ TEST(StarterLevels, AtLeastFifteenInOrderWithEveryMode) {
     }
     EXPECT_GE(id - 1, 15);
     EXPECT_EQ(modes, (std::set<int>{1, 2, 3, 4, 5}));
+    // The game-control table's level count is the number of levels there are.
+    Diagnostics diag;
+    auto control = Source::load(std::string(TILEGAME_SOURCE_DIR) + "/content/dbs/gamecontrol.txt", diag);
+    ASSERT_TRUE(control);
+    DbsTable table;
+    ASSERT_TRUE(compileTable(*control, &table));
+    EXPECT_EQ(table.rows[0][4].value, id - 1);
 }
 
 TEST(StarterLevels, TutorialSwapsMatchInTheirOrder) {
@@ -191,6 +198,10 @@ TEST(StarterLevels, TutorialSwapsMatchInTheirOrder) {
         {7, {{{4, 6}, {4, 7}}}},
         {9, {{{2, 4}, {3, 4}}}},
         {10, {{{4, 7}, {4, 8}}}},
+        {21, {{{2, 5}, {2, 6}}}},
+        {41, {{{3, 5}, {3, 6}}}},
+        {61, {{{2, 7}, {3, 7}}}},
+        {91, {{{2, 5}, {3, 5}}}},
     };
     for (const Tutorial& t : tutorials) {
         LevelDef def;
@@ -210,9 +221,11 @@ TEST(StarterLevels, TutorialSwapsMatchInTheirOrder) {
 
 TEST(StarterLevels, PreparedSpecialCellsHoldPieces) {
     // Tutorial levels whose steps act on given cells: prepared specials (5, 6),
-    // pre-level item shots (8) and the hammer (11).
+    // pre-level item shots (8, 25), the hammer (11) and the wand (38), and the
+    // fixed cells of the gift shots while a tutorial is pending (9, 10, 11, 21).
     const std::vector<std::pair<int, std::vector<std::pair<int, int>>>> cells = {
-        {5, {{2, 5}, {3, 5}}}, {6, {{3, 4}, {3, 5}}}, {8, {{4, 5}, {4, 6}}}, {11, {{2, 5}}}};
+        {5, {{2, 5}, {3, 5}}}, {6, {{3, 4}, {3, 5}}}, {8, {{4, 5}, {4, 6}}}, {11, {{2, 5}, {5, 1}, {7, 5}}},
+        {9, {{5, 8}, {8, 6}}}, {10, {{5, 1}, {2, 3}}}, {21, {{7, 3}, {9, 7}}}, {25, {{3, 5}}}, {38, {{3, 7}}}};
     for (const auto& [level, list] : cells) {
         LevelDef def;
         ASSERT_TRUE(loadLevel(level, &def));

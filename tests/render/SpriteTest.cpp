@@ -155,6 +155,61 @@ TEST_F(SpriteScene, RotatedSpriteTurnsClockwise) {
     EXPECT_COLOR_NEAR(f.at(375, 640), kBlack);
 }
 
+TEST_F(SpriteScene, TurnedSpritesKeepOrientationAndLeaveTheirCornersAlone) {
+    eng::Director::getInstance()->setClearColor(Color4B(50, 50, 50, 255));
+    Texture2D* bar = TextureCache::getInstance()->addImage(
+        "test/bar", rt::makeImage(40, 10, [](int x, int) { return x < 20 ? kRed : kGreen; }));
+    struct Case {
+        const char* name;
+        float rotation;
+        bool flipX;
+        float scale;
+        Color4B up, down;
+    } cases[] = {
+        {"turned 90", 90, false, 1, kRed, kGreen},
+        {"mirrored and turned 90", 90, true, 1, kGreen, kRed},
+        {"turned -90 and scaled", -90, false, 2, kGreen, kRed},
+        {"turned 270 in a batch", 270, false, 1, kGreen, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Director::getInstance()->reset();
+        scene = Scene::create();
+        Sprite* s = Sprite::createWithTexture(bar);
+        s->setPosition(360, 640);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setScale(c.scale);
+        if (std::string(c.name).find("batch") != std::string::npos) {
+            SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(bar);
+            batch->addChild(s);
+            scene->addChild(batch);
+        } else {
+            scene->addChild(s);
+        }
+        rt::Frame f = drawOnce(scene);
+        EXPECT_COLOR_NEAR(f.at(360, 640 + int(12 * c.scale)), c.up);
+        EXPECT_COLOR_NEAR(f.at(360, 640 - int(12 * c.scale)), c.down);
+        EXPECT_COLOR_NEAR(f.at(360 + int(8 * c.scale), 640), Color4B(50, 50, 50, 255));
+    }
+
+    // An opaque square turned 45 degrees: the corners of its bounding box
+    // keep the background.
+    eng::Director::getInstance()->reset();
+    scene = Scene::create();
+    Sprite* square = Sprite::createWithTexture(white);
+    square->setScale(2.f);  // 40 x 40
+    square->setRotation(45);
+    square->setPosition(360, 640);
+    scene->addChild(square);
+    rt::Frame f = drawOnce(scene);
+    EXPECT_COLOR_NEAR(f.at(360, 640), kWhite);
+    EXPECT_COLOR_NEAR(f.at(360, 665), kWhite);  // a tip of the diamond
+    for (int dx : {-24, 24}) {
+        for (int dy : {-24, 24}) EXPECT_COLOR_NEAR(f.at(360 + dx, 640 + dy), Color4B(50, 50, 50, 255));
+    }
+}
+
 TEST_F(SpriteScene, BatchNodeDrawsAllChildrenInOneCallInZOrder) {
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(atlas, 29);
     ASSERT_NE(batch, nullptr);
