@@ -21,6 +21,7 @@
 #include "text/ImageNumber.h"
 #include "text/ImageNumberHelper.h"
 #include "ui/BlockLooks.h"
+#include "ui/CSceneManager.h"
 #include "ui/UILayer.h"
 
 namespace KITE_GAME_LIB {
@@ -590,5 +591,17 @@ void UIPage::unregisterBackKey() {
     backKeyRegistered_ = false;
     eng::Director::getInstance()->getKeypadDispatcher()->removeBackListener(this);
 }
+
+void UIPage::takePageTag(int tag) {
+    CSceneManager::sharedSceneManager()->enterPage(tag);
+    registerBackKey();
+}
+
+void UIPage::releasePageTag(int returnTag) {
+    CSceneManager::sharedSceneManager()->leavePage(returnTag);
+    unregisterBackKey();
+}
+
+bool UIPage::isCurrentPageTag(int tag) { return CSceneManager::sharedSceneManager()->isCurrent(tag); }
 
 }  // namespace KITE_GAME_LIB

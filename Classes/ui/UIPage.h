@@ -116,6 +116,14 @@ public:
     // unregister when they leave.
     void registerBackKey();
     void unregisterBackKey();
+    // The page-tag protocol in one call each: becoming the current page
+    // (previous <- current, current <- tag, back key registered), and leaving
+    // it for the page returned to (previous <- current, current <- tag, back
+    // key unregistered).
+    void takePageTag(int tag);
+    void releasePageTag(int returnTag);
+    // Whether the back key is this page's to handle: current equals tag.
+    static bool isCurrentPageTag(int tag);
 
     int getUIId() const { return uiId; }
     bool isOpShown() const { return opShown; }

@@ -73,12 +73,14 @@ TEST_F(BlockLooksTest, OpeningLookTurnsIntoTheNormalLookOrGoes) {
     eng::Node* gone = createOpToNormalBlock(0, 1);
     holder->addChild(a);
     holder->addChild(gone);
+    gone->retain();
     EXPECT_EQ(actionOf(a), 120);
     frames(23);
     EXPECT_EQ(actionOf(a), 120);
     frames(1);
     EXPECT_EQ(actionOf(a), 5);
     EXPECT_EQ(gone->getParent(), nullptr);
+    gone->release();
     frames(30);
     EXPECT_EQ(actionOf(a), 5) << "the switch happens once";
 }

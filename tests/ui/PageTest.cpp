@@ -6,6 +6,9 @@
 #include "UiTestSupport.h"
 #include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "models/ScenesHelper.h"
+#include "models/SoundEffectManager.h"
 #include "ui/CSceneManager.h"
 #include "ui/LoadingPage.h"
 #include "ui/UILayer.h"
@@ -44,7 +47,6 @@ public:
     int opShowReady = 0, opShowFrame = -1, allReady = 0, popupClosed = 0;
     std::vector<int> touched, moved, released;
 
-protected:
     explicit ProbePage(int form) : UIPage(form, false) {}
 };
 
@@ -307,4 +309,95 @@ TEST_F(PageTest, WaitingPageTimesOutOnItsSixthTickAndPaysOnce) {
     LoadingPage::removeLoadingPage();
     EXPECT_EQ(paid, (std::vector<int>{1, 5}));
     LoadingPage::setRewardPayer(nullptr);
+}
+
+namespace {
+// A page of the page-tag protocol: takes its tag when opened, answers the
+// back key only while its tag is current, returns to `back` when it closes.
+class TaggedPage : public UIPage {
+public:
+    static TaggedPage* make(int tag, int back) {
+        auto* p = new TaggedPage(tag, back);
+        p->init();
+        p->autorelease();
+        return p;
+    }
+    void onOpShowReady() override {
+        UIPage::onOpShowReady();
+        takePageTag(tag_);
+    }
+    void keyBackClicked() override {
+        if (!isCurrentPageTag(tag_)) return;
+        ++backs;
+        releasePageTag(back_);
+        removeFromParent();
+    }
+    int backs = 0;
+
+private:
+    TaggedPage(int tag, int back) : UIPage(0, false), tag_(tag), back_(back) {}
+    int tag_, back_;
+};
+}  // namespace
+
+TEST_F(PageTest, BackKeyGoesOnlyToThePageWhoseTagIsCurrent) {
+    uitest::loadUiForms({}, {rowForm(1)});
+    CSceneManager* sm = CSceneManager::sharedSceneManager();
+    TaggedPage* map = TaggedPage::make(SCENE_MAP, SCENE_START);
+    root->popup(map, 0);
+    frames(1);
+    EXPECT_EQ(sm->m_eCurSceneTag, SCENE_MAP);
+    TaggedPage* dialog = TaggedPage::make(SCENE_SETTING, SCENE_MAP);
+    map->popup(dialog, 1);
+    frames(1);
+    EXPECT_EQ(sm->m_eCurSceneTag, SCENE_SETTING);
+    EXPECT_EQ(sm->m_ePreSceneTag, SCENE_MAP);
+    map->retain();
+    dialog->retain();
+    auto* keys = eng::Director::getInstance()->getKeypadDispatcher();
+    keys->dispatchBack();
+    EXPECT_EQ(dialog->backs, 1);
+    EXPECT_EQ(map->backs, 0);
+    EXPECT_EQ(sm->m_eCurSceneTag, SCENE_MAP);
+    EXPECT_TRUE(map->isTouchEnabled()) << "the dialog closed and gave touch back";
+    keys->dispatchBack();
+    EXPECT_EQ(map->backs, 1);
+    EXPECT_EQ(sm->m_eCurSceneTag, SCENE_START);
+    map->release();
+    dialog->release();
+    sm->m_eCurSceneTag = sm->m_ePreSceneTag = SCENE_NONE;
+}
+
+TEST_F(PageTest, ConfirmAnswerReturnsThroughBothHooksAndGivesTouchBack) {
+    std::vector<FormSpec> forms(28, rowForm(5));
+    uitest::loadUiForms({}, forms);
+    struct Asker : public ProbePage {
+        using ProbePage::ProbePage;
+        void onConfirmCallback(int a, int b, bool ok) override { answers.push_back({a, b, ok}); }
+        struct Answer { int a, b; bool ok; };
+        std::vector<Answer> answers;
+    };
+    auto* asker = new Asker(0);
+    asker->init();
+    asker->autorelease();
+    root->popup(asker, 0);
+    frames(1);
+    asker->showConfirmPage(7, 8, String("Sure?"));
+    EXPECT_FALSE(asker->isTouchEnabled());
+    frames(1);
+    tap(centreOf(3), centreOf(3));  // block 3 of the dialog: no
+    ASSERT_EQ(asker->answers.size(), 1u);
+    EXPECT_EQ(asker->answers[0].a, 7);
+    EXPECT_EQ(asker->answers[0].b, 8);
+    EXPECT_FALSE(asker->answers[0].ok);
+    EXPECT_TRUE(asker->isTouchEnabled());
+}
+
+TEST_F(PageTest, RootLayerLoadsSoundsFirstThenAnimationClasses) {
+    SoundEffectManager* sem = SoundEffectManager::getInstance();
+    sem->effectNames = {"sounds/a.ogg", "sounds/b.ogg"};
+    sem->effectCount = 2;
+    const int classes = ScenesHelper::getInstance()->getStepCount();
+    EXPECT_EQ(root->getStepCount(), 2 + classes);
+    for (int i = 0; i < root->getStepCount(); ++i) root->stepNext(i);  // must not fail for any step
 }

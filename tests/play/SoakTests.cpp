@@ -1,0 +1,141 @@
+// Long random play over many seeds and every level of the starter pack,
+// boosters included: after every turn the gate reopens or the level ends,
+// and the board's invariants hold. TILEGAME_SOAK_MOVES raises the number
+// of moves per level and seed for a longer run.
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "LevelHarness.h"
+#include "engine/base/Random.h"
+
+using namespace playtest;
+
+namespace {
+
+int soakMoves() {
+    if (const char* v = std::getenv("TILEGAME_SOAK_MOVES")) return std::max(1, std::atoi(v));
+    return 60;
+}
+
+// The test's own dice, apart from the game's random source.
+struct Dice {
+    explicit Dice(unsigned seed) : state(seed * 2654435761u + 1u) {}
+    unsigned next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    int below(int n) { return n <= 0 ? 0 : int(next() % unsigned(n)); }
+    unsigned state;
+};
+
+struct Turn {
+    std::string what;
+    int movesBefore = 0;
+    int allowedRise = 0;
+};
+
+}  // namespace
+
+class Soak : public ::testing::TestWithParam<int> {};
+
+TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
+    const int level = GetParam();
+    const int movesPerRun = soakMoves();
+    int totalMoves = 0, wins = 0, losses = 0;
+    const unsigned firstSeed = std::getenv("TILEGAME_SOAK_SEED") ? unsigned(std::atoi(std::getenv("TILEGAME_SOAK_SEED"))) : 1u;
+    const unsigned lastSeed = std::getenv("TILEGAME_SOAK_SEED") ? firstSeed : 30u;
+    for (unsigned seed = firstSeed; seed <= lastSeed; ++seed) {
+        LevelHarness h;
+        Dice dice(seed * 31 + unsigned(level));
+        h.start(level, seed, [&] {
+            // Some runs open with every pre-level item.
+            if (seed % 2 == 0)
+                for (int k = 0; k < 3; ++k) CFileManager::sharedFileManager()->m_beforeTools[k] = 1;
+        });
+        ASSERT_TRUE(h.ready()) << "level " << level << " seed " << seed << " never became playable";
+        int revives = 0;
+        std::vector<Move> clearing, idle;
+        for (int n = 0; n < movesPerRun; ++n) {
+            if (h.layer()->isFinished()) break;
+            if (h.reviveWaiting()) {
+                if (revives++ < 1) {
+                    const int before = h.num(NUM_MOVES);
+                    h.layer()->fuhuo();
+                    ASSERT_TRUE(h.settle()) << "revive did not settle";
+                    h.frames(70);  // the five moves come one by one
+                    ASSERT_EQ(h.num(NUM_MOVES), before + 5);
+                    continue;
+                }
+                ++losses;
+                break;
+            }
+            ASSERT_TRUE(h.idle()) << "level " << level << " seed " << seed << ": not idle before a move";
+            Turn turn;
+            turn.movesBefore = h.num(NUM_MOVES);
+            const int roll = dice.below(100);
+            h.classifySwaps(clearing, idle);
+            if (roll < 8) {
+                // A booster: stock given so the page would allow it.
+                const int id = dice.below(5);
+                PlayServices::saveUser(UD_TOOL_BASE + id, 1);
+                turn.what = "booster " + std::to_string(id);
+                if (id == 4) turn.allowedRise = 5;
+                h.layer()->toolsTouchEvent(nullptr, id);
+                if (id == 0 || id == 2) {
+                    h.tap(1 + dice.below(9), 1 + dice.below(9));
+                    if (h.layer()->getToolMode() != 0) h.layer()->toolsTouchEvent(nullptr, id);  // cancel
+                } else if (id == 3 && !clearing.empty()) {
+                    const Move m = clearing[size_t(dice.below(int(clearing.size())))];
+                    h.swap(m);
+                } else if (id == 3) {
+                    h.layer()->toolsTouchEvent(nullptr, id);  // nothing to swap: cancel
+                }
+            } else if (roll < 14 && !idle.empty()) {
+                const Move m = idle[size_t(dice.below(int(idle.size())))];
+                turn.what = "idle swap";
+                h.swap(m);
+            } else if (!clearing.empty()) {
+                const Move m = clearing[size_t(dice.below(int(clearing.size())))];
+                std::ostringstream os;
+                os << "swap " << m.r1 << "," << m.c1 << "-" << m.r2 << "," << m.c2;
+                turn.what = os.str();
+                h.swap(m);
+            } else {
+                turn.what = "tap";
+                h.tap(1 + dice.below(9), 1 + dice.below(9));
+            }
+            ++totalMoves;
+            // A few frames so the turn has started before waiting for its end.
+            h.frames(2);
+            ASSERT_TRUE(h.settle()) << "level " << level << " seed " << seed << " stuck after " << turn.what
+                                    << " (phase " << h.layer()->getPhase() << ", pending "
+                                    << h.layer()->getPendingPhase() << ", gate " << h.layer()->isGateOpen()
+                                    << ", effect busy " << h.layer()->isEffectBusy() << ", end "
+                                    << h.layer()->getEndState() << ", busy:" << h.describeBusy() << ")";
+            if (h.layer()->getEndState() != 0) {
+                // The win runs to its result on its own.
+                ASSERT_TRUE(h.finish()) << "level " << level << " seed " << seed
+                                        << ": the win never reached its result;" << h.describeBusy();
+                ASSERT_EQ(h.page()->completePages, 1);
+                ++wins;
+                break;
+            }
+            if (h.reviveWaiting()) continue;
+            const std::string broken = h.checkInvariants();
+            ASSERT_TRUE(broken.empty()) << "level " << level << " seed " << seed << " after " << turn.what << ": "
+                                        << broken;
+            ASSERT_LE(h.num(NUM_MOVES), turn.movesBefore + turn.allowedRise)
+                << "moves rose after " << turn.what;
+            ASSERT_EQ(h.layer()->getToolMode() != 0, false) << "a booster stayed chosen after " << turn.what;
+        }
+    }
+    std::printf("level %d: %d moves, %d wins, %d losses\n", level, totalMoves, wins, losses);
+    RecordProperty("moves", totalMoves);
+    RecordProperty("wins", wins);
+    RecordProperty("losses", losses);
+}
+
+INSTANTIATE_TEST_SUITE_P(StarterPack, Soak, ::testing::Range(1, 16));
