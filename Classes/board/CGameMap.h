@@ -1,6 +1,20 @@
 // The board of one level: the cells, the grids the rules scan, and every
 // board rule — set-up, first fill and reshuffle, matches and specials,
 // clearing and combinations, gravity and refill, living obstacles.
+//
+// How a level drives it, one turn (every animated step only starts motions;
+// the next step waits until no element of CDataCenter's list is busy,
+// shooting or bouncing):
+//   swap     changeRect(a, b)                       the 0.2 s move of both pieces
+//   clear    specialChange(first, second)           rainbow swaps and two specials
+//            or: m_lastMoveVec = {first, second}; checkDelete(); deleteBox()
+//   fall     NUM_STEP_CLEARED = 0; downBox()
+//   cascade  checkDelete() ? deleteBox() : end of the cascade
+//   turn end moveLongjuanfeng() unless m_bTornadoHit; zhangyuAttack();
+//            clear m_bTornadoHit when the next swap begins
+//   no move  checkIsHasBoxDelete() false -> checkBoxIsOK()
+// Every rule reports to the level through CBoardListener and asks for its
+// effects through CBoardEffects (both set in CDataCenter).
 #pragma once
 
 #include <string>

@@ -55,7 +55,7 @@ Image pieceAtlas(int cell) {
     return image;
 }
 
-enum class Motion { MoveScale, MoveScaleFade, MoveRotate };
+enum class Motion { Move, MoveScale, MoveScaleFade, MoveRotate };
 
 Scene* buildScene(int cell, Motion motion) {
     TextureCache::getInstance()->removeAllTextures();
@@ -75,7 +75,7 @@ Scene* buildScene(int cell, Motion motion) {
                 Sequence::create(MoveBy::create(d, Vec2(30, 10)), MoveBy::create(d, Vec2(-30, -10)))));
             if (motion == Motion::MoveRotate) {
                 s->runAction(RepeatForever::create(RotateBy::create(1.f + float(n % 5) * 0.2f, 360.f)));
-            } else {
+            } else if (motion != Motion::Move) {
                 float e = 0.4f + float(n % 5) * 0.1f;
                 s->runAction(RepeatForever::create(
                     Sequence::create(ScaleTo::create(e, 1.2f), ScaleTo::create(e, 0.8f))));
@@ -108,6 +108,8 @@ void runScene(benchmark::State& state, bool draw, int cell, Motion motion) {
 // The headline pair: pieces moving and pulsing, 32 x 32 pixels each.
 void BM_Update2000Sprites(benchmark::State& state) { runScene(state, false, 32, Motion::MoveScale); }
 void BM_UpdateAndDraw2000Sprites(benchmark::State& state) { runScene(state, true, 32, Motion::MoveScale); }
+// Moving only: every quad stays at its own size, SDL's plain blend path.
+void BM_UpdateAndDraw2000SpritesMoving(benchmark::State& state) { runScene(state, true, 32, Motion::Move); }
 // Harder cases, reported alongside: every sprite also fading (SDL's software
 // blitter for alpha-modulated blending is far slower per pixel), board-sized
 // 80 x 80 pieces, and every sprite turning (turned quads leave SDL's
@@ -120,6 +122,7 @@ void BM_UpdateAndDraw2000SpritesRotating(benchmark::State& state) { runScene(sta
 
 BENCHMARK(BM_Update2000Sprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateAndDraw2000Sprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateAndDraw2000SpritesMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateAndDraw2000SpritesFading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateAndDraw2000Sprites80px)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateAndDraw2000SpritesRotating)->Unit(benchmark::kMillisecond);

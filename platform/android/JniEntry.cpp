@@ -81,12 +81,13 @@ JNIEXPORT jstring JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeStatus(J
     eng::Director* d = eng::Director::getInstance();
     eng::Size frame = d->getFrameSize();
     bridge::RewardRecord r = bridge::lastReward();
-    char text[256];
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "vm=%d app=%d launches=%d frames=%llu frame=%dx%d paused=%d scene=%d reward=%d,%d,%d",
+                  "vm=%d app=%d launches=%d frames=%llu frame=%dx%d paused=%d scene=%d reward=%d,%d,%d draws=%d",
                   eng::JniHelper::getJavaVM() ? 1 : 0, a ? 1 : 0, a ? a->getLaunchCount() : 0,
                   static_cast<unsigned long long>(d->getTotalFrames()), int(frame.width), int(frame.height),
-                  d->isPaused() ? 1 : 0, d->getRunningScene() ? 1 : 0, r.count, r.success ? 1 : 0, r.kind);
+                  d->isPaused() ? 1 : 0, d->getRunningScene() ? 1 : 0, r.count, r.success ? 1 : 0, r.kind,
+                  view() ? view()->frameStats().drawCalls : 0);
     return env->NewStringUTF(text);
 }
 

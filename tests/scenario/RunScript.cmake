@@ -2,8 +2,14 @@
 # code, and the error line for a failing script. A script that must fail
 # names the exact error line it must produce in a first line of the form
 #   # expect-error: error: 3: unknown command "bogus"
+# A script may also name files it must have written (relative to its
+# working directory), one per line:
+#   # expect-file: shot.png
 # Variables: TILEGAME, SCRIPT, WORKDIR.
 file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
+file(STRINGS ${SCRIPT} want_files REGEX "^# expect-file: ")
+list(TRANSFORM want_files REPLACE "^# expect-file: " "")
+file(REMOVE_RECURSE ${WORKDIR})
 set(want_rc 0)
 set(want_err "")
 if(first MATCHES "^# expect-error: (.*)$")
@@ -27,4 +33,13 @@ if(want_rc EQUAL 1)
     message(FATAL_ERROR "error line\n  ${lines}\nexpected\n  ${want_err}")
   endif()
 endif()
+foreach(f ${want_files})
+  if(NOT EXISTS ${WORKDIR}/${f})
+    message(FATAL_ERROR "the script did not write ${f}")
+  endif()
+  file(READ ${WORKDIR}/${f} magic LIMIT 4 HEX)
+  if(f MATCHES "\\.png$" AND NOT magic STREQUAL "89504e47")
+    message(FATAL_ERROR "${f} is not a PNG file")
+  endif()
+endforeach()
 message(STATUS "${out}")

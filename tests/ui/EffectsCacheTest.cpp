@@ -9,7 +9,10 @@
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "models/DataCache.h"
+#include "models/armature/ArmatureLinker.h"
+#include "models/particle/ParticleLinker.h"
 
 using namespace KITE_GAME_LIB;
 
@@ -89,4 +92,24 @@ TEST_F(EffectsCacheTest, BoardEffectsPlayTheRealLooksAndAlwaysCallBack) {
     EXPECT_EQ(burst->getParent(), nullptr) << "the burst plays once and leaves";
     burst->release();
     EXPECT_NEAR(fx->particleDuration("lizi/boom1.plist"), 0.3f + 0.5f + 0.15f, 1e-4f);
+}
+
+TEST_F(EffectsCacheTest, LinkerStepsLoadTheirListedFilesOnce) {
+    eng::ValueMap particleEntry{{"file", eng::Value("lizi/star.plist")}};
+    eng::ValueMap particles{{"particles", eng::Value(eng::ValueVector{eng::Value(particleEntry)})}};
+    ParticleLinker linker = *ParticleLinker::getInstance();
+    linker.initWithDictionary(particles);
+    ASSERT_EQ(linker.getStepCount(), 1);
+    linker.stepNext(0);
+    linker.stepNext(5);  // beyond the list: nothing
+    eng::ParticleDefinition* def = DataCache::getInstance()->particleModels["lizi/star.plist"];
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(createParticleEffect("lizi/star.plist")->getDefinition(), def);
+
+    eng::ValueMap armatureEntry{{"file", eng::Value("animation_1/youwin.csb")}};
+    eng::ValueMap armatures{{"armature", eng::Value(eng::ValueVector{eng::Value(armatureEntry)})}};
+    ArmatureLinker arm = *ArmatureLinker::getInstance();
+    arm.initWithDictionary(armatures);
+    arm.stepNext(0);
+    EXPECT_NE(eng::ArmatureDataManager::getInstance()->getArmatureData("youwin"), nullptr);
 }

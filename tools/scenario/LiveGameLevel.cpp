@@ -1,7 +1,5 @@
-// The level-play side of LiveGame: the board, pages, counters, player data
-// and table overrides of the running game.
-#if __has_include("pages/MainPage.h") && __has_include("play/CGameLayer.h") && __has_include("ui/UILayer.h") && \
-    __has_include("board/CGameMap.h") && __has_include("data/CFileManager.h")
+// The level-play side of LiveGame: starting levels, and reading the board,
+// the counters, the play controller's state and the pages.
 #include "LiveGame.h"
 
 #include <cxxabi.h>
@@ -245,29 +243,3 @@ bool LiveGame::blockCentre(int block, eng::Vec2& out, std::string& reason) {
 
 }  // namespace scenario
 
-#else
-// Until the level play is part of the build, only the engine-level commands work.
-#include "LiveGame.h"
-
-namespace scenario {
-
-namespace {
-const char* const kMissing = "level play is not part of this build yet";
-}
-
-bool checkMapString(const std::string&, std::string& reason) { return (reason = kMissing), false; }
-bool LiveGame::startLevel(int, std::string& reason) { return (reason = kMissing), false; }
-bool LiveGame::startCustomLevel(int, int, const std::vector<int>&, const std::string&, std::string& reason) {
-    return (reason = kMissing), false;
-}
-PlayState LiveGame::state() { return {}; }
-bool LiveGame::board(BoardSnapshot&) { return false; }
-LevelGoal LiveGame::goal() { return {}; }
-eng::Vec2 LiveGame::cellCentre(int row, int col) { return {-80.f + 80.f * col + 40.f, 938.f - 80.f * row - 40.f}; }
-std::vector<int> LiveGame::counters() { return std::vector<int>(13, 0); }
-int LiveGame::starsForScore(int) { return 0; }
-std::vector<PageInfo> LiveGame::pages() { return {}; }
-bool LiveGame::blockCentre(int, eng::Vec2&, std::string& reason) { return (reason = kMissing), false; }
-
-}  // namespace scenario
-#endif

@@ -7,6 +7,10 @@ namespace {
 constexpr int kPhaseIdle = 0;
 constexpr int kPhaseSwapped = 1;
 constexpr int kSettleFrames = 60 * kFramesPerSecond;
+// A level's ending (bonus shots, then every special set off one by one)
+// can run well past a minute while the turn machine keeps moving; settling
+// gives up only after a minute without a phase change, or ten in all.
+constexpr int kSettleTotalFrames = 10 * 60 * kFramesPerSecond;
 constexpr int kSwapFrames = 120;
 
 bool idle(const PlayState& s) { return s.gate && s.phase == kPhaseIdle && s.pending == kPhaseIdle; }
@@ -44,14 +48,22 @@ namespace {
 
 // Settles and notes the moves left on the first frame the target is met.
 bool settleWatching(GameDriver& game, std::string& reason, int* movesAtWin) {
-    for (int f = 0; f <= kSettleFrames; ++f) {
+    int lastPhase = -1, lastPending = -1, quiet = 0;
+    for (int f = 0; f <= kSettleTotalFrames; ++f) {
         const PlayState s = game.state();
         if (movesAtWin && *movesAtWin < 0 && s.endState != 0) *movesAtWin = game.counters()[1];
         if (s.resultShown || (s.level && idle(s))) return true;
-        if (f == kSettleFrames) break;
+        if (s.phase != lastPhase || s.pending != lastPending) {
+            lastPhase = s.phase;
+            lastPending = s.pending;
+            quiet = 0;
+        } else if (++quiet > kSettleFrames) {
+            reason = "the board did not settle: 60 s without a turn phase change";
+            return false;
+        }
         game.stepFrame();
     }
-    reason = "the board did not settle within 60 s";
+    reason = "the board did not settle within 10 min";
     return false;
 }
 

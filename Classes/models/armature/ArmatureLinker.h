@@ -10,6 +10,9 @@ class ArmatureLinker : public FileLinker {
 public:
     static ArmatureLinker* getInstance();
     static void destoryInstance();
+    // Step i of the title page's loading: the armature data manager reads
+    // armature file i (Classes/effects/LinkerSteps.cpp).
+    void stepNext(int i);
 
 private:
     ArmatureLinker() : FileLinker("armature") {}

@@ -10,6 +10,9 @@ class ParticleLinker : public FileLinker {
 public:
     static ParticleLinker* getInstance();
     static void destoryInstance();
+    // Step i of the title page's loading: parses particle file i into the
+    // resource cache (Classes/effects/LinkerSteps.cpp).
+    void stepNext(int i);
 
 private:
     ParticleLinker() : FileLinker("particles") {}

@@ -43,6 +43,8 @@ public class LibGameTest {
         for (int i = 0; i < 3; i++) TileRenderer.nativeRender();
         s = TileRenderer.nativeStatus();
         check(field(s, "frames").equals("3"), "three frames rendered", s);
+        check(!field(s, "draws").isEmpty() && Integer.parseInt(field(s, "draws")) > 0,
+              "the frames were drawn through the view", s);
 
         TileRenderer.nativeInit(1080, 1920);
         s = TileRenderer.nativeStatus();
