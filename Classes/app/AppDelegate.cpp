@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
 #include "board/CDataCenter.h"
 #include "engine/audio/AudioEngine.h"
 #include "models/SoundEffectManager.h"
@@ -39,6 +40,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setContentScaleFactor(1.0f);
     // 4. Frame interval.
     director->setAnimationInterval(kFrameInterval);
+    // Labels that name a platform font ("KITE_GAME_FONT") or a missing file
+    // use the game's own font rather than whatever the system has.
+    eng::Label::setDefaultFontFile("font/walibi-holland.ttf");
 
     // 5. Data tables, game-control values and, on the first run, the
     //    default user data.

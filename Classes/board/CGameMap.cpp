@@ -1,5 +1,6 @@
 #include "board/CGameMap.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/BoardActions.h"
@@ -14,6 +15,7 @@
 #include "player/CTools.h"
 
 namespace {
+constexpr float kScreenWidth = 720.f;
 constexpr float kScreenHeight = 1280.f;
 
 bool isDecimalCode(const std::string& text) {
@@ -196,9 +198,19 @@ int CGameMap::landAt(int row, int col) const {
 void CGameMap::drawBack() {
     m_backTiles.clear();
     const eng::Vec2 o = CDataCenter::sharedDataCenter()->m_origin;
+    // Each back tile shows the part of the screen-sized picture that lies
+    // under it. Tiles are clipped to the picture (the left column and the top
+    // rows reach past it, where nothing is on screen anyway): texture
+    // coordinates outside the picture are refused by the renderer.
     auto backTile = [&](int r, int c) {
-        sBackTile t{sBackTile::BACK, {o.x + kCellSize * c, kScreenHeight - (o.y - kCellSize * r), kCellSize, kCellSize},
-                    CGameRect::centreOf(r, c), 0.f, -1};
+        float x0 = o.x + kCellSize * c, y0 = kScreenHeight - (o.y - kCellSize * r);
+        float x1 = x0 + kCellSize, y1 = y0 + kCellSize;
+        x0 = std::max(x0, 0.f);
+        y0 = std::max(y0, 0.f);
+        x1 = std::min(x1, kScreenWidth);
+        y1 = std::min(y1, kScreenHeight);
+        if (x1 <= x0 || y1 <= y0) return;
+        sBackTile t{sBackTile::BACK, {x0, y0, x1 - x0, y1 - y0}, {(x0 + x1) / 2, kScreenHeight - (y0 + y1) / 2}, 0.f, -1};
         placeTile(t);
     };
     for (int r = -5; r <= -1; ++r)

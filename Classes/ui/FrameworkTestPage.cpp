@@ -15,7 +15,8 @@ namespace {
 // Looks of the UI classes: the panel (still), then pulsing and turning buttons.
 int lookFor(int block) {
     if (block == 1) return 31;  // the plain panel
-    return block % 2 ? 32 + block % 8 : 40 + block % 8;
+    if (block == 6) return 41;  // one look that turns by quarter turns
+    return block % 2 ? 32 + block % 8 : 44 + block % 4;
 }
 }  // namespace
 

@@ -700,6 +700,278 @@ bool drawTeachPictures(const std::string& dir) {
     return ok;
 }
 
+// --- user-interface pictures (img/, jiangli/, uiLayer/) ----------------------
+
+void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, double w) {
+    const double a = std::atan2(y1 - y0, x1 - x0);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1 - 0.8 * w * std::cos(a), y1 - 0.8 * w * std::sin(a));
+    cairo_set_line_width(cr, w * 0.45);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x1, y1);
+    cairo_line_to(cr, x1 - w * std::cos(a - 0.5), y1 - w * std::sin(a - 0.5));
+    cairo_line_to(cr, x1 - w * std::cos(a + 0.5), y1 - w * std::sin(a + 0.5));
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void disc(cairo_t* cr, double cx, double cy, double r, Rgb c) {
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    glossyFill(cr, c);
+    rgb(cr, mix(c, {0, 0, 0}, 0.55));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+// The icon of booster b (0 hammer, 1 reshuffle, 2 magic wand, 3 free swap,
+// 4 extra moves) in a 96 x 96 box.
+void boosterIcon(cairo_t* cr, int b) {
+    disc(cr, 48, 48, 44, {0.35, 0.75, 0.95});
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    switch (b) {
+        case 0:  // hammer
+            cairo_save(cr);
+            cairo_translate(cr, 48, 48);
+            cairo_rotate(cr, -0.7);
+            cairo_rectangle(cr, -5, -8, 10, 38);
+            cairo_set_source_rgb(cr, 0.6, 0.4, 0.2);
+            cairo_fill(cr);
+            roundRect(cr, -22, -26, 44, 20, 4);
+            cairo_set_source_rgb(cr, 0.8, 0.82, 0.86);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            break;
+        case 1:  // two arrows chasing each other
+            cairo_arc(cr, 48, 48, 24, 0.3, kPi - 0.3);
+            cairo_set_line_width(cr, 7);
+            cairo_stroke(cr);
+            cairo_arc(cr, 48, 48, 24, kPi + 0.3, 2 * kPi - 0.3);
+            cairo_stroke(cr);
+            arrow(cr, 30, 28, 26, 40, 14);
+            arrow(cr, 66, 68, 70, 56, 14);
+            break;
+        case 2:  // wand with a star
+            cairo_move_to(cr, 26, 72);
+            cairo_line_to(cr, 58, 40);
+            cairo_set_line_width(cr, 7);
+            cairo_stroke(cr);
+            starShape(cr, 62, 34, 18, 8);
+            cairo_set_source_rgb(cr, 1, 0.9, 0.3);
+            cairo_fill(cr);
+            break;
+        case 3:  // swap arrows
+            arrow(cr, 22, 38, 74, 38, 16);
+            arrow(cr, 74, 60, 22, 60, 16);
+            break;
+        default:
+            bannerText(cr, "+5", 48, 50, 40, {1, 1, 1}, {0.1, 0.3, 0.5});
+    }
+}
+
+void tick(cairo_t* cr, double cx, double cy, double s) {
+    cairo_move_to(cr, cx - s, cy);
+    cairo_line_to(cr, cx - s * 0.3, cy + s * 0.7);
+    cairo_line_to(cr, cx + s, cy - s * 0.8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 0.1, 0.45, 0.1);
+    cairo_set_line_width(cr, s * 0.55);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 0.45, 0.95, 0.35);
+    cairo_set_line_width(cr, s * 0.3);
+    cairo_stroke(cr);
+}
+
+void bar(cairo_t* cr, double w, double h, Rgb c) {
+    roundRect(cr, 1, 1, w - 2, h - 2, (h - 2) / 2);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    const Rgb light = mix(c, {1, 1, 1}, 0.5);
+    cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, c.r, c.g, c.b);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+void frame(cairo_t* cr, double w, double h, double r, Rgb c, double a) {
+    roundRect(cr, 3, 3, w - 6, h - 6, r);
+    cairo_set_source_rgba(cr, 0.1, 0.08, 0.2, a);
+    cairo_fill_preserve(cr);
+    rgb(cr, c);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+}
+
+void face(cairo_t* cr, Rgb body, bool horns) {
+    if (horns) {
+        const double p[] = {30, 40, 22, 8, 48, 30, 90, 40, 98, 8, 72, 30};
+        polygon(cr, p, 3);
+        polygon(cr, p + 6, 3);
+        cairo_set_source_rgb(cr, 0.9, 0.85, 0.7);
+        cairo_fill(cr);
+    }
+    disc(cr, 60, 64, 46, body);
+    for (int s = -1; s <= 1; s += 2) {
+        cairo_arc(cr, 60 + s * 17, 56, 10, 0, 2 * kPi);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        cairo_arc(cr, 60 + s * 15, 58, 5, 0, 2 * kPi);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, 60, 80, 14, 0.2, kPi - 0.2);
+    cairo_set_source_rgb(cr, 0.2, 0, 0);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+}
+
+bool drawInterface(const std::string& dir) {
+    mkdir((dir + "/img").c_str(), 0755);
+    mkdir((dir + "/jiangli").c_str(), 0755);
+    mkdir((dir + "/uiLayer").c_str(), 0755);
+    mkdir((dir + "/uiLayer/shangdian").c_str(), 0755);
+    const std::string img = dir + "/img/";
+    bool ok = true;
+    const char* boosters[5] = {"chuizi", "qicaixuan", "random_color_item", "jiaohuan", "5moves"};
+    for (int b = 0; b < 5; ++b)
+        ok = picture(img + boosters[b] + ".png", 96, 96, [&](cairo_t* cr) { boosterIcon(cr, b); }) && ok;
+    ok = picture(img + "zuan.png", 64, 64, [&](cairo_t* cr) {
+        const double p[] = {32, 58, 6, 24, 18, 8, 46, 8, 58, 24};
+        polygon(cr, p, 5);
+        glossyFill(cr, {0.3, 0.85, 1});
+        cairo_set_source_rgb(cr, 0.05, 0.35, 0.55);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }) && ok;
+    for (int k = 1; k <= 3; ++k)
+        ok = picture(img + "star" + std::to_string(k) + ".png", 64, 64, [&](cairo_t* cr) {
+            starShape(cr, 32, 34, 30, 13);
+            glossyFill(cr, {1, 0.82, 0.15});
+            cairo_set_source_rgb(cr, 0.55, 0.35, 0);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }) && ok;
+    ok = picture(img + "star_for_bar_01.png", 32, 32, [&](cairo_t* cr) {
+        starShape(cr, 16, 17, 15, 6.5);
+        glossyFill(cr, {1, 0.85, 0.2});
+    }) && ok;
+    ok = picture(img + "duihao.png", 48, 48, [&](cairo_t* cr) { tick(cr, 24, 24, 16); }) && ok;
+    ok = picture(img + "v_completed.png", 64, 64, [&](cairo_t* cr) {
+        disc(cr, 32, 32, 28, {1, 1, 1});
+        tick(cr, 32, 32, 18);
+    }) && ok;
+    ok = picture(img + "guangquan.png", 120, 120, [&](cairo_t* cr) {
+        cairo_arc(cr, 60, 60, 50, 0, 2 * kPi);
+        cairo_set_source_rgba(cr, 1, 0.95, 0.6, 0.9);
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+    }) && ok;
+    ok = picture(img + "bo.png", 120, 40, [&](cairo_t* cr) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 120, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.95, 0.6, 0.9);
+        cairo_set_source(cr, g);
+        cairo_move_to(cr, 0, 20);
+        cairo_curve_to(cr, 40, 6, 80, 4, 120, 8);
+        cairo_line_to(cr, 120, 32);
+        cairo_curve_to(cr, 80, 36, 40, 34, 0, 20);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }) && ok;
+    ok = picture(img + "dahuilang.png", 120, 130, [&](cairo_t* cr) { face(cr, {0.55, 0.55, 0.62}, true); }) && ok;
+    ok = picture(img + "slm.png", 120, 130, [&](cairo_t* cr) { face(cr, {0.45, 0.8, 0.35}, false); }) && ok;
+    ok = picture(img + "player_icon.png", 70, 84, [&](cairo_t* cr) {
+        cairo_move_to(cr, 35, 82);
+        cairo_curve_to(cr, 5, 50, 0, 34, 0, 34);
+        cairo_arc(cr, 35, 34, 33, kPi, 0);
+        cairo_curve_to(cr, 70, 34, 65, 50, 35, 82);
+        glossyFill(cr, {0.95, 0.3, 0.35});
+        cairo_new_path(cr);
+        disc(cr, 35, 34, 20, {1, 0.9, 0.75});
+    }) && ok;
+    ok = picture(img + "rect.png", 80, 80, [&](cairo_t* cr) {
+        roundRect(cr, 3, 3, 74, 74, 10);
+        cairo_set_source_rgba(cr, 1, 1, 0.6, 0.95);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    }) && ok;
+    ok = picture(img + "toolchoose.png", 104, 104, [&](cairo_t* cr) {
+        cairo_arc(cr, 52, 52, 48, 0, 2 * kPi);
+        cairo_set_source_rgba(cr, 1, 0.85, 0.2, 0.95);
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+    }) && ok;
+    ok = picture(img + "GameLevelStarFillArea.png", 360, 90, [&](cairo_t* cr) { frame(cr, 360, 90, 20, {1, 0.85, 0.4}, 0.75); }) && ok;
+    const Rgb barColours[3] = {{0.95, 0.5, 0.2}, {0.95, 0.8, 0.2}, {0.5, 0.9, 0.3}};
+    for (int k = 1; k <= 3; ++k)
+        ok = picture(img + "jindutiao_" + std::to_string(k) + ".png", 86, 18, [&](cairo_t* cr) { bar(cr, 86, 18, barColours[k - 1]); }) && ok;
+    ok = picture(img + "jindutiao.png", 300, 24, [&](cairo_t* cr) { bar(cr, 300, 24, {0.4, 0.8, 1}); }) && ok;
+    ok = picture(img + "Witchbar2.png", 420, 44, [&](cairo_t* cr) { frame(cr, 420, 44, 18, {0.9, 0.8, 0.6}, 0.8); }) && ok;
+    ok = picture(img + "witch_bar1.png", 404, 28, [&](cairo_t* cr) { bar(cr, 404, 28, {0.9, 0.2, 0.25}); }) && ok;
+    ok = picture(img + "dazhaojindu.png", 60, 160, [&](cairo_t* cr) {
+        roundRect(cr, 4, 4, 52, 152, 20);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 160, 0, 0);
+        cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.35, 0.05);
+        cairo_pattern_add_color_stop_rgb(g, 1, 1, 0.9, 0.3);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }) && ok;
+    ok = picture(img + "jiemian_gift001.png", 90, 100, [&](cairo_t* cr) { bar(cr, 90, 100, {0.95, 0.75, 0.2}); }) && ok;
+    ok = picture(img + "jiemian_gift002.png", 100, 100, [&](cairo_t* cr) {
+        roundRect(cr, 10, 38, 80, 56, 8);
+        glossyFill(cr, {0.85, 0.25, 0.3});
+        cairo_new_path(cr);
+        roundRect(cr, 6, 24, 88, 20, 6);
+        glossyFill(cr, {0.95, 0.35, 0.4});
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 44, 24, 12, 70);
+        cairo_set_source_rgb(cr, 1, 0.85, 0.3);
+        cairo_fill(cr);
+    }) && ok;
+    for (int c = 1; c <= 6; ++c)
+        ok = picture(img + "caibo-" + std::to_string(c) + ".png", 200, 30, [&](cairo_t* cr) {
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 30);
+            const Rgb k = kColours[c];
+            cairo_pattern_add_color_stop_rgba(g, 0, k.r, k.g, k.b, 0);
+            cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 1);
+            cairo_pattern_add_color_stop_rgba(g, 1, k.r, k.g, k.b, 0);
+            cairo_set_source(cr, g);
+            cairo_rectangle(cr, 0, 0, 200, 30);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+        }) && ok;
+    // Digit atlas of the octopus's hit points: 18 x 24 cells from "0".
+    ok = picture(dir + "/uiLayer/shangdian/djsd_payabishuzi.png", 180, 24, [&](cairo_t* cr) {
+        for (int d = 0; d < 10; ++d) {
+            const char t[2] = {static_cast<char>('0' + d), 0};
+            bannerText(cr, t, d * 18 + 9, 12, 20, {1, 1, 1}, {0.3, 0, 0.2});
+        }
+    }) && ok;
+    // Prize wheel tiles 0..18: gems, then boosters, by rising worth.
+    for (int k = 0; k <= 18; ++k)
+        ok = picture(dir + "/jiangli/jiangli" + std::to_string(k) + ".png", 100, 100, [&](cairo_t* cr) {
+            frame(cr, 100, 100, 14, {1, 0.85, 0.4}, 0.6);
+            cairo_save(cr);
+            cairo_translate(cr, 50, 44);
+            cairo_scale(cr, 0.6, 0.6);
+            cairo_translate(cr, -48, -48);
+            if (k % 6 == 0) {
+                const double p[] = {48, 86, 12, 38, 28, 14, 68, 14, 84, 38};
+                polygon(cr, p, 5);
+                glossyFill(cr, {0.3, 0.85, 1});
+                cairo_new_path(cr);
+            } else {
+                boosterIcon(cr, (k % 6) - 1);
+            }
+            cairo_restore(cr);
+            const std::string amount = "x" + std::to_string(1 + k / 6);
+            bannerText(cr, amount.c_str(), 50, 82, 22, {1, 1, 1}, {0.2, 0.1, 0.3});
+        }) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -719,5 +991,6 @@ int main(int argc, char** argv) {
     ok = drawBanners(out) && ok;
     ok = drawUltimate(out) && ok;
     ok = drawTeachPictures(out) && ok;
+    ok = drawInterface(out) && ok;
     return ok ? 0 : 1;
 }

@@ -341,9 +341,13 @@ void writeActorSource(const std::string& cls, const std::string& sourceDir) {
     for (int k = 0; k < 32; ++k) still(k, "");                                   // frames 0-31
     for (int k = 0; k < 8; ++k)
         for (int i = 0; i < 4; ++i) still(k, " effect=" + std::to_string(i));    // frames 32-63
-    const int turn[4] = {0, 3, 2, 1};  // none, 90°, 180°, 270°
+    // Actions 40-43 turn by quarter turns (none, 90°, 180°, 270°); 44-47 flip
+    // (none, mirrored, 180°, mirrored and 180°), keeping the button's shape.
+    const int quarter[4] = {0, 3, 2, 1};
+    const int flips[4] = {0, 4, 2, 5};
     for (int k = 0; k < 8; ++k)
         for (int i = 0; i < 4; ++i) {
+            const int* turn = k < 4 ? quarter : flips;
             // a quarter-turned 128 × 64 piece is 64 wide and 128 high
             std::string at = (turn[i] == 1 || turn[i] == 3) ? " -32 -64" : " -64 -32";
             t += "frame\npiece " + std::to_string(8 + k) + at + " transform=" + std::to_string(turn[i]) + "\n";  // frames 64-95
