@@ -7,6 +7,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "models/ScenesHelper.h"
 #include "models/SoundEffectManager.h"
+#include "sound/CMusic.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/UIPage.h"
 
@@ -52,6 +53,15 @@ bool UILayer::init() {
     }
     return true;
 }
+
+void UILayer::onEnter() {
+    eng::Layer::onEnter();
+    // Runs before every other per-frame update, so an effect asked for by
+    // many nodes in one frame is heard once on every page, not only in a level.
+    scheduleUpdateWithPriority(-0x40000000);
+}
+
+void UILayer::update(float) { CMusic::getTarget()->resetPlayVec(); }
 
 UILayer* UILayer::getCurrent() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();

@@ -56,6 +56,9 @@ public:
     MainPage* m_pMainPage = nullptr;
 
     bool init() override;
+    void onEnter() override;
+    // Start of every frame: the per-frame sound guard starts afresh.
+    void update(float dt) override;
 
 protected:
     UILayer() = default;

@@ -9,6 +9,8 @@
 #include "engine/sprite/Sprite.h"
 #include "models/Animation.h"
 #include "models/DataCache.h"
+#include "models/DataInputStreamEx.h"
+#include "models/ScenesHelper.h"
 #include "models/SoundEffectManager.h"
 
 using namespace KITE_GAME_LIB;
@@ -152,4 +154,25 @@ TEST_F(AnimTest, PictureContainerIsReadInPlaceOfTheNamedExtension) {
     EXPECT_EQ(t->getPixelsHigh(), 512);
     EXPECT_EQ(DataCache::getInstance()->addImage("vfs/uibase.png", "test:uibase"), t);
     EXPECT_EQ(DataCache::getInstance()->addImage("vfs/none.png", "test:none"), nullptr);
+}
+
+TEST_F(AnimTest, PiecesOfAdditiveImagesBlendAdditively) {
+    // A scene index whose only content is one blend entry.
+    std::vector<uint8_t> b = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // type classes, no classes, no scenes
+    b.insert(b.end(), {0, 1, 0, 12});
+    const std::string image = "uieffect.png";
+    b.insert(b.end(), image.begin(), image.end());
+    b.push_back(1);
+    DataInputStreamEx in(b, "blend test");
+    ScenesHelper::getInstance()->read(in);
+    auto ani = makeAnimation({});
+    ani->images = {"uieffect.png"};
+    eng::Node* frame = FrameBuilder::createFrame(*ani, 0);
+    auto* s = dynamic_cast<eng::Sprite*>(frame->getChildByTag(0));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getBlendFunc(), eng::BlendFunc::additive());
+    ani->images = {"uibase.png"};
+    frame = FrameBuilder::createFrame(*ani, 0);
+    EXPECT_NE(static_cast<eng::Sprite*>(frame->getChildByTag(0))->getBlendFunc(), eng::BlendFunc::additive());
+    ScenesHelper::getInstance()->load("Scene/scene.config");  // back to the pack's index
 }

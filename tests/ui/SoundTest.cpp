@@ -6,6 +6,7 @@
 #include "models/SoundEffectManager.h"
 #include "sound/CMusic.h"
 #include "sound/SoundSwitches.h"
+#include "ui/UILayer.h"
 
 using namespace KITE_GAME_LIB;
 
@@ -125,4 +126,16 @@ TEST(SoundTimeline, PlaysTheLatestFramePassedAndHandlesLoops) {
         EXPECT_EQ(heard, c.want) << c.last << " -> " << c.now;
     }
     SoundTimeline::setPlayer(nullptr);
+}
+
+// Outside a level too, the guard holds per frame: the root layer resets it at
+// the start of every frame.
+TEST_F(SoundTest, RootLayerResetsTheGuardEveryFrame) {
+    scene->addChild(UILayer::create(), 1, UILayer::kTag);
+    CMusic* m = CMusic::getTarget();
+    m->PlayEffect("music/pop.mp3", true);
+    m->PlayEffect("music/pop.mp3", true);
+    frames(1);
+    m->PlayEffect("music/pop.mp3", true);
+    EXPECT_EQ(audio->playedEffects().size(), 2u);
 }
