@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrameCache.h"
+#include <pugixml.hpp>
 #include "models/AchievementEngine.h"
 #include "models/Animation.h"
 #include "models/DataManager.h"
@@ -79,4 +80,26 @@ TEST_F(Pack, EveryPrefixOfEveryBinaryFileIsSafe) {
         }
         EXPECT_GT(refused, 0) << name;
     }
+}
+
+TEST_F(Pack, WorldMapsHoldOneButtonPerLevel) {
+    // Levels are numbered by the order of "level" objects over the six maps.
+    int levels = 0;
+    for (int m = 1; m <= 6; ++m) {
+        const std::string text =
+            eng::FileUtils::getInstance()->getStringFromFile("Background/background" + std::to_string(m) + ".tmx");
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(text.c_str())) << m;
+        pugi::xml_node map = doc.child("map");
+        const int height = map.attribute("height").as_int() * map.attribute("tileheight").as_int();
+        ASSERT_TRUE(eng::FileUtils::getInstance()->isFileExist(
+            "Background/" + std::string(map.child("tileset").child("image").attribute("source").value())));
+        for (pugi::xml_node o : map.find_child_by_attribute("objectgroup", "name", "object").children("object")) {
+            EXPECT_GE(o.attribute("y").as_int(), 0);
+            EXPECT_LE(o.attribute("y").as_int() + o.attribute("height").as_int(), height);
+            for (pugi::xml_node p : o.child("properties").children("property"))
+                if (std::string(p.attribute("name").value()) == "level") EXPECT_EQ(p.attribute("value").as_int(), ++levels);
+        }
+    }
+    EXPECT_EQ(levels, 120);
 }
