@@ -15,7 +15,8 @@ namespace {
 
 class StarterLevels : public BoardTest {
 protected:
-    // 25 moves a level in CI; TILEGAME_BOARD_SOAK_MOVES asks for a longer run.
+    // 25 moves a level in CI; TILEGAME_BOARD_SOAK_MOVES asks for a longer run
+    // and TILEGAME_BOARD_SOAK_SEED for other deals and moves.
     static int movesPerLevel() {
         const char* env = std::getenv("TILEGAME_BOARD_SOAK_MOVES");
         return env ? std::max(1, std::atoi(env)) : 25;
@@ -109,7 +110,8 @@ TEST_F(StarterLevels, EveryLevelIsDealtAndPlaysCleanly) {
         SCOPED_TRACE("level " + std::to_string(level));
         TearDown();
         SetUp();
-        eng::Random::getInstance()->seed(100 + level);
+        const char* seed = std::getenv("TILEGAME_BOARD_SOAK_SEED");
+        eng::Random::getInstance()->seed((seed ? std::atoi(seed) : 100) + level);
         CProtectNum::sharedProtectNum()->SaveNum(NUM_LEVEL, level);
         ASSERT_TRUE(map->InitMap(level));
         settle();
