@@ -8,6 +8,10 @@ namespace scenario {
 
 namespace {
 constexpr int kTeachPendingBase = 2000;  // UD_TEACH_PENDING_BASE
+// Every run starts at the same moment (2026-01-01 12:00 UTC): the game
+// reseeds some of its draws from the clock, so a run depends only on its
+// level and seed, not on the runs played before it in the same process.
+constexpr double kRunStartTime = 1767268800.0;
 }
 
 uint32_t seedFor(uint32_t baseSeed, int level, int run) {
@@ -17,6 +21,7 @@ uint32_t seedFor(uint32_t baseSeed, int level, int run) {
 RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, std::string* note) {
     RunResult result;
     result.finished = false;
+    game.setClock(kRunStartTime);
     game.seed(seed);
     // A pending tutorial would only let the bot make the tutorial's moves.
     game.setUserData(kTeachPendingBase + level, 0);

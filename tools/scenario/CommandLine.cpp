@@ -1,10 +1,13 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <fstream>
 #include <iostream>
 
 #include "BotRunner.h"
+#include "ParallelBot.h"
 #include "Plot.h"
 #include "Runner.h"
 #include "Script.h"
@@ -13,7 +16,7 @@ namespace scenario {
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
     out = CommandLine{};
-    bool runsGiven = false, plotGiven = false;
+    bool runsGiven = false, plotGiven = false, jobsGiven = false;
     std::string unknown;  // the host judges its own options; a scenario run knows them all
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -44,6 +47,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             if (!value(v)) return false;
             if (!parseInt(v, 0, 4294967295LL, s)) return (error = "--seed needs a number from 0 to 4294967295"), false;
             out.seed = static_cast<uint32_t>(s);
+        } else if (a == "--jobs") {
+            if (!value(v)) return false;
+            if (!parseInt(v, 0, 1024, out.jobs)) return (error = "--jobs needs a count from 0 (0 = one per processor)"), false;
+            jobsGiven = true;
         } else if (a == "--assets") {
             if (!value(out.assets)) return false;
         } else if (a == "--data") {
@@ -53,12 +60,13 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         }
     }
     if (!out.active) {
-        if (runsGiven || plotGiven) return (error = "--runs and --plot go with --bot"), false;
+        if (runsGiven || plotGiven || jobsGiven) return (error = "--runs, --plot and --jobs go with --bot"), false;
         return true;
     }
     if (!unknown.empty()) return (error = "unknown option " + unknown + " for a scenario run"), false;
     if (!out.script.empty() && !out.bot.empty()) return (error = "--script and --bot exclude each other"), false;
-    if (!out.script.empty() && (runsGiven || plotGiven)) return (error = "--runs and --plot go with --bot"), false;
+    if (!out.script.empty() && (runsGiven || plotGiven || jobsGiven))
+        return (error = "--runs, --plot and --jobs go with --bot"), false;
     return true;
 }
 
@@ -95,17 +103,20 @@ int runCommandLine(const CommandLine& options, GameDriver& game, std::istream& i
     bot.baseSeed = options.seed;
     bot.progress = &err;
     std::vector<LevelStats> table;
+    int jobs = options.jobs;
+    if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
     const auto start = std::chrono::steady_clock::now();
-    if (!runBot(game, bot, table, why)) {
+    const bool played = jobs > 1 ? runBotParallel(bot, jobs, options.assets, table, why) : runBot(game, bot, table, why);
+    if (!played) {
         err << "error: " << why << std::endl;
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& line : formatTable(table)) out << line << '\n';
     out.flush();
-    const size_t played = bot.levels.size() * size_t(bot.runs);
-    err << "bot: " << played << " levels played in " << seconds << " s (" << (seconds > 0 ? played / seconds : 0)
-        << " levels/s)" << std::endl;
+    const size_t levels = bot.levels.size() * size_t(bot.runs);
+    err << "bot: " << levels << " levels played in " << seconds << " s (" << (seconds > 0 ? levels / seconds : 0)
+        << " levels/s, " << jobs << (jobs == 1 ? " process)" : " processes)") << std::endl;
     if (!options.plot.empty() && !writePlot(table, options.plot, why)) {
         err << "error: " << why << std::endl;
         return 1;

@@ -1,5 +1,6 @@
 // The scenario options of the tilegame host: --script FILE|-, --bot LEVELS,
-// --runs K, --plot FILE, --seed N, with the host's --assets DIR and --data DIR.
+// --runs K, --plot FILE, --seed N, --jobs N, with the host's --assets DIR and
+// --data DIR.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ struct CommandLine {
     int runs = 10;
     std::string plot;     // PNG file for the bot's chart
     uint32_t seed = 1;    // base seed of the bot's runs
+    int jobs = 1;         // worker processes of the bot; 0 = one per processor
     std::string assets;   // content pack; empty = the built default
     std::string data;     // writable directory; empty = a fresh temporary one
 };
