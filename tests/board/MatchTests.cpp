@@ -1,3 +1,5 @@
+#include <set>
+
 #include "board/BoardFixture.h"
 
 namespace {
@@ -178,6 +180,47 @@ TEST_F(MatchTest, HintFindsVerticalGapPatterns) {
     out.assign(1, nullptr);
     map->findDelete(out);
     EXPECT_EQ(out.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatchTest, EveryHintPatternIsARealMove) {
+    // The sixteen patterns: three cells of one colour (the mover among them) and where the mover goes.
+    struct Pattern { int cells[3][2]; int mover; int to[2]; };
+    const Pattern patterns[16] = {
+        {{{0, 0}, {1, 1}, {2, 0}}, 1, {1, 0}},    {{{0, -1}, {1, 0}, {0, 1}}, 1, {0, 0}},
+        {{{0, 0}, {1, -1}, {2, 0}}, 1, {1, 0}},   {{{0, -1}, {-1, 0}, {0, 1}}, 1, {0, 0}},
+        {{{0, 0}, {-2, 0}, {-3, 0}}, 0, {-1, 0}}, {{{0, 0}, {0, -2}, {0, -3}}, 0, {0, -1}},
+        {{{0, 0}, {0, 2}, {0, 3}}, 0, {0, 1}},    {{{0, 0}, {2, 0}, {3, 0}}, 0, {1, 0}},
+        {{{0, 0}, {1, -1}, {1, -2}}, 0, {1, 0}},  {{{0, 0}, {-1, -1}, {-1, -2}}, 0, {-1, 0}},
+        {{{0, 0}, {-1, -1}, {-2, -1}}, 0, {0, -1}}, {{{0, 0}, {-1, 1}, {-2, 1}}, 0, {0, 1}},
+        {{{0, 0}, {-1, 1}, {-1, 2}}, 0, {-1, 0}}, {{{0, 0}, {1, 1}, {1, 2}}, 0, {1, 0}},
+        {{{0, 0}, {1, 1}, {2, 1}}, 0, {0, 1}},    {{{0, 0}, {1, -1}, {2, -1}}, 0, {0, -1}},
+    };
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE("pattern " + std::to_string(i + 1));
+        const Pattern& p = patterns[i];
+        TearDown();
+        SetUp();
+        std::vector<std::string> rows(9, ". . . . . . . . .");
+        auto put = [&rows](int r, int c, char v) { rows[r - 1][2 * (c - 1)] = v; };
+        for (const auto& cell : p.cells) put(5 + cell[0], 5 + cell[1], '1');
+        put(5 + p.to[0], 5 + p.to[1], '2');
+        build(rows);
+        std::vector<CBoxSprite*> out;
+        map->findDelete(out);
+        ASSERT_EQ(out.size(), 3u);
+        std::set<CBoxSprite*> want;
+        for (const auto& cell : p.cells) want.insert(piece(5 + cell[0], 5 + cell[1]));
+        EXPECT_EQ(std::set<CBoxSprite*>(out.begin(), out.end()), want);
+        // Moving the mover to its place makes the line.
+        const int mr = 5 + p.cells[p.mover][0], mc = 5 + p.cells[p.mover][1];
+        std::swap(map->m_boxArr[mr][mc], map->m_boxArr[5 + p.to[0]][5 + p.to[1]]);
+        EXPECT_TRUE(map->checkDelete());
+        EXPECT_EQ(map->m_deleteVec.size(), 3u);
+    }
 }
 
 }  // namespace
