@@ -92,15 +92,8 @@ void MainPage::onEnter() {
     m_pStepLabel = PlayFx::label(std::to_string(moves()), "font/walibi-holland.ttf", 40);
     m_pStepLabel->setPosition(0, -70);
     m_pBasket->addChild(m_pStepLabel, 2);
-    // 4.
-    if (PlayContext::boss()) {
-        if (eng::Node* block = getNodeIn(kBlockHpBar)) {
-            block->addChild(PlayFx::sprite("img/Witchbar2.png"), 1);
-            m_pHpBar = PlayFx::bar("img/witch_bar1.png", false);
-            PlayFx::setPercent(m_pHpBar, 100.f);
-            block->addChild(m_pHpBar, 2);
-        }
-    }
+    // 4. The boss's bar is made with its first refresh: the boss itself
+    // only exists once the level's board is set up.
     // 5.
     m_pEnergyBar = PlayFx::bar("img/dazhaojindu.png", true);
     PlayFx::setPercent(m_pEnergyBar, 0.f);
@@ -254,6 +247,16 @@ float MainPage::getEnergyPercent() const { return m_pEnergyBar ? PlayFx::percent
 float MainPage::getHpPercent() const { return m_pHpBar ? PlayFx::percent(m_pHpBar) : 0.f; }
 
 void MainPage::updateHp(int hp, int max) {
+    if (!m_pHpBar) {
+        m_pHpBar = PlayFx::bar("img/witch_bar1.png", false);
+        PlayFx::setPercent(m_pHpBar, 100.f);
+        if (eng::Node* block = getNodeIn(kBlockHpBar)) {
+            block->addChild(PlayFx::sprite("img/Witchbar2.png"), 1);
+            block->addChild(m_pHpBar, 2);
+        } else {
+            addChild(m_pHpBar, 29);
+        }
+    }
     if (!m_pHpLabel) {
         m_pHpLabel = PlayFx::label("", "font/walibi-holland.ttf", 30);
         if (eng::Node* block = getNodeIn(kBlockHpText))

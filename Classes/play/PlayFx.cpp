@@ -13,6 +13,10 @@
 #include "engine/text/Label.h"
 #include "engine/text/LabelAtlas.h"
 #include "play/PlayServices.h"
+#include "effects/CacheHelper.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "sound/CMusic.h"
 
 namespace PlayFx {
 
@@ -75,15 +79,12 @@ public:
 // ---- sound -----------------------------------------------------------------------
 
 void sound(const std::string& name) { effects()->playSound(name); }
-void music(const std::string& name, bool loop) {
-    (void)loop;
-    effects()->playSound(name);
-}
-void stopAllSounds() {}
-void stopMusic() {}
-bool musicPlaying() { return PlayServices::user(UD_MUSIC_OFF) == 0; }
+void music(const std::string& name, bool loop) { CMusic::getTarget()->PlayMusic(name.c_str(), loop); }
+void stopAllSounds() { eng::AudioEngine::getInstance()->stopAllEffects(); }
+void stopMusic() { eng::AudioEngine::getInstance()->stopBackgroundMusic(); }
+bool musicPlaying() { return eng::AudioEngine::getInstance()->isBackgroundMusicPlaying(); }
 bool musicSwitchedOn() { return PlayServices::user(UD_MUSIC_OFF) == 0; }
-void newFrame() {}
+void newFrame() { CMusic::getTarget()->resetPlayVec(); }
 
 // ---- effects ---------------------------------------------------------------------
 
@@ -148,6 +149,26 @@ void FxCharacter::play(const std::string& animation, bool loop, std::function<vo
     m_loop = loop;
     const int generation = ++m_generation;
     unschedule("fxEnd");
+    if (!m_look && !m_noLook) {
+        m_look = KITE_GAME_LIB::getSpineData(m_skeleton) ? KITE_GAME_LIB::createSpineEffect(m_skeleton, animation, loop)
+                                                         : nullptr;
+        if (m_look)
+            addChild(m_look);
+        else
+            m_noLook = true;
+    }
+    if (auto* look = dynamic_cast<eng::SkeletonAnimation*>(m_look)) {
+        if (look->setAnimation(0, animation, loop)) {
+            look->setCompleteListener([this, generation, loop, onEnd](int, int) {
+                if (!loop && generation == m_generation && onEnd) {
+                    // The listener goes before the call: onEnd may play the next animation.
+                    auto done = onEnd;
+                    done();
+                }
+            });
+            return;
+        }
+    }
     if (loop || !onEnd) return;
     // A later play() replaces this one: its end must not be reported.
     scheduleOnce(

@@ -51,6 +51,7 @@ private:
     std::string m_animation;
     bool m_loop = false;
     eng::Node* m_look = nullptr;
+    bool m_noLook = false;
     int m_generation = 0;
 };
 

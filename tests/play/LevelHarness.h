@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "board/CGameRect.h"
 #include "data/CFileManager.h"
 #include "data/Table.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -29,6 +31,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
+#include "pages/MainPage.h"
 #include "play/CBossNode.h"
 #include "play/CGameLayer.h"
 #include "play/ILevelPage.h"
@@ -36,6 +39,8 @@
 #include "play/PlayServices.h"
 #include "player/CProtectNum.h"
 #include "player/CUserDataCenter.h"
+#include "ui/MainStage.h"
+#include "ui/UILayer.h"
 
 namespace playtest {
 
@@ -122,6 +127,8 @@ public:
         d->resume();
         d->setDesignResolutionSize(720, 1280);
         eng::FileUtils::getInstance()->setSearchPaths({TILEGAME_TEST_ASSETS});
+        setenv("TILEGAME_AUDIO", "silent", 1);  // no sound device in tests
+        eng::AudioEngine::getInstance()->useSilentBackend();
         eng::FileUtils::getInstance()->setWritablePath(data_.string() + "/");
         eng::UserDefault::destroyInstance();
         CUserDataCenter::sharedUserDataCenter()->clearCache();
@@ -147,6 +154,17 @@ public:
         for (auto& b : fm->m_beforeTools) b = 0;
         fm->getLevelData(level);
         if (before) before();
+        if (withPage) {
+            // The game's own stage and in-level page; touches reach the layer
+            // through the page, as on the device.
+            scene_ = KITE_GAME_LIB::MainStage::create();
+            eng::Director::getInstance()->runWithScene(scene_);
+            mainPage_ = KITE_GAME_LIB::MainPage::create();
+            KITE_GAME_LIB::UILayer::getCurrent()->popup(mainPage_, 0);
+            frames(1);
+            layer_ = mainPage_->getGameLayer();
+            return;
+        }
         scene_ = eng::Scene::create();
         eng::Director::getInstance()->runWithScene(scene_);
         page_ = RecordingPage::create();
@@ -316,6 +334,34 @@ public:
         return out.empty() ? " nothing" : out;
     }
 
+    // The centre of a block of the in-level page, in screen points.
+    eng::Vec2 blockCentre(int block) const {
+        eng::Node* n = mainPage_->getNodeIn(block);
+        return n->getParent()->convertToWorldSpace(n->getPosition());
+    }
+    static eng::Vec2 blockCentreOf(KITE_GAME_LIB::UIPage* page, int block) {
+        eng::Node* n = page->getNodeIn(block);
+        return n->getParent()->convertToWorldSpace(n->getPosition());
+    }
+    void press(int block) {
+        touchDown(blockCentre(block));
+        touchUp(blockCentre(block));
+    }
+    // The pages open above the in-level page, bottom to top.
+    std::vector<KITE_GAME_LIB::UIPage*> pages() const {
+        std::vector<KITE_GAME_LIB::UIPage*> out;
+        for (eng::Node* n : KITE_GAME_LIB::UILayer::getCurrent()->getPageContainer()->getChildren())
+            if (auto* p = dynamic_cast<KITE_GAME_LIB::UIPage*>(n)) out.push_back(p);
+        return out;
+    }
+    template <class T>
+    T* top() const {
+        auto all = pages();
+        return all.empty() ? nullptr : dynamic_cast<T*>(all.back());
+    }
+
+    bool withPage = false;
+    KITE_GAME_LIB::MainPage* mainPage() const { return mainPage_; }
     CGameLayer* layer() const { return layer_; }
     RecordingPage* page() const { return page_; }
     eng::Scene* scene() const { return scene_; }
@@ -326,6 +372,7 @@ private:
     std::filesystem::path data_;
     eng::Scene* scene_ = nullptr;
     RecordingPage* page_ = nullptr;
+    KITE_GAME_LIB::MainPage* mainPage_ = nullptr;
     CGameLayer* layer_ = nullptr;
     LayerTouches touches_;
     long frame_ = 0;

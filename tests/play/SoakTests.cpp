@@ -139,3 +139,52 @@ TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StarterPack, Soak, ::testing::Range(1, 16));
+
+// Every level of the pack can be won and can be lost.
+class EveryLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, CanBeWonAndCanBeLost) {
+    const int level = GetParam();
+    bool won = false;
+    for (unsigned seed = 1; seed <= 6 && !won; ++seed) {
+        LevelHarness h;
+        h.start(level, seed);
+        ASSERT_TRUE(h.ready());
+        std::vector<Move> clearing, idle;
+        for (int n = 0; n < 200 && !h.layer()->isFinished(); ++n) {
+            if (h.reviveWaiting()) break;
+            h.classifySwaps(clearing, idle);
+            if (clearing.empty()) break;
+            h.swap(clearing[size_t(n * 7 % int(clearing.size()))]);
+            h.frames(2);
+            ASSERT_TRUE(h.settle());
+            if (h.layer()->getEndState() != 0) ASSERT_TRUE(h.finish());
+        }
+        won = h.layer()->isFinished() && h.page()->completePages == 1;
+    }
+    EXPECT_TRUE(won) << "level " << level << " was not won in 6 tries";
+
+    bool lost = false;
+    for (unsigned seed = 90; seed < 96 && !lost; ++seed) {
+        LevelHarness h;
+        h.start(level, seed);
+        ASSERT_TRUE(h.ready());
+        std::vector<Move> clearing, idle;
+        // One move left: unless that move wins, the turn ends in the revive offer.
+        PlayServices::saveNum(NUM_MOVES, 1);
+        h.classifySwaps(clearing, idle);
+        ASSERT_FALSE(clearing.empty());
+        h.swap(clearing.front());
+        h.frames(2);
+        ASSERT_TRUE(h.settle());
+        for (int i = 0; i < 200 && !h.reviveWaiting() && h.layer()->getEndState() == 0; ++i) h.frames(1);
+        if (h.layer()->getEndState() != 0) continue;
+        EXPECT_TRUE(h.reviveWaiting()) << "level " << level;
+        EXPECT_EQ(h.page()->fuhuoPages, 1);
+        EXPECT_FALSE(h.layer()->isGateOpen());  // no move is left to make
+        lost = true;
+    }
+    EXPECT_TRUE(lost) << "level " << level << " was never lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(StarterPack, EveryLevel, ::testing::Range(1, 16));
