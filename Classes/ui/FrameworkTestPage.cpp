@@ -1,5 +1,7 @@
 #include "ui/FrameworkTestPage.h"
 
+#include <algorithm>
+
 #include "anim/AniPlayer.h"
 #include "effects/CacheHelper.h"
 #include "engine/particles/ParticleSystem.h"
@@ -42,9 +44,12 @@ void FrameworkTestPage::initBlocks() {
         if (getNodeBaseIn(i)) continue;
         AniPlayer* look = AniPlayer::create(i == 1 ? base : icons, lookFor(i), AniPlayer::kUiEffectFlags);
         if (!look) continue;
+        // The plain panel stretches over its block; buttons keep their shape.
         eng::Size size = ui->getBlockSize(uiId, i);
-        look->setScaleX(size.width / 128.f);
-        look->setScaleY(size.height / 64.f);
+        float sx = size.width / 128.f, sy = size.height / 64.f;
+        if (i != 1) sx = sy = std::min(sx, sy);
+        look->setScaleX(sx);
+        look->setScaleY(sy);
         addBaseNode(i, look);
     }
     setSequntialTouchArea(2, count - 2);

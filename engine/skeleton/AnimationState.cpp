@@ -17,6 +17,7 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, SkeletonAnimationData* 
     track.current.animation = animation;
     track.current.loop = loop;
     track.active = true;
+    ++track.generation;
     emit(trackIndex, Start, track.current);
     return &tracks_[trackIndex].current;
 }
@@ -65,20 +66,28 @@ void AnimationState::startNext(int trackIndex, Track& track, float leftover) {
     track.current = next;
     track.current.time = leftover;
     track.current.delay = 0.f;
+    ++track.generation;
     emit(trackIndex, End, old);
     emit(trackIndex, Start, track.current);
+}
+
+bool AnimationState::changed(int trackIndex, unsigned generation) const {
+    auto it = tracks_.find(trackIndex);
+    return it == tracks_.end() || !it->second.active || it->second.generation != generation;
 }
 
 void AnimationState::update(float dt) {
     float step = dt * timeScale_;
     if (step < 0.f) step = 0.f;
-    // Listeners may change tracks: iterate over a snapshot of the indices and
-    // look every track up again.
+    // Listeners may change tracks: iterate over a snapshot of the indices,
+    // look every track up again after an event, and leave a track alone for
+    // this frame once a listener replaced its entry.
     std::vector<int> keys;
     for (auto& kv : tracks_) keys.push_back(kv.first);
     for (int k : keys) {
         auto it = tracks_.find(k);
         if (it == tracks_.end() || !it->second.active) continue;
+        const unsigned gen = it->second.generation;
         TrackEntry& e = it->second.current;
         if (e.delay > 0.f) {
             e.delay -= step;
@@ -87,30 +96,28 @@ void AnimationState::update(float dt) {
         }
         e.lastTime = e.time;
         e.time += step;
-        float duration = e.animation->duration;
+        const float duration = e.animation->duration;
         if (e.loop) {
             if (duration <= 0.f) continue;
-            int loops = static_cast<int>(std::floor(e.time / duration));
-            while (e.loopCount < loops) {
-                ++e.loopCount;
-                emit(k, Complete, e);
-                it = tracks_.find(k);
-                if (it == tracks_.end() || !it->second.active || &it->second.current != &e) break;
+            const int loops = static_cast<int>(std::floor(e.time / duration));
+            bool replaced = false;
+            while (tracks_.at(k).current.loopCount < loops) {
+                TrackEntry& cur = tracks_.at(k).current;
+                ++cur.loopCount;
+                emit(k, Complete, cur);
+                if (changed(k, gen)) { replaced = true; break; }
             }
-            it = tracks_.find(k);
-            if (it == tracks_.end() || !it->second.active) continue;
-            if (!it->second.queue.empty() && it->second.current.loopCount > 0) {
-                float leftover = std::fmod(it->second.current.time, duration);
-                startNext(k, it->second, leftover);
-            }
+            if (replaced) continue;
+            Track& t = tracks_.at(k);
+            if (!t.queue.empty() && t.current.loopCount > 0) startNext(k, t, std::fmod(t.current.time, duration));
         } else if (!e.completed && e.time >= duration) {
             e.completed = true;
             e.loopCount = 1;
-            float leftover = e.time - duration;
+            const float leftover = e.time - duration;
             emit(k, Complete, e);
-            it = tracks_.find(k);
-            if (it == tracks_.end() || !it->second.active) continue;
-            if (!it->second.queue.empty()) startNext(k, it->second, leftover);
+            if (changed(k, gen)) continue;
+            Track& t = tracks_.at(k);
+            if (!t.queue.empty()) startNext(k, t, leftover);
         } else if (e.completed && !it->second.queue.empty()) {
             startNext(k, it->second, 0.f);
         }

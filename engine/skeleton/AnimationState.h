@@ -53,7 +53,10 @@ private:
         TrackEntry current;
         bool active = false;
         std::deque<TrackEntry> queue;
+        unsigned generation = 0;  // changes whenever `current` is replaced
     };
+    // Whether a listener replaced or removed the track's entry.
+    bool changed(int track, unsigned generation) const;
     void emit(int track, EventType type, const TrackEntry& e) {
         if (listener_) listener_(track, type, e);
     }

@@ -9,6 +9,7 @@
 
 #include "scenario/BoardSnapshot.h"
 #include "scenario/BotReport.h"
+#include "scenario/CommandLine.h"
 #include "scenario/DbsTable.h"
 #include "scenario/Plot.h"
 #include "scenario/Runner.h"
@@ -180,4 +181,48 @@ TEST(Chart, BarsFollowTheWinRate) {
     EXPECT_FALSE(blueAt(70 + slot * 1.3));
     cairo_surface_destroy(s);
     std::remove(path.c_str());
+}
+
+TEST(CommandLineOptions, ScenarioOptionsAndTheirConflicts) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        bool active;
+    };
+    const Case cases[] = {
+        {{}, true, false},
+        {{"--headless", "--frames", "10"}, true, false},  // the host's own run: left alone
+        {{"--runs", "3"}, false, false},
+        {{"--script", "a.scenario", "--bot", "1"}, false, true},
+        {{"--script", "a.scenario", "--runs", "2"}, false, true},
+        {{"--script", "a.scenario", "--frames", "3"}, false, true},  // not an option of a scenario run
+        {{"--bot", "1-3", "--runs", "0"}, false, true},
+        {{"--bot", "1-3", "--jobs", "x"}, false, true},
+        {{"--bot"}, false, true},
+        {{"--script", "-", "--headless"}, true, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("tilegame")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        CommandLine cl;
+        std::string why;
+        const bool ok = parseCommandLine(int(argv.size()), argv.data(), cl, why);
+        std::string joined;
+        for (const char* a : c.args) joined += std::string(a) + " ";
+        EXPECT_EQ(ok, c.ok) << joined << why;
+        if (ok) EXPECT_EQ(cl.active, c.active) << joined;
+    }
+
+    const char* full[] = {"tilegame", "--bot", "1-3", "--runs", "4", "--seed", "9", "--jobs", "2",
+                          "--plot", "p.png", "--assets", "A", "--data", "D"};
+    CommandLine cl;
+    std::string why;
+    ASSERT_TRUE(parseCommandLine(15, const_cast<char**>(full), cl, why)) << why;
+    EXPECT_EQ(cl.bot, "1-3");
+    EXPECT_EQ(cl.runs, 4);
+    EXPECT_EQ(cl.seed, 9u);
+    EXPECT_EQ(cl.jobs, 2);
+    EXPECT_EQ(cl.plot, "p.png");
+    EXPECT_EQ(cl.assets, "A");
+    EXPECT_EQ(cl.data, "D");
 }

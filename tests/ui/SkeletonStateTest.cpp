@@ -71,3 +71,19 @@ TEST(AnimationState, TimeScaleAndPoseFollowTheKeys) {
     state.apply(pose);
     EXPECT_NEAR(pose.bones[1].x, 10.f, 1e-4f);
 }
+
+TEST(AnimationState, ListenerThatReplacesTheEntryIsNotReportedStaleEvents) {
+    std::unique_ptr<eng::SkeletonData> data(eng::SkeletonData::readJson(kSkeleton, nullptr, 1.f));
+    eng::AnimationState state(data.get());
+    std::vector<std::string> events;
+    state.setListener([&](int, eng::AnimationState::EventType t, const eng::TrackEntry& e) {
+        if (t != eng::AnimationState::Complete) return;
+        events.push_back(e.animation->name);
+        if (e.animation->name == "loop") state.setAnimation(0, data->findAnimation("once"), false);
+    });
+    state.setAnimation(0, data->findAnimation("loop"), true);
+    state.update(3.5f);  // three wraps at once: the first one replaces the entry
+    EXPECT_EQ(events, std::vector<std::string>{"loop"});
+    state.update(0.6f);
+    EXPECT_EQ(events, (std::vector<std::string>{"loop", "once"}));
+}

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Writes content/data/uiform.txt, the block layout of every UI form.
+
+Positions are given as centres in screen coordinates (y upward) and written
+as the left/top edges the form source takes.
+
+    python3 tools/contentc/formgen.py content/data/uiform.txt
+"""
+import sys
+
+# Generates content/data/uiform.txt: block rectangles of every form the pages use.
+H = 1280
+def gl(cx, cy, w, h):  # centre in screen coordinates (y up) -> left/top edges
+    return dict(x=int(cx - w / 2), y=int(H - cy - h / 2), w=w, h=h)
+forms = {}
+def form(n, count, full=False, special=None, note=""):
+    blocks = {}
+    blocks[0] = dict(x=0, y=0, w=720, h=1280)
+    if not full:
+        blocks[1] = dict(x=60, y=260, w=600, h=760)
+    i = 0
+    for b in range(2 if not full else 1, count):
+        col, row = i % 3, i // 3
+        blocks[b] = dict(x=80 + col * 200, y=300 + row * 110, w=180, h=90)
+        i += 1
+    for b, r in (special or {}).items():
+        blocks[b] = r
+    forms[n] = (blocks, full, note)
+
+# World map: the scroll view fills the screen; buttons down both edges.
+form(0, 22, full=True, note="world map", special={
+    1: dict(x=0, y=0, w=720, h=1280),
+    4: gl(60, 760, 100, 100), 5: gl(60, 880, 100, 100), 6: gl(60, 1000, 100, 100),
+    7: gl(660, 1000, 100, 100), 11: gl(560, 1220, 200, 70), 12: gl(160, 1220, 200, 70),
+    13: gl(95, 1035, 30, 30), 14: gl(95, 915, 30, 30), 15: gl(95, 795, 30, 30),
+    16: gl(660, 760, 110, 110), 17: gl(660, 880, 100, 100), 18: gl(695, 845, 40, 30),
+    19: gl(660, 820, 120, 30), 20: gl(660, 760, 130, 130), 21: gl(660, 700, 120, 30)})
+sign = {2: gl(620, 980, 70, 70), 3: gl(360, 380, 240, 90), 4: gl(360, 380, 240, 90)}
+for d in range(7):
+    cx, cy = (135 + 150 * d, 820) if d < 4 else (210 + 150 * (d - 4), 620)
+    sign[12 + d] = gl(cx, cy, 130, 150)
+    sign[5 + d] = dict(gl(cx, cy, 130, 150), hidden=1)
+form(1, 19, note="daily sign-in: 2 close, 3 claim, 4 claimed, 5-11 claimed marks, 12-18 day slots", special=sign)
+form(3, 18, note="gem shop: 3 free gems, 5 close, 13-17 free-gems corner", special={3: gl(360, 560, 300, 120), 5: gl(625, 985, 70, 70), 13: gl(360, 520, 200, 40), 14: gl(360, 640, 400, 50), 15: gl(200, 880, 120, 80), 16: gl(520, 880, 120, 80), 17: gl(360, 470, 300, 40)})
+form(4, 4, note="refill lives: 2 buy, 3 close", special={2: gl(360, 520, 240, 90), 3: gl(625, 985, 70, 70)})
+# Level start dialog: item touch blocks under the tutorial hand points.
+form(5, 28, note="level start", special={
+    1: gl(360, 640, 640, 900), 2: gl(343, 243, 220, 90), 3: gl(360, 640, 500, 200),
+    5: gl(360, 1000, 400, 80), 7: gl(640, 1040, 70, 70),
+    8: gl(240, 880, 90, 90), 9: gl(360, 900, 90, 90), 10: gl(480, 880, 90, 90),
+    14: gl(313, 358, 120, 120), 15: gl(540, 358, 120, 120), 16: gl(158, 358, 120, 120),
+    17: gl(158, 358, 120, 120), 18: gl(313, 358, 120, 120), 19: gl(540, 358, 120, 120),
+    21: gl(158, 440, 120, 36), 22: gl(313, 440, 120, 36), 23: gl(540, 440, 120, 36),
+    24: gl(158, 440, 120, 36), 25: gl(313, 440, 120, 36), 26: gl(540, 440, 120, 36),
+    27: dict(x=0, y=0, w=720, h=1280)})
+form(6, 5, note="rating: 2 rate, 3 later, 4 close", special={2: gl(360, 520, 240, 90), 3: gl(360, 400, 200, 70), 4: gl(625, 985, 70, 70)})
+form(7, 10, note="level won: 2-4 stars, 5 score, 6 next, 7 best, 8 replay, 9 title", special={9: gl(360, 960, 400, 70), 2: gl(240, 820, 110, 110), 3: gl(360, 850, 110, 110), 4: gl(480, 820, 110, 110), 5: gl(360, 690, 400, 70), 7: gl(360, 620, 400, 40), 6: gl(360, 450, 240, 90), 8: gl(360, 340, 200, 70)})
+form(8, 8, note="settings: 2/3 sound on/off, 4/5 music on/off, 7 close", special={2: gl(240, 760, 140, 100), 3: gl(240, 760, 140, 100), 4: gl(480, 760, 140, 100), 5: gl(480, 760, 140, 100), 6: gl(360, 600, 300, 50), 7: gl(625, 985, 70, 70)})
+form(9, 8, note="star rewards: 2 badge, 3 close, 4 meter, 5 claim, 6 claimed, 7 text", special={2: gl(360, 820, 160, 160), 3: gl(625, 985, 70, 70), 4: gl(360, 640, 400, 40), 5: gl(360, 460, 240, 90), 6: gl(360, 460, 240, 90), 7: gl(360, 550, 500, 50)})
+# In-level page: block 1 holds the level layer with its origin at the bottom
+# left of the screen; the bottom bar matches the tutorial's touch rectangles.
+boosters = {12: 40, 13: 175, 14: 310, 15: 405, 16: 540}
+lev = {1: dict(x=0, y=1280, w=0, h=0), 9: gl(560, 1180, 300, 120), 10: gl(50, 1230, 80, 80),
+       11: gl(360, 1240, 220, 60), 22: gl(82, 1006, 84, 92), 29: gl(360, 1130, 400, 40),
+       30: gl(360, 1130, 200, 40), 31: gl(200, 1180, 140, 140)}
+for b, x in boosters.items():
+    lev[b] = dict(x=x, y=H - 95, w=95, h=95)
+    lev[b + 11] = dict(x=x + 60, y=H - 95, w=35, h=35)  # 23-27: stock numbers
+lock = {36: 540, 37: 40, 38: 175, 39: 310, 40: 405}
+for b, x in lock.items():
+    lev[b] = dict(x=x, y=H - 95, w=95, h=95)
+form(10, 41, full=True, note="in-level page", special=lev)
+form(11, 11, full=True, note="title: 1 play, 3 loading text, 5 rating, 6-10 decorations", special={
+     1: gl(360, 420, 300, 110), 2: gl(120, 120, 100, 100), 3: dict(gl(360, 300, 400, 60), hidden=1),
+     4: gl(360, 120, 100, 100), 5: gl(600, 120, 100, 100), 6: gl(360, 1000, 560, 200), 7: gl(150, 760, 120, 120),
+     8: gl(570, 760, 120, 120), 9: gl(150, 600, 100, 100), 10: gl(570, 600, 100, 100)})
+form(12, 16, note="buy a booster: 2 close, 3 gems, 4 picture, 5 text, 6-8 buy one, 9-11 buy three, 12 video, 13-15 captions", special={2: gl(625, 985, 70, 70), 3: gl(360, 960, 300, 60), 4: gl(200, 790, 140, 140), 5: gl(460, 790, 300, 160), 6: gl(220, 560, 200, 90), 7: gl(220, 560, 200, 90), 8: gl(220, 560, 200, 90), 9: gl(500, 560, 200, 90), 10: gl(500, 560, 200, 90), 11: gl(500, 560, 200, 90), 12: gl(360, 420, 260, 90), 13: gl(360, 420, 200, 50), 14: gl(220, 630, 160, 40), 15: gl(360, 480, 160, 40)})
+form(14, 14, note="daily tasks: 2 close, rows 6-8, claims 11-13", special={2: gl(625, 985, 70, 70), 6: gl(300, 560, 480, 110), 7: gl(300, 680, 480, 110),
+     8: gl(300, 800, 480, 110), 11: gl(600, 800, 110, 70), 12: gl(600, 680, 110, 70), 13: gl(600, 560, 110, 70)})
+form(16, 9, note="revive offer: 2 give up, 3 item, 4 gems, 6 video, 7 text", special={7: gl(360, 900, 500, 70), 3: gl(360, 720, 260, 90), 4: gl(360, 720, 260, 90), 5: gl(360, 650, 200, 40), 6: gl(360, 580, 260, 90), 2: gl(360, 420, 200, 70), 8: gl(360, 350, 200, 40)})
+form(17, 10, note="level failed: 2 map, 3 targets, 4 title, 5 score, 7 retry", special={4: gl(360, 960, 400, 70), 5: gl(360, 880, 400, 60), 3: gl(360, 700, 500, 200), 2: gl(240, 420, 180, 90), 7: gl(480, 420, 180, 90), 6: gl(360, 560, 300, 40), 8: gl(360, 320, 200, 40), 9: gl(360, 280, 200, 40)})
+form(18, 3, note="level complete banner", special={1: gl(360, 640, 600, 200), 2: gl(360, 640, 500, 120)})
+form(19, 5, note="tutorial text box", special={1: gl(360, 640, 640, 220), 2: gl(360, 650, 560, 150),
+     3: gl(480, 560, 120, 50), 4: gl(610, 560, 120, 50)})
+form(20, 6, note="receive a reward: 2 reward, 3 take it", special={2: gl(360, 680, 200, 200), 3: gl(360, 440, 240, 90), 4: gl(360, 880, 400, 60), 5: gl(625, 985, 70, 70)})
+form(22, 9, note="pause: 2/3 sound, 4/5 music, 6/7 quit, 8 resume", special={2: gl(240, 760, 140, 100), 3: gl(240, 760, 140, 100), 4: gl(480, 760, 140, 100), 5: gl(480, 760, 140, 100), 6: gl(240, 480, 180, 90), 7: gl(625, 985, 70, 70), 8: gl(480, 480, 180, 90)})
+form(27, 5, note="confirm / watch a video: 2 yes, 3 no, 4 text", special={4: gl(360, 700, 500, 200), 2: gl(240, 460, 180, 90), 3: gl(480, 460, 180, 90)})
+form(28, 5, note="level gift advert: 1 gift, 2 close, 3 open, 4 caption", special={1: gl(360, 640, 420, 420), 2: gl(625, 905, 70, 70), 3: gl(360, 640, 300, 300), 4: gl(360, 400, 300, 60)})
+form(29, 8, note="prize wheel: 2 reel, 4 spin, 5 close", special={2: gl(360, 700, 600, 160), 3: gl(360, 560, 300, 40), 4: gl(360, 460, 240, 90), 5: gl(625, 985, 70, 70), 6: gl(360, 900, 400, 60), 7: gl(360, 380, 300, 40)})
+form(30, 3, note="prize wheel tile", special={0: dict(x=300, y=580, w=120, h=120), 1: dict(x=300, y=580, w=120, h=120),
+     2: dict(x=310, y=590, w=100, h=100)})
+form(31, 3, note="waiting for a video: 2 text", special={2: gl(360, 640, 400, 60)})
+
+looks = {
+    0: {4: "uistars:1", 5: "uibase:3", 6: "uibase:6", 7: "uibase:4", 11: "uiicons:5", 12: "uiicons:6", 16: "uieffect:3", 17: "uistars:9"},
+    5: {2: "uibase:2", 7: "uibase:7", 8: "uistars:1", 9: "uistars:1", 10: "uistars:1", 17: "uiicons:4", 18: "uiicons:5", 19: "uiicons:6"},
+    10: {10: "uibase:7", 12: "uiicons:0", 13: "uiicons:1", 14: "uiicons:2", 15: "uiicons:3", 16: "uiicons:4", 22: "uistars:1"},
+    11: {1: "uibase:2", 2: "uibase:4", 4: "uibase:6", 5: "uistars:1"},
+    1: {2: "uibase:7", 3: "uibase:2", 4: "uibase:8"},
+    19: {3: "uibase:15", 4: "uibase:2"},
+    29: {4: "uibase:2", 5: "uibase:7"},
+    3: {3: "uiicons:5", 5: "uibase:7"}, 4: {2: "uiicons:6", 3: "uibase:7"}, 6: {2: "uistars:1", 3: "uibase:8", 4: "uibase:7"},
+    7: {2: "uistars:1", 3: "uistars:1", 4: "uistars:1", 6: "uibase:2", 8: "uibase:1"},
+    8: {2: "uiicons:8", 3: "uiicons:9", 4: "uiicons:10", 5: "uiicons:11", 7: "uibase:7"},
+    9: {3: "uibase:7", 5: "uibase:2", 6: "uibase:8"},
+    12: {2: "uibase:7", 6: "uiicons:12", 7: "uiicons:13", 8: "uiicons:14", 9: "uiicons:15", 10: "uiicons:16", 11: "uiicons:17", 12: "uieffect:2"},
+    14: {2: "uibase:7", 11: "uibase:2", 12: "uibase:2", 13: "uibase:2"},
+    16: {2: "uibase:7", 3: "uiicons:4", 4: "uiicons:5", 6: "uieffect:2"},
+    17: {2: "uibase:7", 7: "uibase:2"}, 20: {3: "uibase:2"},
+    22: {2: "uiicons:8", 3: "uiicons:9", 4: "uiicons:10", 5: "uiicons:11", 6: "uibase:7", 7: "uibase:7", 8: "uibase:2"},
+    27: {2: "uibase:2", 3: "uibase:7"}, 28: {2: "uibase:7", 3: "uieffect:3"},
+}
+out = ["# \"uiform.bin\": the block rectangles of every form, as left/top edges and",
+       "# sizes in pixels of the 720 x 1280 design screen (y downward).",
+       "# Laid out by tools/contentc/formgen.py. Forms without a full-screen page",
+       "# are dialogs: block 0 the screen, block 1 the panel (its options make the",
+       "# page modal).",
+       "# Looks name the frame animations of the scene index (action k of a",
+       "# class is its k-th still look).",
+       "animation \"uibase\"", "animation \"uiicons\"", "animation \"uistars\"", "animation \"uieffect\""]
+full_pages = set()
+for n in sorted(forms):
+    blocks, full, note = forms[n]
+    opts = "" if full else " opening=1 modal=1"
+    out.append("")
+    out.append("# %s" % note)
+    out.append("form %d%s" % (n, opts))
+    for b in range(max(blocks) + 1):
+        r = blocks.get(b, dict(x=0, y=0, w=0, h=0))
+        look = looks.get(n, {}).get(b)
+        out.append("block %d x=%d y=%d w=%d h=%d%s%s" % (b, r["x"], r["y"], r["w"], r["h"], " hidden=1" if r.get("hidden") else "",
+                                                   " look=" + look if look else ""))
+open(sys.argv[1] if len(sys.argv) > 1 else 'content/data/uiform.txt', 'w').write("\n".join(out) + "\n")
