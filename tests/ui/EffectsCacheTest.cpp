@@ -7,6 +7,7 @@
 #include "engine/armature/Armature.h"
 #include "effects/SoundTimeline.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
@@ -71,9 +72,12 @@ TEST_F(EffectsCacheTest, ParticleFileIsParsedOnceAndEverySystemIsFresh) {
     EXPECT_NE(a, b);
     EXPECT_EQ(a->getDefinition(), b->getDefinition());
     EXPECT_NE(a->getDefinition()->texture, nullptr);
-    eng::ParticleSystem* embedded = createParticleEffect("lizi/leaf.plist");
-    ASSERT_NE(embedded, nullptr);
-    EXPECT_NE(embedded->getDefinition()->texture, nullptr) << "the picture carried in the file";
+    for (const char* file : {"lizi/leaf.plist", "lizi/star.plist"}) {  // plain and gzip'd pictures in the file
+        eng::ParticleSystem* embedded = createParticleEffect(file);
+        ASSERT_NE(embedded, nullptr) << file;
+        ASSERT_NE(embedded->getDefinition()->texture, nullptr) << file;
+        EXPECT_EQ(embedded->getDefinition()->texture->getPixelsWide(), 32) << file;
+    }
 }
 
 TEST_F(EffectsCacheTest, BoardEffectsPlayTheRealLooksAndAlwaysCallBack) {
