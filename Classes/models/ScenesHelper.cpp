@@ -40,10 +40,12 @@ bool ScenesHelper::read(DataInputStreamEx& in) {
         eng::logLevel(eng::LogLevel::Warn, "scene index %s: %s; kept what was read before", name.c_str(), what);
         return false;
     };
+    classes.clear();
+    scenes.clear();
+    additive.clear();
     for (int& t : typeClasses) t = in.readShort();
     const int classCount = in.readShort();
     if (classCount < 0 || classCount * 6LL > in.available()) return fail("class count runs past the end");
-    classes.clear();
     for (int i = 0; i < classCount; ++i) {
         ClassInfo c;
         c.enabled = in.readBoolean();
@@ -57,7 +59,6 @@ bool ScenesHelper::read(DataInputStreamEx& in) {
     }
     const int sceneCount = in.readShort();
     if (sceneCount < 0 || sceneCount * 8LL > in.available()) return fail("scene count runs past the end");
-    scenes.clear();
     for (int i = 0; i < sceneCount; ++i) {
         std::vector<std::string> texts;
         for (int k = 0; k < 4; ++k) texts.push_back(in.readUTF());

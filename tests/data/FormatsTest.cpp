@@ -198,6 +198,12 @@ TEST(SceneIndex, ClassesTypesScenesAndBlending) {
     EXPECT_FALSE(s->isBlendAdditive("other.png"));
     EXPECT_EQ(s->getAniByType(4), nullptr);
     EXPECT_EQ(s->loadAnimation("no-such-class"), nullptr);
+    // Reading another index replaces this one entirely.
+    auto other = stream(compile(contentc::compileSceneIndex, "types 0 0 0 0\nclass \"z\"\n"));
+    ASSERT_TRUE(s->read(other));
+    EXPECT_EQ(s->getStepCount(), 1);
+    EXPECT_EQ(s->getSceneCount(), 0);
+    EXPECT_FALSE(s->isBlendAdditive("glow.png"));
 }
 
 TEST(PictureContainer, PngAndJpegRoundTrip) {

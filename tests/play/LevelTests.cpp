@@ -534,3 +534,28 @@ TEST(Witch, SleepsWhenIdleWakesOnATouchAndKeepsHerVictoryPose) {
     witch->changeState(PlayRules::WITCH_SLEEP);
     EXPECT_EQ(witch->getState(), PlayRules::WITCH_WIN);
 }
+
+TEST(Boss, EveryAttackKindLeavesItsObstacleOnTheBoard) {
+    struct Case { int kind, layer, value; } cases[] = {
+        {1, LAYER_LOCK, 1}, {2, LAYER_BLOCK, BLOCK_YANSHI}, {3, LAYER_BOX, COLOR_HUISE},
+        {4, LAYER_BOX, COLOR_HEISE}, {5, LAYER_BLOCK, BLOCK_ZHANGYU}, {6, LAYER_BLOCK, BLOCK_LONGJUANFENG},
+    };
+    for (const Case& c : cases) {
+        LevelHarness h;
+        play(h, 16);
+        CBossNode* boss = PlayContext::boss();
+        ASSERT_NE(boss, nullptr);
+        boss->mutableState().hp = boss->mutableState().maxHp = 500;
+        boss->mutableState().modes = {{c.kind, 100}};
+        boss->mutableState().attackInterval = 1;
+        boss->mutableState().throwsPerAttack = 1;
+        boss->mutableState().hitsToStun = 0;
+        const int before = countLayer(h, c.layer, c.value);
+        h.swap(firstOf(h, true));
+        h.frames(2);
+        ASSERT_TRUE(h.settle());
+        EXPECT_EQ(boss->getThrowsStarted(), 1) << "kind " << c.kind;
+        EXPECT_EQ(countLayer(h, c.layer, c.value), before + 1) << "kind " << c.kind;
+        EXPECT_EQ(h.checkInvariants(), "") << "kind " << c.kind;
+    }
+}

@@ -138,7 +138,7 @@ TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
     RecordProperty("losses", losses);
 }
 
-INSTANTIATE_TEST_SUITE_P(StarterPack, Soak, ::testing::Range(1, 16));
+INSTANTIATE_TEST_SUITE_P(StarterPack, Soak, ::testing::Range(1, 18));
 
 // Every level of the pack can be won and can be lost.
 class EveryLevel : public ::testing::TestWithParam<int> {};
@@ -187,4 +187,4 @@ TEST_P(EveryLevel, CanBeWonAndCanBeLost) {
     EXPECT_TRUE(lost) << "level " << level << " was never lost";
 }
 
-INSTANTIATE_TEST_SUITE_P(StarterPack, EveryLevel, ::testing::Range(1, 16));
+INSTANTIATE_TEST_SUITE_P(StarterPack, EveryLevel, ::testing::Range(1, 18));
