@@ -78,7 +78,7 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
         reason = "no level is being played";
         return false;
     }
-    if (!waitReady(game, reason)) return false;
+    if (!game.state().resultShown && !waitReady(game, reason)) return false;
     while (outcome.moves < maxMoves) {
         PlayState s = game.state();
         if (s.resultShown) break;
@@ -88,17 +88,23 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
         BoardSnapshot board;
         Move move;
         if (!game.board(board) || !chooseMove(board, game.goal(), move)) {
-            // The game reshuffles a board without moves on its own; give it the time.
-            for (int f = 0; f < kFramesPerSecond && !chooseMove(board, game.goal(), move); ++f) {
+            // A board without a move is reshuffled by the game on its next
+            // idle frame; wait until it is idle again with a move on it.
+            bool found = false;
+            for (int f = 0; f < 10 * kFramesPerSecond && !found; ++f) {
                 game.stepFrame();
-                game.board(board);
+                found = idle(game.state()) && game.board(board) && chooseMove(board, game.goal(), move);
             }
-            if (!chooseMove(board, game.goal(), move)) {
+            if (!found) {
                 outcome.stopReason = "no move on the board";
                 break;
             }
         }
-        if (!swapCells(game, move.r1, move.c1, move.r2, move.c2, reason)) return false;
+        if (!swapCells(game, move.r1, move.c1, move.r2, move.c2, reason)) {
+            reason = "move " + std::to_string(move.r1) + " " + std::to_string(move.c1) + " " +
+                     std::to_string(move.r2) + " " + std::to_string(move.c2) + ": " + reason;
+            return false;
+        }
         ++outcome.moves;
         if (log)
             log->push_back("move " + std::to_string(move.r1) + " " + std::to_string(move.c1) + " " +
