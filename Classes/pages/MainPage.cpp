@@ -235,6 +235,15 @@ void MainPage::updateStep() {
 bool MainPage::isBasketShaking() const { return m_pBasket && m_pBasket->getActionByTag(kShakeTag); }
 
 void MainPage::updateScore() {
+    // A clearing step scores every removed piece on its own; the label's
+    // text is drawn once per frame however often the score changed.
+    if (m_bScorePending) return;
+    m_bScorePending = true;
+    scheduleOnce([this](float) { refreshScore(); }, 0.f, "refreshScore");
+}
+
+void MainPage::refreshScore() {
+    m_bScorePending = false;
     if (m_pScoreLabel) PlayFx::setText(m_pScoreLabel, std::to_string(PlayServices::num(NUM_SCORE)));
     if (m_pGameLayer) m_pGameLayer->updateScoreBar();
 }

@@ -60,6 +60,7 @@ protected:
 
 private:
     void openUnlockedFunctions();
+    void refreshScore();
     void restrictToTutorialButton();
     bool teachPending() const;
 
@@ -71,6 +72,7 @@ private:
     eng::Node* m_pScoreLabel = nullptr;
     eng::Node* m_pBasket = nullptr;
     bool m_bBuilt = false;
+    bool m_bScorePending = false;
 };
 
 }  // namespace KITE_GAME_LIB

@@ -14,6 +14,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/Label.h"
+#include "engine/text/LabelAtlas.h"
 #include "models/I18NEngine.h"
 #include "models/ScenesHelper.h"
 #include "models/UIData.h"
@@ -303,8 +304,13 @@ void UIPage::addAniEffect(int block, int animType, int action, int align, bool m
 void UIPage::addImageNumber(int block, int imageType, int number, int align, bool twoDigits) {
     char text[24];
     std::snprintf(text, sizeof text, twoDigits ? "%02d" : "%d", number);
-    if (auto* existing = dynamic_cast<ImageNumber*>(getAppendNodeIn(block))) {
-        existing->setString(text);
+    eng::Node* existing = getAppendNodeIn(block);
+    if (auto* digits = dynamic_cast<ImageNumber*>(existing)) {
+        digits->setString(text);
+        return;
+    }
+    if (auto* atlas = dynamic_cast<eng::LabelAtlas*>(existing)) {
+        atlas->setString(text);
         return;
     }
     appendNode(block, ImageNumberHelper::createImageNumber(imageType, text), align, 1);
@@ -508,8 +514,8 @@ void UIPage::handleSingleTouchEnded(eng::Touch* touch) {
     int over = getTouchedBlock(p);
     retain();  // the release hook may close this page
     if (over != -1 && pressedBlocks.count(over)) {
-        pressedBlocks.erase(over);
         onReleaseEventHappen(p, over);
+        pressedBlocks.erase(over);
         if (getBlockStatus(over) == 1) setBlockSelectedStatus(over, 0, true);
     }
     pressedBlocks.clear();

@@ -534,3 +534,59 @@ TEST(Witch, SleepsWhenIdleWakesOnATouchAndKeepsHerVictoryPose) {
     witch->changeState(PlayRules::WITCH_SLEEP);
     EXPECT_EQ(witch->getState(), PlayRules::WITCH_WIN);
 }
+
+TEST(Boss, EveryAttackKindLeavesItsObstacleOnTheBoard) {
+    struct Case { int kind, layer, value; } cases[] = {
+        {1, LAYER_LOCK, 1}, {2, LAYER_BLOCK, BLOCK_YANSHI}, {3, LAYER_BOX, COLOR_HUISE},
+        {4, LAYER_BOX, COLOR_HEISE}, {5, LAYER_BLOCK, BLOCK_ZHANGYU}, {6, LAYER_BLOCK, BLOCK_LONGJUANFENG},
+    };
+    for (const Case& c : cases) {
+        LevelHarness h;
+        play(h, 16);
+        CBossNode* boss = PlayContext::boss();
+        ASSERT_NE(boss, nullptr);
+        boss->mutableState().hp = boss->mutableState().maxHp = 500;
+        boss->mutableState().modes = {{c.kind, 100}};
+        boss->mutableState().attackInterval = 1;
+        boss->mutableState().throwsPerAttack = 1;
+        boss->mutableState().hitsToStun = 0;
+        const int before = countLayer(h, c.layer, c.value);
+        h.swap(firstOf(h, true));
+        h.frames(2);
+        ASSERT_TRUE(h.settle());
+        EXPECT_EQ(boss->getThrowsStarted(), 1) << "kind " << c.kind;
+        EXPECT_EQ(countLayer(h, c.layer, c.value), before + 1) << "kind " << c.kind;
+        EXPECT_EQ(h.checkInvariants(), "") << "kind " << c.kind;
+    }
+}
+
+TEST(Turn, ABoardThatCannotBeMadePlayableEndsTheLevelInsteadOfHanging) {
+    LevelHarness h;
+    play(h, 13);
+    // Grey pieces never match and are never shuffled: no reshuffle can help.
+    for (int r = 1; r <= 9; ++r)
+        for (int c = 1; c <= 9; ++c)
+            if (CBoxSprite* p = h.piece(r, c)) {
+                p->setCode(COLOR_HUISE);
+                h.cell(r, c)->m_layer[LAYER_BOX] = COLOR_HUISE;
+            }
+    h.map()->updateBoxArr();
+    ASSERT_FALSE(h.map()->checkIsHasBoxDelete());
+    PlayServices::saveUser(UD_TOOL_BASE + 0, 1);
+    h.layer()->toolsTouchEvent(nullptr, 0);
+    h.tap(5, 5);  // a turn, whose end looks for a possible move
+    bool ended = false;
+    for (int i = 0; i < 60 * 120 && !ended; ++i) {
+        h.frames(1);
+        ended = h.reviveWaiting() || (h.idle() && h.map()->checkIsHasBoxDelete());
+    }
+    ASSERT_TRUE(ended) << "the level hung on a board without moves: phase " << h.layer()->getPhase() << " pending "
+                       << h.layer()->getPendingPhase() << " gate " << h.layer()->isGateOpen() << " effect "
+                       << h.layer()->isEffectBusy() << " tool " << h.layer()->getToolMode() << " turns "
+                       << h.layer()->getTurnsPlayed() << " busy:" << h.describeBusy();
+    // The board engine's reshuffle gives up on an all-grey board, so the
+    // level ends as lost rather than waiting for a move that cannot come.
+    EXPECT_TRUE(h.reviveWaiting());
+    EXPECT_TRUE(h.layer()->isBoardStuck());
+    EXPECT_EQ(h.num(NUM_MOVES), 0);
+}

@@ -11,16 +11,16 @@
 #include "ui/UIPage.h"
 
 using namespace KITE_GAME_LIB;
-using uitest::BlockSpec;
-using uitest::FormSpec;
+using uitest::BlockDef;
+using uitest::FormDef;
 
 namespace {
 // Animation list: 0 = the "uibase" frame animation of the pack, 1 = "effects",
 // which has no frame animation and so names the skeletal effect.
 const std::vector<std::string> kAnims = {"uibase", "effects"};
 
-BlockSpec look(int anim, int action) {
-    BlockSpec b;
+BlockDef look(int anim, int action) {
+    BlockDef b;
     b.normalAnim = anim;
     b.normalAction = action;
     return b;
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(BlockLooksTest, LookKindFollowsTheFormAndTheAnimation) {
-    FormSpec f;
+    FormDef f;
     f.blocks = {look(0, 0), look(0, 32), look(1, 3), look(-1, 0), look(0, -1)};
     uitest::loadUiForms(kAnims, {f});
     eng::Node* still = createBlock(0, 0, false, true);
@@ -60,8 +60,8 @@ TEST_F(BlockLooksTest, LookKindFollowsTheFormAndTheAnimation) {
 }
 
 TEST_F(BlockLooksTest, OpeningLookTurnsIntoTheNormalLookOrGoes) {
-    FormSpec f;
-    BlockSpec b = look(0, 5);
+    FormDef f;
+    BlockDef b = look(0, 5);
     b.openAnim = 0;
     b.openAction = 120;  // six items of four updates
     f.blocks = {b, b};
@@ -86,8 +86,8 @@ TEST_F(BlockLooksTest, OpeningLookTurnsIntoTheNormalLookOrGoes) {
 }
 
 TEST_F(BlockLooksTest, SelectedStatusTable) {
-    FormSpec f;
-    BlockSpec b = look(0, 32);
+    FormDef f;
+    BlockDef b = look(0, 32);
     b.selectedAnim = 0;
     b.selectedAction = 33;
     b.top = 100;
@@ -119,8 +119,8 @@ TEST_F(BlockLooksTest, SelectedStatusTable) {
 }
 
 TEST_F(BlockLooksTest, TouchShowsThePressedLookUntilTheFingerLifts) {
-    FormSpec f;
-    BlockSpec b = look(0, 32);
+    FormDef f;
+    BlockDef b = look(0, 32);
     b.selectedAnim = 0;
     b.selectedAction = 33;
     b.top = 100;  // screen centre of the block: (50, 1130)
@@ -141,7 +141,7 @@ TEST_F(BlockLooksTest, TouchShowsThePressedLookUntilTheFingerLifts) {
 }
 
 TEST_F(BlockLooksTest, HiddenBlocksStopTheirPlayers) {
-    uitest::loadUiForms(kAnims, {FormSpec{{look(0, 32), look(1, 1)}}});
+    uitest::loadUiForms(kAnims, {FormDef{{look(0, 32), look(1, 1)}}});
     UIPage* p = UIPage::create(0, false);
     root->popup(p, 0);
     frames(1);

@@ -4,9 +4,11 @@
 #include "anim/AniPlayer.h"
 #include "effects/CacheHelper.h"
 #include "effects/GameBoardEffects.h"
+#include "effects/SpArmature.h"
 #include "engine/armature/Armature.h"
 #include "effects/SoundTimeline.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
@@ -71,9 +73,12 @@ TEST_F(EffectsCacheTest, ParticleFileIsParsedOnceAndEverySystemIsFresh) {
     EXPECT_NE(a, b);
     EXPECT_EQ(a->getDefinition(), b->getDefinition());
     EXPECT_NE(a->getDefinition()->texture, nullptr);
-    eng::ParticleSystem* embedded = createParticleEffect("lizi/leaf.plist");
-    ASSERT_NE(embedded, nullptr);
-    EXPECT_NE(embedded->getDefinition()->texture, nullptr) << "the picture carried in the file";
+    for (const char* file : {"lizi/leaf.plist", "lizi/star.plist"}) {  // plain and gzip'd pictures in the file
+        eng::ParticleSystem* embedded = createParticleEffect(file);
+        ASSERT_NE(embedded, nullptr) << file;
+        ASSERT_NE(embedded->getDefinition()->texture, nullptr) << file;
+        EXPECT_EQ(embedded->getDefinition()->texture->getPixelsWide(), 32) << file;
+    }
 }
 
 TEST_F(EffectsCacheTest, BoardEffectsPlayTheRealLooksAndAlwaysCallBack) {
@@ -112,4 +117,14 @@ TEST_F(EffectsCacheTest, LinkerStepsLoadTheirListedFilesOnce) {
     arm.initWithDictionary(armatures);
     arm.stepNext(0);
     EXPECT_NE(eng::ArmatureDataManager::getInstance()->getArmatureData("youwin"), nullptr);
+}
+
+TEST_F(EffectsCacheTest, GlowHoldsOneLoopingAnimationAtItsScale) {
+    eng::Node* glow = GameBoardEffects::getInstance()->createGlow("Boom", "", 2, 1.2f);
+    auto* sp = dynamic_cast<SpArmature*>(glow);
+    ASSERT_NE(sp, nullptr);
+    EXPECT_FLOAT_EQ(sp->getAnimation()->getScale(), 1.2f);
+    EXPECT_TRUE(sp->getAnimation()->getCurrent(0)->loop);
+    EXPECT_EQ(sp->getAnimation()->getCurrent(0)->animation->name, "color3");
+    EXPECT_EQ(SpArmature::create("Boom", "nosuchanimation", 1.f), nullptr);
 }

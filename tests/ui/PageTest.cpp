@@ -16,8 +16,8 @@
 #include "ui/UIPage.h"
 
 using namespace KITE_GAME_LIB;
-using uitest::BlockSpec;
-using uitest::FormSpec;
+using uitest::BlockDef;
+using uitest::FormDef;
 
 namespace {
 
@@ -54,10 +54,10 @@ public:
 // screen centre is (50 + 100·i, 1130).
 eng::Vec2 centreOf(int block) { return {50.f + 100.f * block, 1130.f}; }
 
-FormSpec rowForm(int blocks, int delay = 0) {
-    FormSpec f;
+FormDef rowForm(int blocks, int delay = 0) {
+    FormDef f;
     for (int i = 0; i < blocks; ++i) {
-        BlockSpec b;
+        BlockDef b;
         b.left = 100 * i;
         b.top = 100;
         b.delay = delay;
@@ -117,7 +117,7 @@ TEST_F(PageTest, BlocksWithoutDelayAreReadyOnTheFirstFrame) {
 // delay. Whichever ends last makes the page ready, exactly once.
 TEST_F(PageTest, BounceOpeningAndBlockOpeningsReadyOnceInEitherOrder) {
     for (int delay : {5, 30}) {
-        FormSpec f = rowForm(3, delay);
+        FormDef f = rowForm(3, delay);
         f.openingType = 1;
         uitest::loadUiForms({}, {f});
         ProbePage* p = open(0);
@@ -140,7 +140,7 @@ TEST_F(PageTest, BounceOpeningAndBlockOpeningsReadyOnceInEitherOrder) {
 }
 
 TEST_F(PageTest, SquashOpeningEndsAtNormalScale) {
-    FormSpec f = rowForm(2);
+    FormDef f = rowForm(2);
     f.openingType = 2;
     uitest::loadUiForms({}, {f});
     ProbePage* p = open(0);
@@ -168,8 +168,8 @@ TEST_F(PageTest, ReleaseFiresOnlyOverTheBlockTheTouchWentDownOn) {
 }
 
 TEST_F(PageTest, TouchAreaOrderDecidesOverlapsAndFunctionButtonsGoFirst) {
-    FormSpec f = rowForm(2);
-    BlockSpec big;  // block 2 covers blocks 0 and 1
+    FormDef f = rowForm(2);
+    BlockDef big;  // block 2 covers blocks 0 and 1
     big.left = 0;
     big.top = 100;
     big.width = 200;
@@ -195,9 +195,9 @@ TEST_F(PageTest, TouchAreaOrderDecidesOverlapsAndFunctionButtonsGoFirst) {
 }
 
 TEST_F(PageTest, ModalPageSwallowsEveryTouchAndPlainPagesShare) {
-    FormSpec plain = rowForm(4);
-    FormSpec modal = rowForm(1);
-    modal.blocks.push_back(BlockSpec{});  // block 1 carries the form settings
+    FormDef plain = rowForm(4);
+    FormDef modal = rowForm(1);
+    modal.blocks.push_back(BlockDef{});  // block 1 carries the form settings
     modal.modal = true;
     uitest::loadUiForms({}, {plain, modal, plain});
     ProbePage* below = open(0);
@@ -241,8 +241,8 @@ TEST_F(PageTest, PopupChainKeepsTheOpenerWaitingUntilTheLastPageCloses) {
 }
 
 TEST_F(PageTest, AppendedNodesFollowTheAlignmentCodes) {
-    FormSpec f;
-    BlockSpec b;
+    FormDef f;
+    BlockDef b;
     b.width = 200;
     b.height = 100;
     f.blocks.push_back(b);
@@ -286,7 +286,7 @@ TEST_F(PageTest, SceneManagerStartsWithNoPage) {
 }
 
 TEST_F(PageTest, WaitingPageTimesOutOnItsSixthTickAndPaysOnce) {
-    uitest::loadUiForms({}, std::vector<FormSpec>(32, rowForm(1)));
+    uitest::loadUiForms({}, std::vector<FormDef>(32, rowForm(1)));
     std::vector<int> paid;
     LoadingPage::setRewardPayer([&](int kind) { paid.push_back(kind); });
     LoadingPage* wait = LoadingPage::create(1);
@@ -369,7 +369,7 @@ TEST_F(PageTest, BackKeyGoesOnlyToThePageWhoseTagIsCurrent) {
 }
 
 TEST_F(PageTest, ConfirmAnswerReturnsThroughBothHooksAndGivesTouchBack) {
-    std::vector<FormSpec> forms(28, rowForm(5));
+    std::vector<FormDef> forms(28, rowForm(5));
     uitest::loadUiForms({}, forms);
     struct Asker : public ProbePage {
         using ProbePage::ProbePage;
@@ -400,4 +400,22 @@ TEST_F(PageTest, RootLayerLoadsSoundsFirstThenAnimationClasses) {
     const int classes = ScenesHelper::getInstance()->getStepCount();
     EXPECT_EQ(root->getStepCount(), 2 + classes);
     for (int i = 0; i < root->getStepCount(); ++i) root->stepNext(i);  // must not fail for any step
+}
+
+// A page moved and scaled as a whole measures touches in its own space: a
+// page at half size around the screen centre has its blocks at half their
+// distance from the centre. Moves are measured the same way as presses.
+TEST_F(PageTest, LocalTouchPagesMeasureTouchesInTheirOwnSpace) {
+    uitest::loadUiForms({}, {rowForm(6)});
+    ProbePage* p = open(0);
+    p->setLocalTouch(true);
+    p->setSequntialTouchArea(0, 6);
+    p->setScale(0.5f);
+    frames(1);
+    const eng::Vec2 centre(360, 640);
+    auto onScreen = [&](int block) { return centre + (centreOf(block) - centre) * 0.5f; };
+    tap(onScreen(4), onScreen(4) + eng::Vec2(2, 0));
+    EXPECT_EQ(p->touched, std::vector<int>{4});
+    EXPECT_EQ(p->moved, std::vector<int>{4});
+    EXPECT_EQ(p->released, std::vector<int>{4});
 }

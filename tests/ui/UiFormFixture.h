@@ -11,7 +11,7 @@
 
 namespace uitest {
 
-struct BlockSpec {
+struct BlockDef {
     int left = 0, top = 0, width = 100, height = 100;
     int delay = 0;
     bool hidden = false;
@@ -21,8 +21,8 @@ struct BlockSpec {
     int scale = 100;
 };
 
-struct FormSpec {
-    std::vector<BlockSpec> blocks;
+struct FormDef {
+    std::vector<BlockDef> blocks;
     int openingType = 0;  // field 17 of block 1
     bool modal = false;   // field 18 of block 1
 };
@@ -32,7 +32,7 @@ inline void put16(std::vector<uint8_t>& b, int v) {
     b.push_back(static_cast<uint8_t>(v & 0xFF));
 }
 
-inline std::vector<uint8_t> uiFormBytes(const std::vector<std::string>& animations, const std::vector<FormSpec>& forms) {
+inline std::vector<uint8_t> uiFormBytes(const std::vector<std::string>& animations, const std::vector<FormDef>& forms) {
     std::vector<uint8_t> b;
     put16(b, static_cast<int>(animations.size()));
     for (const auto& a : animations) {
@@ -44,7 +44,7 @@ inline std::vector<uint8_t> uiFormBytes(const std::vector<std::string>& animatio
     for (const auto& f : forms) {
         put16(b, static_cast<int>(f.blocks.size()));
         for (size_t i = 0; i < f.blocks.size(); ++i) {
-            const BlockSpec& s = f.blocks[i];
+            const BlockDef& s = f.blocks[i];
             const bool selected = s.selectedAnim >= 0;
             int field[25] = {0};
             field[0] = selected ? 3 : 0;
@@ -73,7 +73,7 @@ inline std::vector<uint8_t> uiFormBytes(const std::vector<std::string>& animatio
     return b;
 }
 
-inline void loadUiForms(const std::vector<std::string>& animations, const std::vector<FormSpec>& forms) {
+inline void loadUiForms(const std::vector<std::string>& animations, const std::vector<FormDef>& forms) {
     KITE_GAME_LIB::DataInputStreamEx in(uiFormBytes(animations, forms), "test forms");
     KITE_GAME_LIB::UIData::getInstance()->read(in);
 }

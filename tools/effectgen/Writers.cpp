@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 
 namespace effectgen {
 
@@ -81,6 +82,31 @@ std::string base64(const Bytes& data) {
         uint32_t v = (data[i] << 16) | (data[i + 1] << 8);
         out += k[v >> 18]; out += k[(v >> 12) & 63]; out += k[(v >> 6) & 63]; out += '=';
     }
+    return out;
+}
+
+Bytes gzipStored(const Bytes& data) {
+    uint32_t table[256];
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t b : data) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    crc ^= 0xFFFFFFFFu;
+    Bytes out = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0xFF};
+    size_t pos = 0;
+    do {
+        size_t n = std::min<size_t>(65535, data.size() - pos);
+        bool last = pos + n == data.size();
+        out.push_back(last ? 1 : 0);
+        out.insert(out.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+        out.insert(out.end(), data.begin() + static_cast<long>(pos), data.begin() + static_cast<long>(pos + n));
+        pos += n;
+    } while (pos < data.size());
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(crc >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(data.size() >> (8 * i)));
     return out;
 }
 

@@ -23,5 +23,7 @@ Bytes pictureContainer(const Bytes& png);
 // Skeletal bundle: int atlas length, atlas text, int skeleton length, JSON.
 Bytes skeletalBundle(const std::string& atlas, const std::string& json);
 std::string base64(const Bytes& data);
+// A gzip member holding `data` in stored (uncompressed) DEFLATE blocks.
+Bytes gzipStored(const Bytes& data);
 
 }  // namespace effectgen

@@ -254,7 +254,9 @@ void writeParticles() {
     };
     Bytes dot = particleDot();
     writeFile(at("lizi/particle.png"), dot);
-    const std::string embedded = base64(dot);
+    // Embedded pictures come both ways the format allows: plain and gzip'd.
+    const std::string embeddedPlain = base64(dot);
+    const std::string embeddedZipped = base64(gzipStored(dot));
     for (const auto& p : list) {
         std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -304,7 +306,8 @@ void writeParticles() {
         x += plistReal("tangentialAccelVariance", 0.f);
         if (p.embedded) {
             x += "  <key>textureFileName</key><string>embedded_" + p.name + ".png</string>\n";
-            x += "  <key>textureImageData</key><string>" + embedded + "</string>\n";
+            x += "  <key>textureImageData</key><string>" + (p.name == "star" ? embeddedZipped : embeddedPlain) +
+                 "</string>\n";
         } else {
             x += "  <key>textureFileName</key><string>particle.png</string>\n";
         }
