@@ -136,6 +136,8 @@ void CGameLayer::onExit() {
     if (PlayContext::witch() && PlayContext::witch()->getParent() == this) PlayContext::setWitch(nullptr);
     if (PlayContext::monster() && PlayContext::monster()->getParent() == this) PlayContext::setMonster(nullptr);
     PlayContext::setJar(nullptr);
+    // The shared board layers were this layer's children.
+    PlayContext::setLayers(PlayContext::Layers());
     eng::Layer::onExit();
 }
 

@@ -257,6 +257,7 @@ private:
     int m_nTurns = 0;
     int m_nDeadBoardRetries = 0;
     int m_nSpecialFirings = 0;
+    int m_nShots = 0;
     bool m_bDrainRunning = false;
     bool m_bFillRunning = false;
     int m_nFillTarget = 0;
