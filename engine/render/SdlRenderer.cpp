@@ -207,6 +207,31 @@ void SdlRenderer::avoidRectShortcut(const int* indices, int indexCount, int vert
     }
 }
 
+const int* SdlRenderer::validIndices(const int* indices, int& indexCount, int vertexCount) {
+    // A triangle naming a vertex that is not there is dropped on its own; SDL
+    // would refuse the whole call.
+    int t = 0;
+    for (; t + 2 < indexCount; t += 3) {
+        if (unsigned(indices[t]) >= unsigned(vertexCount) || unsigned(indices[t + 1]) >= unsigned(vertexCount) ||
+            unsigned(indices[t + 2]) >= unsigned(vertexCount))
+            break;
+    }
+    if (t + 2 >= indexCount && indexCount % 3 == 0) return indices;
+    kept_.assign(indices, indices + t);
+    for (; t + 2 < indexCount; t += 3) {
+        bool ok = true;
+        for (int i = 0; i < 3; ++i) ok = ok && unsigned(indices[t + i]) < unsigned(vertexCount);
+        if (ok) kept_.insert(kept_.end(), indices + t, indices + t + 3);
+    }
+    if (!warnedIndex_) {
+        warnedIndex_ = true;
+        logLevel(LogLevel::Warn, "SdlRenderer: triangles with an index outside %d vertices skipped (reported once)",
+                 vertexCount);
+    }
+    indexCount = int(kept_.size());
+    return kept_.data();
+}
+
 bool SdlRenderer::fillUprightRect(const Vertex* v, int vertexCount, const int* indices, int indexCount,
                                   const BlendFunc& blend) {
     if (vertexCount != 4 || (indices ? indexCount : vertexCount) != 6) return false;
@@ -272,7 +297,24 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         o.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         o.tex_coord.x = v.uv.x;
         o.tex_coord.y = v.uv.y;
+        // SDL refuses a whole call when one coordinate leaves [0, 1], so a
+        // sprite with a bad texture rectangle would take its batch with it:
+        // it is pinned to the texture's edge instead (NaN to 0).
+        if (!(v.uv.x >= 0.f && v.uv.x <= 1.f && v.uv.y >= 0.f && v.uv.y <= 1.f)) {
+            o.tex_coord.x = v.uv.x >= 0.f ? std::min(v.uv.x, 1.f) : 0.f;
+            o.tex_coord.y = v.uv.y >= 0.f ? std::min(v.uv.y, 1.f) : 0.f;
+            if (!warnedUv_) {
+                warnedUv_ = true;
+                logLevel(LogLevel::Warn,
+                         "SdlRenderer: texture coordinate (%g, %g) outside its %d x %d texture, drawn at the edge "
+                         "(reported once)",
+                         double(v.uv.x), double(v.uv.y), texture ? texture->getPixelsWide() : 0,
+                         texture ? texture->getPixelsHigh() : 0);
+            }
+        }
     }
+    if (indices) indices = validIndices(indices, indexCount, vertexCount);
+    if (indices && indexCount < 3) return;
     if (!texture) {
         // Coordinates across the bounding box keep rectangles recognisable
         // as rectangles; every texel of the white texture is the same.

@@ -66,6 +66,7 @@ protected:
 private:
     SDL_Texture* textureFor(Texture2D* texture);
     SDL_Texture* whiteTexture();
+    const int* validIndices(const int* indices, int& indexCount, int vertexCount);
     void avoidRectShortcut(const int* indices, int indexCount, int vertexCount);
     bool drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int vertexCount, const int* indices,
                       int indexCount, SDL_BlendMode requested);
@@ -92,6 +93,9 @@ private:
     std::shared_ptr<int> alive_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> pending_;
+    std::vector<int> kept_;
+    bool warnedUv_ = false;
+    bool warnedIndex_ = false;
 };
 
 }  // namespace eng

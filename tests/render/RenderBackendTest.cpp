@@ -168,3 +168,28 @@ TEST(RenderBackend, WindowTargetNeedsNoRealDisplayUnderTheDummyDriver) {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+TEST(RenderBackend, ATriangleWithAMissingVertexIsDroppedAlone) {
+    // Two quads in one call; the second quad's second triangle names vertex
+    // 9 of 8. The first quad and the good half of the second still draw.
+    OffscreenRenderer r(72, 128);
+    ASSERT_TRUE(r.isValid());
+    r.setDesignSize(Size(72, 128));
+    Texture2D* white = rt::newTexture(rt::solidImage(4, 4, Color4B(255, 255, 255, 255)));
+    const Color4B c(0, 255, 0, 255);
+    Vertex v[8] = {{Vec2(0, 0), Vec2(0, 1), c},   {Vec2(20, 0), Vec2(1, 1), c},
+                   {Vec2(0, 20), Vec2(0, 0), c},  {Vec2(20, 20), Vec2(1, 0), c},
+                   {Vec2(40, 0), Vec2(0, 1), c},  {Vec2(60, 0), Vec2(1, 1), c},
+                   {Vec2(40, 20), Vec2(0, 0), c}, {Vec2(60, 20), Vec2(1, 0), c}};
+    const int idx[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 9};
+    r.beginFrame(Color4B(0, 0, 0, 255));
+    r.drawTriangles(white, v, 8, idx, 12, BlendFunc::alphaNonPremultiplied());
+    r.endFrame();
+    EXPECT_EQ(r.frameStats().drawCalls, 1);
+    EXPECT_EQ(r.frameStats().triangles, 3);
+    rt::Frame f = rt::grab(r);
+    EXPECT_COLOR_NEAR(f.at(10, 10), c);
+    EXPECT_COLOR_NEAR(f.at(43, 5), c);  // the good half of the second quad
+    EXPECT_COLOR_NEAR(f.at(57, 17), Color4B(0, 0, 0, 255));
+    white->release();
+}
