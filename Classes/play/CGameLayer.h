@@ -147,6 +147,7 @@ private:
     void setAimLabel(CBoxSprite* icon, int value);
     void tickAim(CBoxSprite* icon);
     void flyIconHome(CBoxSprite* icon, const eng::Vec2& dest);
+    std::vector<int> colourTargets() const;
 
     // Boosters and shots.
     void chuiziEffect(const eng::Vec2& point);
@@ -263,5 +264,5 @@ private:
     int m_nFillTarget = 0;
     bool m_bDazhaoEndPending = false;
     bool m_bTargetsBuilt = false;
-    int m_nTargetLabelsShown[4] = {0, 0, 0, 0};
+    std::vector<int> m_targetColours;  // the collect level's colours, fixed when the icons are built
 };

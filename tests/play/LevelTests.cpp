@@ -590,3 +590,25 @@ TEST(Turn, ABoardThatCannotBeMadePlayableEndsTheLevelInsteadOfHanging) {
     EXPECT_TRUE(h.layer()->isBoardStuck());
     EXPECT_EQ(h.num(NUM_MOVES), 0);
 }
+
+TEST(Targets, ThreeColourTargetsLandInTheirSlotsAndOnlyTheirColoursCount) {
+    LevelHarness h;
+    play(h, 15);  // collects colours 2, 4 and 5
+    h.frames(60);
+    EXPECT_EQ(CGameLayer::TargetCount, 3);
+    const eng::Vec2 slots[3] = {{0, 50}, {-30, 0}, {30, 0}};
+    const int colours[3] = {2, 4, 5};
+    for (int k = 0; k < 3; ++k) {
+        CBoxSprite* icon = h.layer()->getAimBox(k);
+        ASSERT_NE(icon, nullptr) << k;
+        EXPECT_EQ(icon->m_nValue, colours[k]);
+        EXPECT_NEAR(icon->getPositionX(), slots[k].x, 0.01f) << k;
+        EXPECT_NEAR(icon->getPositionY(), slots[k].y, 0.01f) << k;
+        EXPECT_FLOAT_EQ(icon->getScale(), 0.7f);
+    }
+    EXPECT_EQ(h.layer()->getAimBox(3), nullptr);
+    // Meeting all three wins; a colour the level does not ask for is no target.
+    for (int c : colours) PlayServices::saveNum(NUM_AIM_COLOR1 + c - 1, 0);
+    h.layer()->updateAim();
+    EXPECT_EQ(h.layer()->getEndState(), 1);
+}
