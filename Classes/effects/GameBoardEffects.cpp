@@ -2,6 +2,7 @@
 
 #include "anim/AniPlayer.h"
 #include "effects/CacheHelper.h"
+#include "effects/SpArmature.h"
 #include "engine/armature/Armature.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -59,15 +60,10 @@ eng::Node* GameBoardEffects::playSkeletal(const std::string& skeleton, const std
 
 eng::Node* GameBoardEffects::createGlow(const std::string& skeleton, const std::string& animation, int index,
                                         float scale) {
-    eng::SkeletonAnimation* inner =
-        animation.empty() ? createSpineEffect(skeleton, index, true) : createSpineEffect(skeleton, animation, true);
-    if (!inner) return CBoardEffects::createGlow(skeleton, animation, index, scale);
-    eng::Node* holder = eng::Node::create();
-    holder->setCascadeColorEnabled(true);
-    holder->setCascadeOpacityEnabled(true);
-    inner->setScale(scale);
-    holder->addChild(inner);
-    return holder;
+    SpArmature* glow = animation.empty() ? SpArmature::create(skeleton, index, scale)
+                                         : SpArmature::create(skeleton, animation, scale);
+    if (!glow) return CBoardEffects::createGlow(skeleton, animation, index, scale);
+    return glow;
 }
 
 eng::Node* GameBoardEffects::playParticle(const std::string& file, eng::Node* parent, eng::Vec2 pos, int z,

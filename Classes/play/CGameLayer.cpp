@@ -118,6 +118,9 @@ void CGameLayer::onEnter() {
     CParticleNode* pool = CParticleNode::create();
     addChild(pool, 12);
     PlayContext::setParticles(pool);
+    // The level's effects are read now, while nothing moves, rather than on
+    // their first use in a cascade.
+    PlayFx::preload();
     // 4.
     scheduleOnce([this](float dt) { initStep(dt); }, 1.f / 60.f, "initStep");
 }
@@ -133,6 +136,8 @@ void CGameLayer::onExit() {
     if (PlayContext::witch() && PlayContext::witch()->getParent() == this) PlayContext::setWitch(nullptr);
     if (PlayContext::monster() && PlayContext::monster()->getParent() == this) PlayContext::setMonster(nullptr);
     PlayContext::setJar(nullptr);
+    // The shared board layers were this layer's children.
+    PlayContext::setLayers(PlayContext::Layers());
     eng::Layer::onExit();
 }
 

@@ -147,6 +147,7 @@ private:
     void setAimLabel(CBoxSprite* icon, int value);
     void tickAim(CBoxSprite* icon);
     void flyIconHome(CBoxSprite* icon, const eng::Vec2& dest);
+    std::vector<int> colourTargets() const;
 
     // Boosters and shots.
     void chuiziEffect(const eng::Vec2& point);
@@ -257,10 +258,11 @@ private:
     int m_nTurns = 0;
     int m_nDeadBoardRetries = 0;
     int m_nSpecialFirings = 0;
+    int m_nShots = 0;
     bool m_bDrainRunning = false;
     bool m_bFillRunning = false;
     int m_nFillTarget = 0;
     bool m_bDazhaoEndPending = false;
     bool m_bTargetsBuilt = false;
-    int m_nTargetLabelsShown[4] = {0, 0, 0, 0};
+    std::vector<int> m_targetColours;  // the collect level's colours, fixed when the icons are built
 };

@@ -125,6 +125,16 @@ void CGameLayer::updateScoreBar() {
 
 // ---- target icons -----------------------------------------------------------
 
+// The colours a collect level asks for, in increasing order, at most four.
+// A colour marked -1 is no target; neither is one that asks for nothing
+// when the level opens (a table may write 0 for "not a target").
+std::vector<int> CGameLayer::colourTargets() const {
+    std::vector<int> colours;
+    for (int c = 1; c <= 6 && colours.size() < 4; ++c)
+        if (PlayServices::num(colourTag(c)) > 0) colours.push_back(c);
+    return colours;
+}
+
 CBoxSprite* CGameLayer::makeAimIcon(int a, int b, int slot, bool withLabel, int count) {
     CBoxSprite* icon = CBoxSprite::createWithTexture(a, b, 0, 0);
     if (!icon) return nullptr;
@@ -180,9 +190,10 @@ void CGameLayer::initTarget(float) {
     if (m == 1) icons.push_back({1, 1, true, PlayServices::num(NUM_AIM_ICE)});
     if (m == 2) icons.push_back({2, 1, true, PlayServices::num(NUM_AIM_STONE)});
     if (m == 5) icons.push_back({4, 2, true, PlayServices::num(NUM_AIM_MONSTER)});
-    if (m == 3)
-        for (int c = 1; c <= 6 && icons.size() < 4; ++c)
-            if (PlayServices::num(colourTag(c)) != -1) icons.push_back({3, c, true, PlayServices::num(colourTag(c))});
+    if (m == 3) {
+        m_targetColours = colourTargets();
+        for (int c : m_targetColours) icons.push_back({3, c, true, PlayServices::num(colourTag(c))});
+    }
     if (m == 4)
         if (CBossNode* boss = PlayContext::boss())
             for (int c = 1; c <= 6 && icons.size() < 4; ++c)
@@ -303,9 +314,8 @@ void CGameLayer::updateAim() {
         return;
     }
     if (m == 3) {
-        std::vector<int> colours;
-        for (int c = 1; c <= 6 && colours.size() < 4; ++c)
-            if (PlayServices::num(colourTag(c)) != -1) colours.push_back(c);
+        if (m_targetColours.empty()) m_targetColours = colourTargets();
+        const std::vector<int>& colours = m_targetColours;
         const int n = int(colours.size());
         int done = 0;
         for (int k = 0; k < n; ++k) {

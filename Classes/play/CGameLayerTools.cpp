@@ -370,8 +370,7 @@ void CGameLayer::shoot(const eng::Vec2& from, CBoxSprite* target, ShotKind kind,
     }
     // The arrival is timed on the layer, not on the bolt, so that it also
     // comes when the bolt's picture is missing.
-    scheduleOnce([this, target, kind](float) { shotArrived(target, kind); }, 0.3f,
-                 "shot" + std::to_string(reinterpret_cast<uintptr_t>(target)) + std::to_string(int(kind)));
+    scheduleOnce([this, target, kind](float) { shotArrived(target, kind); }, 0.3f, "shot" + std::to_string(++m_nShots));
 }
 
 void CGameLayer::shotArrived(CBoxSprite* target, ShotKind kind) {

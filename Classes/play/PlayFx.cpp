@@ -13,8 +13,14 @@
 #include "engine/text/Label.h"
 #include "engine/text/LabelAtlas.h"
 #include "play/PlayServices.h"
+#include "player/CTools.h"
 #include "effects/CacheHelper.h"
+#include "engine/armature/Armature.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "models/ScenesHelper.h"
+#include "anim/AniPlayer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "sound/CMusic.h"
 
@@ -126,8 +132,47 @@ eng::Node* particle(const std::string& file) {
 }
 
 void tintParticle(eng::Node* system, int colour) {
-    (void)system;
-    (void)colour;
+    // The particle definitions are shared; the node's colour tints this one.
+    if (system) system->setColor(CTools::getColor3B(colour));
+}
+
+void preload() {
+    // The short sounds of level play (the tracks of music stream instead).
+    static const char* const kSounds[] = {
+        "bingkuaiposui", "bonus", "bossaidapeiyin", "bossfazhao", "bossshenglipeiyin", "bosssiwang",
+        "bosssiwangpeiyin", "bossxuanyun", "bouns", "bounsfashe", "bump", "caihongquanxiao", "chongpai",
+        "chuiziza", "click", "combo", "cool", "dadaoxingxing", "daojufashe", "darumianban", "dazhongboss",
+        "dianjidaoju", "exchageFail", "fadongpeiyin", "fadongyinxiao", "fanhui", "fengxiaochu",
+        "fengzengzhi", "fensebaopo", "fensehecheng", "fuhuopeiyin", "good", "guanqiandaojujinru",
+        "hechengcaihong", "hechengcaihongpeiyin", "hechengzhixian", "heibianhui", "hongsebaopo",
+        "hongsehecheng", "huangsebaopo", "huangsehecheng", "huibianputong", "jiawubu2", "jiechushufu",
+        "jieshudazhaopeiyin", "jieshuyinxiao", "lansebaopo", "lansehecheng", "lvsebaopo", "lvsehecheng",
+        "mannengliang", "mofabangdian", "perfect", "readygo", "remove", "sanzhixianxiaochu", "shitouposui",
+        "shoujimubiao", "shuangcaihongxiaochu", "unchoose", "xiaoguaiaida", "xiaoguaisiwang",
+        "xiaoguaiyidong", "youwin", "zhadanbaozha", "zhangyuaida", "zhangyugongji", "zhangyusiwang",
+        "zhangyuzhuanxiang", "zhixianbaozha", "zisebaopo", "zisehecheng",
+    };
+    for (const char* name : kSounds)
+        eng::AudioEngine::getInstance()->preloadEffect(CMusic::toOgg(std::string("music/") + name + ".mp3"));
+    static const char* const kParticles[] = {
+        "lizi/dazhaolizi.plist", "lizi/bouns.plist",    "lizi/bounsend.plist", "lizi/star.plist",
+        "lizi/boom1.plist",      "lizi/quanping.plist", "lizi/caihong1.plist", "lizi/caihong2.plist",
+        "lizi/dazhaoshangceng.plist"};
+    for (const char* file : kParticles) KITE_GAME_LIB::createParticleEffect(file);  // definitions stay cached
+    // The frame animation of a piece's burst.
+    KITE_GAME_LIB::ScenesHelper* scenes = KITE_GAME_LIB::ScenesHelper::getInstance();
+    KITE_GAME_LIB::Animation* burst = scenes->getAniByClassName("ui");
+    if (!burst) burst = scenes->loadAnimation("ui");
+    if (burst) KITE_GAME_LIB::AniPlayer::create(burst, 120, 7926);  // reads its pictures
+    // Pictures first shown by a cascade: the combo words, the star, the tick.
+    for (const char* file : {"font/youxineiwz11.png", "font/youxineiwz14.png", "font/youxineiwz15.png",
+                             "font/youxineiwz16.png", "font/youxineiwz18.png", "font/youxineiwz19.png",
+                             "img/star2.png", "img/duihao.png", "img/bo.png", "img/chuizi.png", "img/guangquan.png"})
+        if (eng::FileUtils::getInstance()->isFileExist(file)) eng::TextureCache::getInstance()->addImage(file);
+    for (const char* name : {"effects", "Boom", "Redcape", "dahuilang", "monster", "guanzi", "lanzi"})
+        KITE_GAME_LIB::getSpineData(name);
+    for (const char* name : {"bingbp", "shishitoubp", "caisepaopao", "quanpingbao", "zhangyu", "readygo2", "fever2"})
+        eng::Armature::create(name);
 }
 
 // ---- characters -----------------------------------------------------------------

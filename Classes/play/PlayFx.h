@@ -75,6 +75,10 @@ float percent(eng::Node* bar);
 // A one-shot action sequence that ends by calling fn with the node.
 void after(eng::Node* node, float seconds, std::function<void(eng::Node*)> fn);
 
+// Loads the definitions of the effects a level uses (particle files,
+// skeletons, armatures) so that the first cascade does not read files.
+void preload();
+
 // Seconds an armature movement lasts when no file says otherwise.
 float defaultDuration(const std::string& name);
 

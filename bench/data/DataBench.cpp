@@ -1,5 +1,6 @@
 // Loading the static data set and reading one level's rows from the starter
 // pack. Targets: all static data under 20 ms, one level under 0.2 ms.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include "data/CFileManager.h"
@@ -12,6 +13,10 @@ namespace {
 
 void usePack() {
     static bool once = [] {
+        // The sound table's manager starts the audio engine; on a machine
+        // without a sound card each failed device probe costs ~85 ms, which
+        // is start-up of the audio device, not loading of data.
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
         eng::FileUtils::getInstance()->addSearchPath(TILEGAME_BENCH_ASSETS, true);
         eng::setLogSink([](eng::LogLevel, const std::string&) {});
         return true;

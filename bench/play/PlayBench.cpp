@@ -113,6 +113,7 @@ void BM_TwoRainbowsOnAFullBoard(benchmark::State& state) {
         }
         for (int i = 0; i < 30; ++i) step();
         CGameMap* map = lv.layer->getGameMap();
+        if (std::getenv("PLAY_BENCH_TRACE")) std::fprintf(stderr, "turn %ld starts\n", turns);
         auto* touch = eng::Director::getInstance()->getTouchDispatcher();
         touch->touchBegan(1, map->getPos(r, c1));
         touch->touchMoved(1, map->getPos(r, c2));

@@ -559,3 +559,56 @@ TEST(Boss, EveryAttackKindLeavesItsObstacleOnTheBoard) {
         EXPECT_EQ(h.checkInvariants(), "") << "kind " << c.kind;
     }
 }
+
+TEST(Turn, ABoardThatCannotBeMadePlayableEndsTheLevelInsteadOfHanging) {
+    LevelHarness h;
+    play(h, 13);
+    // Grey pieces never match and are never shuffled: no reshuffle can help.
+    for (int r = 1; r <= 9; ++r)
+        for (int c = 1; c <= 9; ++c)
+            if (CBoxSprite* p = h.piece(r, c)) {
+                p->setCode(COLOR_HUISE);
+                h.cell(r, c)->m_layer[LAYER_BOX] = COLOR_HUISE;
+            }
+    h.map()->updateBoxArr();
+    ASSERT_FALSE(h.map()->checkIsHasBoxDelete());
+    PlayServices::saveUser(UD_TOOL_BASE + 0, 1);
+    h.layer()->toolsTouchEvent(nullptr, 0);
+    h.tap(5, 5);  // a turn, whose end looks for a possible move
+    bool ended = false;
+    for (int i = 0; i < 60 * 120 && !ended; ++i) {
+        h.frames(1);
+        ended = h.reviveWaiting() || (h.idle() && h.map()->checkIsHasBoxDelete());
+    }
+    ASSERT_TRUE(ended) << "the level hung on a board without moves: phase " << h.layer()->getPhase() << " pending "
+                       << h.layer()->getPendingPhase() << " gate " << h.layer()->isGateOpen() << " effect "
+                       << h.layer()->isEffectBusy() << " tool " << h.layer()->getToolMode() << " turns "
+                       << h.layer()->getTurnsPlayed() << " busy:" << h.describeBusy();
+    // The board engine's reshuffle gives up on an all-grey board, so the
+    // level ends as lost rather than waiting for a move that cannot come.
+    EXPECT_TRUE(h.reviveWaiting());
+    EXPECT_TRUE(h.layer()->isBoardStuck());
+    EXPECT_EQ(h.num(NUM_MOVES), 0);
+}
+
+TEST(Targets, ThreeColourTargetsLandInTheirSlotsAndOnlyTheirColoursCount) {
+    LevelHarness h;
+    play(h, 15);  // collects colours 2, 4 and 5
+    h.frames(60);
+    EXPECT_EQ(CGameLayer::TargetCount, 3);
+    const eng::Vec2 slots[3] = {{0, 50}, {-30, 0}, {30, 0}};
+    const int colours[3] = {2, 4, 5};
+    for (int k = 0; k < 3; ++k) {
+        CBoxSprite* icon = h.layer()->getAimBox(k);
+        ASSERT_NE(icon, nullptr) << k;
+        EXPECT_EQ(icon->m_nValue, colours[k]);
+        EXPECT_NEAR(icon->getPositionX(), slots[k].x, 0.01f) << k;
+        EXPECT_NEAR(icon->getPositionY(), slots[k].y, 0.01f) << k;
+        EXPECT_FLOAT_EQ(icon->getScale(), 0.7f);
+    }
+    EXPECT_EQ(h.layer()->getAimBox(3), nullptr);
+    // Meeting all three wins; a colour the level does not ask for is no target.
+    for (int c : colours) PlayServices::saveNum(NUM_AIM_COLOR1 + c - 1, 0);
+    h.layer()->updateAim();
+    EXPECT_EQ(h.layer()->getEndState(), 1);
+}

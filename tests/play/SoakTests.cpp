@@ -1,7 +1,8 @@
 // Long random play over many seeds and every level of the starter pack,
 // boosters included: after every turn the gate reopens or the level ends,
-// and the board's invariants hold. TILEGAME_SOAK_MOVES raises the number
-// of moves per level and seed for a longer run.
+// and the board's invariants hold. For a longer run, TILEGAME_SOAK_SEEDS
+// sets the seeds per level (30) and TILEGAME_SOAK_MOVES the moves per run
+// (60); TILEGAME_SOAK_SEED replays one seed.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -46,7 +47,8 @@ TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
     const int movesPerRun = soakMoves();
     int totalMoves = 0, wins = 0, losses = 0;
     const unsigned firstSeed = std::getenv("TILEGAME_SOAK_SEED") ? unsigned(std::atoi(std::getenv("TILEGAME_SOAK_SEED"))) : 1u;
-    const unsigned lastSeed = std::getenv("TILEGAME_SOAK_SEED") ? firstSeed : 30u;
+    const unsigned seeds = std::getenv("TILEGAME_SOAK_SEEDS") ? unsigned(std::max(1, std::atoi(std::getenv("TILEGAME_SOAK_SEEDS")))) : 30u;
+    const unsigned lastSeed = std::getenv("TILEGAME_SOAK_SEED") ? firstSeed : seeds;
     for (unsigned seed = firstSeed; seed <= lastSeed; ++seed) {
         LevelHarness h;
         Dice dice(seed * 31 + unsigned(level));

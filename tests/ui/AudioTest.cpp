@@ -7,6 +7,7 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 
@@ -67,6 +68,11 @@ TEST(AudioEngine, SdlMixerBackendDecodesAndPlaysRealSound) {
     EXPECT_FALSE(backend->loadEffect("junk", std::vector<uint8_t>(64, 7)));
     EXPECT_GT(backend->playEffect("tone", false, 1.f), 0);
     EXPECT_EQ(backend->playEffect("junk", false, 1.f), 0);
+    // The pack's sounds are Ogg Vorbis.
+    const auto ogg = eng::FileUtils::getInstance()->getDataFromFile(std::string(TILEGAME_TEST_ASSETS) + "/sounds/click.ogg");
+    ASSERT_FALSE(ogg.empty());
+    EXPECT_TRUE(backend->loadEffect("click", ogg));
+    EXPECT_GT(backend->playEffect("click", false, 1.f), 0);
     ASSERT_TRUE(backend->playMusic("tune", wav, true));
     EXPECT_TRUE(backend->isMusicPlaying());
     backend->pauseMusic();

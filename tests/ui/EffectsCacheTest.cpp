@@ -4,6 +4,7 @@
 #include "anim/AniPlayer.h"
 #include "effects/CacheHelper.h"
 #include "effects/GameBoardEffects.h"
+#include "effects/SpArmature.h"
 #include "engine/armature/Armature.h"
 #include "effects/SoundTimeline.h"
 #include "engine/base/Log.h"
@@ -116,4 +117,14 @@ TEST_F(EffectsCacheTest, LinkerStepsLoadTheirListedFilesOnce) {
     arm.initWithDictionary(armatures);
     arm.stepNext(0);
     EXPECT_NE(eng::ArmatureDataManager::getInstance()->getArmatureData("youwin"), nullptr);
+}
+
+TEST_F(EffectsCacheTest, GlowHoldsOneLoopingAnimationAtItsScale) {
+    eng::Node* glow = GameBoardEffects::getInstance()->createGlow("Boom", "", 2, 1.2f);
+    auto* sp = dynamic_cast<SpArmature*>(glow);
+    ASSERT_NE(sp, nullptr);
+    EXPECT_FLOAT_EQ(sp->getAnimation()->getScale(), 1.2f);
+    EXPECT_TRUE(sp->getAnimation()->getCurrent(0)->loop);
+    EXPECT_EQ(sp->getAnimation()->getCurrent(0)->animation->name, "color3");
+    EXPECT_EQ(SpArmature::create("Boom", "nosuchanimation", 1.f), nullptr);
 }

@@ -24,6 +24,7 @@ struct PlayState {
     int toolMode = 0;
     bool resultShown = false;  // a result page (complete, win, revive, failed) is open
     bool won = false;          // the completion banner or the win page is open
+    bool ultimateReady = false;  // energy full, skill not active, its button (block 22) open
 };
 
 struct PageInfo {

@@ -22,6 +22,7 @@
 #include "engine/platform/FileUtils.h"
 #include "pages/MainPage.h"
 #include "play/CGameLayer.h"
+#include "play/PlayContext.h"
 #include "player/CProtectNum.h"
 #include "player/CUserDataCenter.h"
 #include "player/eNumTag.h"
@@ -34,6 +35,7 @@ namespace scenario {
 namespace {
 
 constexpr int kSettingsColumns = 37;
+constexpr int kUltimateBlock = 22;  // the in-level page's ultimate button
 
 // Called every frame by settle and the bot, so each type is demangled once.
 const std::string& plainClassName(const void* object, const std::type_info& type) {
@@ -156,10 +158,18 @@ PlayState LiveGame::state() {
         s.rage = layer->isRage();
         s.toolMode = layer->getToolMode();
     }
-    for (KITE_GAME_LIB::UIPage* page : openPages()) {
+    const std::vector<KITE_GAME_LIB::UIPage*> pages = openPages();
+    for (KITE_GAME_LIB::UIPage* page : pages) {
         const std::string& name = plainClassName(page, typeid(*page));
         if (isResultPage(name)) s.resultShown = true;
         if (name == "CompletePage" || name == "WinPage") s.won = true;
+    }
+    if (s.playing && !s.rage && s.endState == 0 && !pages.empty() &&
+        dynamic_cast<KITE_GAME_LIB::MainPage*>(pages.back())) {
+        const int max = PlayContext::effectiveEnergyMax();
+        const std::vector<int>& areas = pages.back()->getTouchAreas();
+        s.ultimateReady = max > 0 && CProtectNum::sharedProtectNum()->GetNum(NUM_ENERGY) >= max &&
+                          std::find(areas.begin(), areas.end(), kUltimateBlock) != areas.end();
     }
     return s;
 }

@@ -12,6 +12,8 @@ constexpr int kSettleFrames = 60 * kFramesPerSecond;
 // gives up only after a minute without a phase change, or ten in all.
 constexpr int kSettleTotalFrames = 10 * 60 * kFramesPerSecond;
 constexpr int kSwapFrames = 120;
+constexpr int kUltimateBlock = 22;  // the in-level page's ultimate button
+constexpr int kUltimateOpeningFrames = 4 * kFramesPerSecond;
 
 bool idle(const PlayState& s) { return s.gate && s.phase == kPhaseIdle && s.pending == kPhaseIdle; }
 
@@ -79,12 +81,31 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
         return false;
     }
     if (!game.state().resultShown && !waitReady(game, reason)) return false;
+    bool ultimateWorks = true;  // cleared when a press on its button starts nothing
     while (outcome.moves < maxMoves) {
         PlayState s = game.state();
         if (s.resultShown) break;
         if (!idle(s) && !settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
         s = game.state();
         if (s.resultShown) break;
+        // A full energy bottle is worth spending: the ultimate skill makes
+        // specials out of smaller matches.
+        eng::Vec2 button;
+        std::string noButton;
+        if (s.ultimateReady && ultimateWorks && game.blockCentre(kUltimateBlock, button, noButton)) {
+            game.touchDown(button);
+            game.touchUp(button);
+            int f = 0;
+            while (f++ < kSwapFrames && !game.state().rage) game.stepFrame();
+            ultimateWorks = game.state().rage;
+            // When its opening animation ends the game swaps every plain piece
+            // for one in the rage look; a swap still in flight then would be
+            // left holding pieces that are gone. Let the opening play out.
+            for (f = 0; ultimateWorks && f < kUltimateOpeningFrames; ++f) game.stepFrame();
+            if (log && ultimateWorks) log->push_back("ultimate");
+            if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
+            continue;
+        }
         BoardSnapshot board;
         Move move;
         if (!game.board(board) || !chooseMove(board, game.goal(), move)) {

@@ -60,10 +60,13 @@ bool writePlot(const std::vector<LevelStats>& levels, const std::string& path, s
         cairo_set_source_rgb(cr, 0.3, 0.55, 0.9);
         cairo_rectangle(cr, x + slot * 0.15, top + plotH - h, slot * 0.7, h);
         cairo_fill(cr);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%d", s.level);
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        text(cr, x + slot / 2, top + plotH + 18, buf, std::min(12.0, slot * 0.6), 0.5);
+        // Narrow slots would run the numbers together: then every fifth level.
+        if (slot >= 22 || i == 0 || s.level % 5 == 0) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%d", s.level);
+            cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+            text(cr, x + slot / 2, top + plotH + 18, buf, 11.0, 0.5);
+        }
     }
 
     // Average stars: points joined by a line.

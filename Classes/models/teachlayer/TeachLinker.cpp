@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/PropertyList.h"
+#include "player/CUserDataCenter.h"
 
 namespace KITE_GAME_LIB {
 
@@ -71,6 +72,7 @@ int TeachLinker::getTestPicId(int i) const { return i >= 0 && i < getCount() ? t
 
 void TeachLinker::stepEnd() {
     if (indexSaver) indexSaver(current);
+    else CUserDataCenter::sharedUserDataCenter()->saveData(UD_TEACH_STEP, current);
 }
 
 }  // namespace KITE_GAME_LIB

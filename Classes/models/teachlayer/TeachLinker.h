@@ -32,7 +32,8 @@ public:
     int getCurrentIndex() const { return current; }
     void setCurrentIndex(int index) { current = index; }
     void stepNext() { ++current; }
-    // Hands the index to whoever stores it in the player data (UD_TEACH_STEP).
+    // Stores the index in the player data (UD_TEACH_STEP), or hands it to
+    // the saver when one is installed (tests).
     void stepEnd();
     void setIndexSaver(std::function<void(int)> saver) { indexSaver = std::move(saver); }
 
