@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Director.h"
 #include "scenario/BotRunner.h"
 #include "scenario/LiveGame.h"
 
@@ -25,6 +26,7 @@ void BM_BotPlaysLevel(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     scenario::LiveGame& g = game();
     int run = 0, wins = 0, unfinished = 0;
+    const uint64_t framesBefore = eng::Director::getInstance()->getTotalFrames();
     for (auto _ : state) {
         const scenario::RunResult r = scenario::playOneRun(g, level, scenario::seedFor(1, level, run++), 1000, nullptr);
         wins += r.won ? 1 : 0;
@@ -34,6 +36,10 @@ void BM_BotPlaysLevel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["win_rate"] = benchmark::Counter(double(wins) / double(state.iterations()));
     state.counters["unfinished"] = unfinished;
+    // Every frame of every animation is stepped; this is how many a level took.
+    const double frames = double(eng::Director::getInstance()->getTotalFrames() - framesBefore);
+    state.counters["frames_per_level"] = frames / double(state.iterations());
+    state.counters["frames_per_second"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
 }
 
 }  // namespace
