@@ -17,6 +17,7 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/render/Image.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -118,8 +119,33 @@ void BM_UpdateAndDraw2000SpritesFading(benchmark::State& state) { runScene(state
 void BM_UpdateAndDraw2000Sprites80px(benchmark::State& state) { runScene(state, true, 80, Motion::MoveScale); }
 void BM_UpdateAndDraw2000SpritesRotating(benchmark::State& state) { runScene(state, true, 32, Motion::MoveRotate); }
 
+// Scheduling with no frame in between (a board building and dropping its
+// pieces between two frames): 2,000 targets each get an update and a timer
+// and lose both, ten times over, before a single frame runs.
+void BM_ScheduleChurnWithoutFrames(benchmark::State& state) {
+    constexpr int kTargets = 2000;
+    std::vector<int> targets(kTargets);
+    for (auto _ : state) {
+        Scheduler s;
+        for (int round = 0; round < 10; ++round) {
+            for (int& t : targets) {
+                s.scheduleUpdate([](float) {}, &t, t % 3, false);
+                s.schedule([](float) {}, &t, "blink", 0.5f, false);
+            }
+            for (int& t : targets) {
+                s.unscheduleUpdate(&t);
+                s.unschedule("blink", &t);
+            }
+        }
+        s.update(1.f / 60.f);
+        benchmark::DoNotOptimize(s.entryCount());
+    }
+    state.counters["schedules"] = 2 * 10 * kTargets;
+}
+
 }  // namespace
 
+BENCHMARK(BM_ScheduleChurnWithoutFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update2000Sprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateAndDraw2000Sprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateAndDraw2000SpritesMoving)->Unit(benchmark::kMillisecond);

@@ -63,6 +63,14 @@ void ActionManager::detach(Element& el, std::size_t index) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
+    // A running action knows its node: no walk over every node's actions.
+    if (Element* el = action->getTarget() ? find(action->getTarget()) : nullptr) {
+        for (std::size_t i = 0; i < el->actions.size(); ++i)
+            if (el->actions[i] == action) {
+                detach(*el, i);
+                return;
+            }
+    }
     for (auto& el : _elements)
         for (std::size_t i = 0; i < el->actions.size(); ++i)
             if (el->actions[i] == action) {

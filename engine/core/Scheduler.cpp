@@ -23,23 +23,48 @@ void Scheduler::schedule(Callback cb, void* target, const std::string& key, floa
     entry->repeat = repeat;
     entry->delay = delay > 0.f ? delay : 0.0;
     entry->waitingForDelay = delay > 0.f;
-    _timers.push_back(std::move(entry));
+    entry->seq = _nextSeq++;
+    _timersOfTarget[target].push_back(entry);
+    _timers.emplace(entry->seq, std::move(entry));
     if (paused) pauseTarget(target);
     else resumeTarget(target);
 }
 
+void Scheduler::removeTimer(const EntryPtr& entry) {
+    // The caller's reference keeps the entry alive past both erasures.
+    EntryPtr keep = entry;
+    keep->removed = true;
+    _timers.erase(keep->seq);
+    auto it = _timersOfTarget.find(keep->target);
+    if (it == _timersOfTarget.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+    if (list.empty()) _timersOfTarget.erase(it);
+}
+
+void Scheduler::removeUpdate(const EntryPtr& entry) {
+    EntryPtr keep = entry;
+    keep->removed = true;
+    _updates.erase({keep->priority, keep->seq});
+    _updateOfTarget.erase(keep->target);
+}
+
 void Scheduler::unschedule(const std::string& key, void* target) {
-    for (auto& e : _timers) {
-        if (!e->removed && e->target == target && e->key == key) {
-            e->removed = true;
-            _needsSweep = true;
+    auto it = _timersOfTarget.find(target);
+    if (it == _timersOfTarget.end()) return;
+    for (const EntryPtr& e : it->second) {
+        if (e->key == key) {
+            removeTimer(e);  // keys are unique per target
+            return;
         }
     }
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    for (auto& e : _timers)
-        if (!e->removed && e->target == target && e->key == key) return true;
+    auto it = _timersOfTarget.find(target);
+    if (it == _timersOfTarget.end()) return false;
+    for (const EntryPtr& e : it->second)
+        if (e->key == key) return true;
     return false;
 }
 
@@ -50,54 +75,49 @@ void Scheduler::scheduleUpdate(Callback cb, void* target, int priority, bool pau
     entry->target = target;
     entry->isUpdate = true;
     entry->priority = priority;
-    // Insert after every live entry of lower or equal priority: stable order.
-    auto pos = std::find_if(_updates.begin(), _updates.end(),
-                            [&](const std::shared_ptr<Entry>& e) { return e->priority > priority; });
-    _updates.insert(pos, std::move(entry));
+    entry->seq = _nextSeq++;
+    _updateOfTarget[target] = entry;
+    _updates.emplace(std::make_pair(priority, entry->seq), std::move(entry));
     if (paused) pauseTarget(target);
     else resumeTarget(target);
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
-    for (auto& e : _updates) {
-        if (!e->removed && e->target == target) {
-            e->removed = true;
-            _needsSweep = true;
-        }
-    }
+    auto it = _updateOfTarget.find(target);
+    if (it != _updateOfTarget.end()) removeUpdate(it->second);
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
-    for (auto* list : {&_updates, &_timers})
-        for (auto& e : *list)
-            if (!e->removed && e->target == target) {
-                e->removed = true;
-                _needsSweep = true;
-            }
+    unscheduleUpdate(target);
+    auto it = _timersOfTarget.find(target);
+    if (it != _timersOfTarget.end()) {
+        std::vector<EntryPtr> list = std::move(it->second);
+        _timersOfTarget.erase(it);
+        for (const EntryPtr& e : list) {
+            e->removed = true;
+            _timers.erase(e->seq);
+        }
+    }
     _pausedTargets.erase(target);
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto* list : {&_updates, &_timers})
-        for (auto& e : *list) e->removed = true;
-    _needsSweep = true;
+    for (auto& kv : _updates) kv.second->removed = true;
+    for (auto& kv : _timers) kv.second->removed = true;
+    _updates.clear();
+    _updateOfTarget.clear();
+    _timers.clear();
+    _timersOfTarget.clear();
     _pausedTargets.clear();
-    if (!_ticking) sweep();
 }
 
 void Scheduler::pauseTarget(void* target) { _pausedTargets.insert(target); }
 void Scheduler::resumeTarget(void* target) { _pausedTargets.erase(target); }
 bool Scheduler::isTargetPaused(const void* target) const { return _pausedTargets.count(target) != 0; }
 
-std::size_t Scheduler::entryCount() const {
-    std::size_t n = 0;
-    for (auto* list : {&_updates, &_timers})
-        for (auto& e : *list)
-            if (!e->removed) ++n;
-    return n;
-}
+std::size_t Scheduler::entryCount() const { return _updates.size() + _timers.size(); }
 
-void Scheduler::fire(const std::shared_ptr<Entry>& entry, double dt) {
+void Scheduler::fire(const EntryPtr& entry, double dt) {
     // The shared_ptr copy held by the caller keeps the callback alive even if
     // the callback unschedules itself.
     entry->callback(static_cast<float>(dt));
@@ -105,18 +125,21 @@ void Scheduler::fire(const std::shared_ptr<Entry>& entry, double dt) {
 
 void Scheduler::update(float rawDt) {
     const double dt = static_cast<double>(rawDt) * _timeScale;
-    const bool outerTick = !_ticking;
-    _ticking = true;
 
-    // Snapshots: entries added during this tick wait for the next frame.
-    std::vector<std::shared_ptr<Entry>> updates = _updates;
-    for (auto& e : updates) {
+    // Snapshots: entries added during this tick wait for the next frame, and
+    // entries removed during it are flagged, so they are skipped.
+    std::vector<EntryPtr> snapshot;
+    snapshot.reserve(_updates.size());
+    for (auto& kv : _updates) snapshot.push_back(kv.second);
+    for (auto& e : snapshot) {
         if (e->removed || isTargetPaused(e->target)) continue;
         fire(e, dt);
     }
 
-    std::vector<std::shared_ptr<Entry>> timers = _timers;
-    for (auto& e : timers) {
+    snapshot.clear();
+    snapshot.reserve(_timers.size());
+    for (auto& kv : _timers) snapshot.push_back(kv.second);
+    for (auto& e : snapshot) {
         if (e->removed || isTargetPaused(e->target)) continue;
         e->elapsed += dt;
         if (e->waitingForDelay) {
@@ -127,10 +150,7 @@ void Scheduler::update(float rawDt) {
             if (e->elapsed < 0 || e->elapsed + kTimeSlack >= e->interval) e->elapsed = 0.0;
             e->waitingForDelay = false;
             ++e->timesFired;
-            if (e->repeat != kRepeatForever && e->timesFired > e->repeat) {
-                e->removed = true;
-                _needsSweep = true;
-            }
+            if (e->repeat != kRepeatForever && e->timesFired > e->repeat) removeTimer(e);
             fire(e, since);
             continue;
         }
@@ -146,26 +166,9 @@ void Scheduler::update(float rawDt) {
             e->elapsed = 0.0;
         }
         ++e->timesFired;
-        if (e->repeat != kRepeatForever && e->timesFired > e->repeat) {
-            e->removed = true;
-            _needsSweep = true;
-        }
+        if (e->repeat != kRepeatForever && e->timesFired > e->repeat) removeTimer(e);
         fire(e, since);
     }
-
-    if (outerTick) {
-        _ticking = false;
-        sweep();
-    }
-}
-
-void Scheduler::sweep() {
-    if (!_needsSweep) return;
-    _needsSweep = false;
-    for (auto* list : {&_updates, &_timers})
-        list->erase(std::remove_if(list->begin(), list->end(),
-                                   [](const std::shared_ptr<Entry>& e) { return e->removed; }),
-                    list->end());
 }
 
 }  // namespace eng

@@ -3,14 +3,22 @@
 // unschedule or destroy anything (including their own target) while the
 // scheduler ticks: entries are only marked during a tick and swept after it,
 // and a timer scheduled during a tick first runs on the next frame.
+//
+// Scheduling and unscheduling cost O(log n) whether or not frames run in
+// between (a board building thousands of pieces between two frames): entries
+// sit in ordered maps, indexed by target, and leave them at once; a tick
+// walks a snapshot, so entries removed mid-tick are only flagged for it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -82,17 +90,24 @@ private:
         unsigned timesFired = 0;
         bool waitingForDelay = false;
         bool removed = false;
+        uint64_t seq = 0;  // order of scheduling
     };
-    void fire(const std::shared_ptr<Entry>& entry, double dt);
-    void sweep();
+    using EntryPtr = std::shared_ptr<Entry>;
+    void fire(const EntryPtr& entry, double dt);
+    void removeTimer(const EntryPtr& entry);
+    void removeUpdate(const EntryPtr& entry);
 
-    std::vector<std::shared_ptr<Entry>> _updates;
-    std::vector<std::shared_ptr<Entry>> _timers;
+    // Updates run by (priority, order of scheduling); timers in the order
+    // they were scheduled.
+    std::map<std::pair<int, uint64_t>, EntryPtr> _updates;
+    std::unordered_map<const void*, EntryPtr> _updateOfTarget;
+    std::map<uint64_t, EntryPtr> _timers;
+    // A target has a handful of timers at most: a short list each.
+    std::unordered_map<const void*, std::vector<EntryPtr>> _timersOfTarget;
+    uint64_t _nextSeq = 0;
     std::unordered_set<const void*> _pausedTargets;
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _queued;
-    bool _ticking = false;
-    bool _needsSweep = false;
     float _timeScale = 1.f;
 };
 

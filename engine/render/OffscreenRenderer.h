@@ -19,6 +19,9 @@ public:
     bool isValid() const { return surface_ != nullptr && sdlRenderer() != nullptr; }
     bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
 
+protected:
+    SDL_Surface* directTarget() const override { return surface_; }
+
 private:
     SDL_Surface* surface_ = nullptr;
 };

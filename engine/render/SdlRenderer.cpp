@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
@@ -19,6 +22,9 @@ struct SdlTextureHandle : Texture2D::BackendHandle {
     SDL_Texture* texture = nullptr;
     std::weak_ptr<int> rendererAlive;
     uint64_t version = 0;
+    // The same pixels as ARGB8888 words, kept when the renderer fills spans
+    // itself (the offscreen target); empty otherwise.
+    std::vector<uint32_t> argb;
     ~SdlTextureHandle() override {
         if (texture && !rendererAlive.expired()) SDL_DestroyTexture(texture);
     }
@@ -58,6 +64,16 @@ SDL_BlendMode nearestStandardMode(const BlendFunc& b) {
     if (b.dst == F::One) return SDL_BLENDMODE_ADD;
     if (b.src == F::DstColor || b.dst == F::SrcColor) return SDL_BLENDMODE_MOD;
     return SDL_BLENDMODE_BLEND;
+}
+
+// An upright quad at one texel per pixel, untinted: SDL's own blitter copies
+// it faster than our spans (it is what SDL turns such triangles into).
+bool plainCopy(const SdlRenderer::FlatQuad& q) {
+    if ((q.color.r & q.color.g & q.color.b & q.color.a) != 255) return false;
+    auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
+    auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
+    return (zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB) && same(q.ax, q.uA) && same(q.by, q.vB)) ||
+           (zero(q.ax) && zero(q.by) && zero(q.uA) && zero(q.vB) && same(q.bx, q.uB) && same(q.ay, q.vA));
 }
 
 }  // namespace
@@ -138,16 +154,19 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
             return nullptr;
         }
     }
-    std::vector<uint8_t> converted(size_t(w) * size_t(h) * 4);
+    std::vector<uint32_t> converted(size_t(w) * size_t(h));
     SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
                       converted.data(), w * 4);
     SDL_UpdateTexture(sdlTexture, nullptr, converted.data(), w * 4);
+    if (!directTarget()) converted.clear();
 
     if (handle && handle->texture == sdlTexture) {
         handle->version = texture->getVersion();
+        handle->argb = std::move(converted);
         return sdlTexture;
     }
     auto fresh = std::make_unique<SdlTextureHandle>();
+    fresh->argb = std::move(converted);
     fresh->texture = sdlTexture;
     fresh->rendererAlive = alive_;
     fresh->version = texture->getVersion();
@@ -205,6 +224,31 @@ void SdlRenderer::avoidRectShortcut(const int* indices, int indexCount, int vert
             nudged[0] = nudged[1] = nudged[2] = -1;
         }
     }
+}
+
+const int* SdlRenderer::validIndices(const int* indices, int& indexCount, int vertexCount) {
+    // A triangle naming a vertex that is not there is dropped on its own; SDL
+    // would refuse the whole call.
+    int t = 0;
+    for (; t + 2 < indexCount; t += 3) {
+        if (unsigned(indices[t]) >= unsigned(vertexCount) || unsigned(indices[t + 1]) >= unsigned(vertexCount) ||
+            unsigned(indices[t + 2]) >= unsigned(vertexCount))
+            break;
+    }
+    if (t + 2 >= indexCount && indexCount % 3 == 0) return indices;
+    kept_.assign(indices, indices + t);
+    for (; t + 2 < indexCount; t += 3) {
+        bool ok = true;
+        for (int i = 0; i < 3; ++i) ok = ok && unsigned(indices[t + i]) < unsigned(vertexCount);
+        if (ok) kept_.insert(kept_.end(), indices + t, indices + t + 3);
+    }
+    if (!warnedIndex_) {
+        warnedIndex_ = true;
+        logLevel(LogLevel::Warn, "SdlRenderer: triangles with an index outside %d vertices skipped (reported once)",
+                 vertexCount);
+    }
+    indexCount = int(kept_.size());
+    return kept_.data();
 }
 
 bool SdlRenderer::fillUprightRect(const Vertex* v, int vertexCount, const int* indices, int indexCount,
@@ -272,7 +316,24 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         o.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         o.tex_coord.x = v.uv.x;
         o.tex_coord.y = v.uv.y;
+        // SDL refuses a whole call when one coordinate leaves [0, 1], so a
+        // sprite with a bad texture rectangle would take its batch with it:
+        // it is pinned to the texture's edge instead (NaN to 0).
+        if (!(v.uv.x >= 0.f && v.uv.x <= 1.f && v.uv.y >= 0.f && v.uv.y <= 1.f)) {
+            o.tex_coord.x = v.uv.x >= 0.f ? std::min(v.uv.x, 1.f) : 0.f;
+            o.tex_coord.y = v.uv.y >= 0.f ? std::min(v.uv.y, 1.f) : 0.f;
+            if (!warnedUv_) {
+                warnedUv_ = true;
+                logLevel(LogLevel::Warn,
+                         "SdlRenderer: texture coordinate (%g, %g) outside its %d x %d texture, drawn at the edge "
+                         "(reported once)",
+                         double(v.uv.x), double(v.uv.y), texture ? texture->getPixelsWide() : 0,
+                         texture ? texture->getPixelsHigh() : 0);
+            }
+        }
     }
+    if (indices) indices = validIndices(indices, indexCount, vertexCount);
+    if (indices && indexCount < 3) return;
     if (!texture) {
         // Coordinates across the bounding box keep rectangles recognisable
         // as rectangles; every texel of the white texture is the same.
@@ -403,12 +464,40 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
         pending_.clear();
     };
     TurnedCopy copy;
+    FlatQuad flat;
+    // Our own span filler handles the copy, alpha and additive modes into an
+    // ARGB8888 target; anything else goes to SDL.
+    SDL_Surface* direct = directTarget();
+    const uint32_t* texels = nullptr;
+    if (direct) {
+        auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
+        if (handle && handle->texture == sdlTexture &&
+            handle->argb.size() == size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()))
+            texels = handle->argb.data();
+    }
+    if (direct && (!texels || direct->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(direct) ||
+                   (triangles != SDL_BLENDMODE_NONE && triangles != SDL_BLENDMODE_BLEND &&
+                    triangles != SDL_BLENDMODE_ADD)))
+        direct = nullptr;
+    bool sdlQueued = true;  // commands of earlier calls too
     for (int t = 0; t + 2 < count; t += 3) {
         int k[6];
         for (int i = 0; i < 6 && t + i < count; ++i) {
             k[i] = indices ? indices[t + i] : t + i;
             if (k[i] < 0 || k[i] >= vertexCount) return false;
         }
+        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !plainCopy(flat)) {
+            if (sdlQueued || !pending_.empty()) {
+                // What SDL was given before comes first.
+                flush();
+                SDL_RenderFlush(renderer_);
+                sdlQueued = false;
+            }
+            rasterise(flat, texels, texture, triangles, direct);
+            t += 3;
+            continue;
+        }
+        sdlQueued = true;
         if (copies && t + 5 < count && turnedQuad(k, texture, copy)) {
             flush();
             SDL_SetTextureBlendMode(sdlTexture, requested);
@@ -430,6 +519,287 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     }
     flush();
     return ok;
+}
+
+bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) const {
+    // Corners: p and q on the shared diagonal, r and t the other two.
+    int p = -1, q = -1, r = -1, t = -1;
+    for (int i = 0; i < 3; ++i) {
+        bool shared = false;
+        for (int j = 3; j < 6; ++j) shared = shared || k[i] == k[j];
+        if (shared) {
+            (p < 0 ? p : q) = k[i];
+        } else {
+            r = k[i];
+        }
+    }
+    for (int j = 3; j < 6; ++j) {
+        if (k[j] != p && k[j] != q) t = k[j];
+    }
+    if (p < 0 || q < 0 || r < 0 || t < 0 || p == q || r == t) return false;
+    const SDL_Vertex &P = scratch_[size_t(p)], &Q = scratch_[size_t(q)], &R = scratch_[size_t(r)], &T = scratch_[size_t(t)];
+    if (std::memcmp(&P.color, &Q.color, sizeof P.color) != 0 || std::memcmp(&P.color, &R.color, sizeof P.color) != 0 ||
+        std::memcmp(&P.color, &T.color, sizeof P.color) != 0)
+        return false;
+    for (const SDL_Vertex* v : {&P, &Q, &R, &T}) {
+        if (!std::isfinite(v->position.x) || !std::isfinite(v->position.y) || std::fabs(v->position.x) > 1e6f ||
+            std::fabs(v->position.y) > 1e6f)
+            return false;
+    }
+    // A parallelogram on screen and in the texture, so one affine map covers
+    // both triangles.
+    if (std::fabs(R.position.x + T.position.x - P.position.x - Q.position.x) > 0.01f ||
+        std::fabs(R.position.y + T.position.y - P.position.y - Q.position.y) > 0.01f ||
+        std::fabs(R.tex_coord.x + T.tex_coord.x - P.tex_coord.x - Q.tex_coord.x) > 1e-5f ||
+        std::fabs(R.tex_coord.y + T.tex_coord.y - P.tex_coord.y - Q.tex_coord.y) > 1e-5f)
+        return false;
+    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
+    out.ox = R.position.x;
+    out.oy = R.position.y;
+    out.ax = P.position.x - R.position.x;
+    out.ay = P.position.y - R.position.y;
+    out.bx = Q.position.x - R.position.x;
+    out.by = Q.position.y - R.position.y;
+    out.u0 = R.tex_coord.x * tw;
+    out.v0 = R.tex_coord.y * th;
+    out.uA = (P.tex_coord.x - R.tex_coord.x) * tw;
+    out.vA = (P.tex_coord.y - R.tex_coord.y) * th;
+    out.uB = (Q.tex_coord.x - R.tex_coord.x) * tw;
+    out.vB = (Q.tex_coord.y - R.tex_coord.y) * th;
+    out.color = P.color;
+    return true;
+}
+
+namespace {
+
+// x / 255, rounded, for x in 0..255*255.
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// The pixel columns [lo, hi) of a row where f = f0 + i * fd lies in [0, 1);
+// inv = 1 / fd, or 0 when f does not change along the row.
+inline void spanOf(double f0, double inv, double& lo, double& hi) {
+    if (inv == 0.0) {
+        if (!(f0 >= 0.0 && f0 < 1.0)) hi = lo;  // empty
+        return;
+    }
+    double a = -f0 * inv, b = (1.0 - f0) * inv;
+    if (a > b) std::swap(a, b);
+    lo = std::max(lo, std::ceil(a));
+    hi = std::min(hi, std::ceil(b));
+}
+
+struct Span {
+    uint32_t* dst;
+    int count;
+    int64_t u, v, du, dv;  // texels, 16.16
+};
+
+struct SpanSource {
+    const uint32_t* texels;  // ARGB8888
+    int tw, th;
+    uint32_t tint;  // ARGB8888 colour the texels are multiplied with
+};
+
+inline uint32_t texelAt(const SpanSource& src, int64_t u, int64_t v) {
+    const int tx = std::min(std::max(int(u >> 16), 0), src.tw - 1);
+    const int ty = std::min(std::max(int(v >> 16), 0), src.th - 1);
+    return src.texels[size_t(ty) * size_t(src.tw) + size_t(tx)];
+}
+
+#if defined(__SSE2__)
+// Two pixels at a time, each channel a 16-bit lane: [b g r a] per pixel.
+inline __m128i div255x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+template <SDL_BlendMode Mode, bool Tinted>
+inline __m128i blend2(__m128i s8, __m128i d8, __m128i tint16) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s = _mm_unpacklo_epi8(s8, zero);
+    if (Tinted) s = div255x8(_mm_mullo_epi16(s, tint16));
+    if (Mode == SDL_BLENDMODE_NONE) return _mm_packus_epi16(s, zero);
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i d = _mm_unpacklo_epi8(d8, zero);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    if (Mode == SDL_BLENDMODE_BLEND) {
+        // rgb: s*a + d*(1-a); alpha: a + d*(1-a) (the source alpha lane taken as 255).
+        const __m128i s1 = _mm_or_si128(s, alphaLanes);
+        const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+        const __m128i r = div255x8(_mm_add_epi16(_mm_mullo_epi16(s1, a), _mm_mullo_epi16(d, ia)));
+        return _mm_packus_epi16(r, zero);
+    }
+    // Additive: rgb d + s*a (saturating), alpha kept.
+    const __m128i s0 = _mm_andnot_si128(alphaLanes, s);
+    return _mm_packus_epi16(_mm_add_epi16(d, div255x8(_mm_mullo_epi16(s0, a))), zero);
+}
+
+// Texel fetchers: anywhere (clamped to the texture), along one texel row,
+// and one texel per pixel along a row (an upright, unscaled quad).
+struct AnyTexel {
+    const SpanSource& src;
+    int64_t u, v;
+    const int64_t du, dv;
+    uint32_t next() {
+        const uint32_t t = texelAt(src, u, v);
+        u += du, v += dv;
+        return t;
+    }
+};
+struct RowTexel {
+    const uint32_t* row;
+    int64_t u;
+    const int64_t du;
+    uint32_t next() {
+        const uint32_t t = row[u >> 16];
+        u += du;
+        return t;
+    }
+};
+struct NextTexel {
+    const uint32_t* p;
+    uint32_t next() { return *p++; }
+};
+
+template <SDL_BlendMode Mode, bool Tinted, typename Fetch>
+void fillSpanWith(uint32_t* dst, int count, Fetch fetch, __m128i tint16) {
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        const uint32_t t0 = fetch.next();
+        const uint32_t t1 = fetch.next();
+        if (Mode != SDL_BLENDMODE_NONE && ((t0 | t1) >> 24) == 0) continue;  // both clear
+        uint64_t d;
+        std::memcpy(&d, dst + i, 8);
+        const __m128i r = blend2<Mode, Tinted>(_mm_cvtsi64_si128(int64_t(uint64_t(t0) | (uint64_t(t1) << 32))),
+                                               _mm_cvtsi64_si128(int64_t(d)), tint16);
+        d = uint64_t(_mm_cvtsi128_si64(r));
+        std::memcpy(dst + i, &d, 8);
+    }
+    if (i < count) {
+        const __m128i r =
+            blend2<Mode, Tinted>(_mm_cvtsi32_si128(int(fetch.next())), _mm_cvtsi32_si128(int(dst[i])), tint16);
+        dst[i] = uint32_t(_mm_cvtsi128_si32(r));
+    }
+}
+
+template <SDL_BlendMode Mode, bool Tinted>
+void fillSpan(const Span& sp, const SpanSource& src) {
+    const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(src.tint)), _mm_setzero_si128());
+    const int64_t uEnd = sp.u + int64_t(sp.count - 1) * sp.du;
+    const int64_t uLimit = int64_t(src.tw) << 16;
+    const int ty = int(sp.v >> 16);
+    if (sp.dv == 0 && ty >= 0 && ty < src.th && sp.u >= 0 && sp.u < uLimit && uEnd >= 0 && uEnd < uLimit) {
+        const uint32_t* row = src.texels + size_t(ty) * size_t(src.tw);
+        if (sp.du == 65536) {
+            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, NextTexel{row + (sp.u >> 16)}, tint16);
+        } else {
+            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, RowTexel{row, sp.u, sp.du}, tint16);
+        }
+        return;
+    }
+    fillSpanWith<Mode, Tinted>(sp.dst, sp.count, AnyTexel{src, sp.u, sp.v, sp.du, sp.dv}, tint16);
+}
+#else
+template <SDL_BlendMode Mode, bool Tinted>
+void fillSpan(const Span& sp, const SpanSource& src) {
+    const uint32_t ca = src.tint >> 24, cr = (src.tint >> 16) & 0xFF, cg = (src.tint >> 8) & 0xFF, cb = src.tint & 0xFF;
+    int64_t u = sp.u, v = sp.v;
+    for (int i = 0; i < sp.count; ++i, u += sp.du, v += sp.dv) {
+        const uint32_t t = texelAt(src, u, v);
+        uint32_t sa = t >> 24, sr = (t >> 16) & 0xFF, sg = (t >> 8) & 0xFF, sb = t & 0xFF;
+        if (Tinted) {
+            sr = div255(sr * cr);
+            sg = div255(sg * cg);
+            sb = div255(sb * cb);
+            sa = div255(sa * ca);
+        }
+        uint32_t& d = sp.dst[i];
+        if (Mode == SDL_BLENDMODE_NONE) {
+            d = (sa << 24) | (sr << 16) | (sg << 8) | sb;
+            continue;
+        }
+        const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF, da = d >> 24;
+        if (Mode == SDL_BLENDMODE_BLEND) {
+            const uint32_t ia = 255 - sa;
+            d = ((sa + div255(da * ia)) << 24) | (div255(sr * sa + dr * ia) << 16) | (div255(sg * sa + dg * ia) << 8) |
+                div255(sb * sa + db * ia);
+        } else {
+            d = (da << 24) | (std::min(255u, dr + div255(sr * sa)) << 16) | (std::min(255u, dg + div255(sg * sa)) << 8) |
+                std::min(255u, db + div255(sb * sa));
+        }
+    }
+}
+#endif
+
+using SpanFiller = void (*)(const Span&, const SpanSource&);
+
+SpanFiller fillerFor(SDL_BlendMode mode, bool tinted) {
+    switch (mode) {
+        case SDL_BLENDMODE_NONE: return tinted ? fillSpan<SDL_BLENDMODE_NONE, true> : fillSpan<SDL_BLENDMODE_NONE, false>;
+        case SDL_BLENDMODE_ADD: return tinted ? fillSpan<SDL_BLENDMODE_ADD, true> : fillSpan<SDL_BLENDMODE_ADD, false>;
+        default: return tinted ? fillSpan<SDL_BLENDMODE_BLEND, true> : fillSpan<SDL_BLENDMODE_BLEND, false>;
+    }
+}
+
+}  // namespace
+
+void SdlRenderer::rasterise(const FlatQuad& q, const uint32_t* texels, Texture2D* texture, SDL_BlendMode mode,
+                            SDL_Surface* target) {
+    // Every pixel whose centre lies inside the parallelogram takes the texel
+    // under that centre (nearest, as SDL's own triangles sample), modulated
+    // by the quad's colour, blended as SDL's software blitters blend.
+    const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
+    if (std::fabs(det) < 1e-6) return;  // no area: nothing covers a pixel centre
+    SDL_Rect clip{0, 0, target->w, target->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect r;
+        SDL_RenderGetClipRect(renderer_, &r);
+        if (!SDL_IntersectRect(&clip, &r, &clip)) return;
+    }
+    const float xs[4] = {q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx};
+    const float ys[4] = {q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by};
+    const int x0 = std::max(clip.x, int(std::floor(*std::min_element(xs, xs + 4))));
+    const int x1 = std::min(clip.x + clip.w, int(std::ceil(*std::max_element(xs, xs + 4))));
+    const int y0 = std::max(clip.y, int(std::floor(*std::min_element(ys, ys + 4))));
+    const int y1 = std::min(clip.y + clip.h, int(std::ceil(*std::max_element(ys, ys + 4))));
+    if (x0 >= x1 || y0 >= y1) return;
+
+    // Quad parameters (s along a, t along b) and texels, per pixel step.
+    const double dsdx = q.by / det, dtdx = -q.ay / det;
+    const double dsdy = -q.bx / det, dtdy = q.ax / det;
+    const double invS = std::fabs(dsdx) < 1e-12 ? 0.0 : 1.0 / dsdx, invT = std::fabs(dtdx) < 1e-12 ? 0.0 : 1.0 / dtdx;
+    constexpr double kFix = 65536.0;
+    const double dudx = q.uA * dsdx + q.uB * dtdx, dvdx = q.vA * dsdx + q.vB * dtdx;
+    const double dudy = q.uA * dsdy + q.uB * dtdy, dvdy = q.vA * dsdy + q.vB * dtdy;
+    const double px = x0 + 0.5 - q.ox;
+    // Texels at the first pixel centre of row y0, moving down a row and along it.
+    double uRow = q.u0 + px * dudx + (y0 + 0.5 - q.oy) * dudy;
+    double vRow = q.v0 + px * dvdx + (y0 + 0.5 - q.oy) * dvdy;
+    double sRow = px * dsdx + (y0 + 0.5 - q.oy) * dsdy, tRow = px * dtdx + (y0 + 0.5 - q.oy) * dtdy;
+
+    Span sp;
+    sp.du = int64_t(std::floor(dudx * kFix));
+    sp.dv = int64_t(std::floor(dvdx * kFix));
+    const SpanFiller fill = fillerFor(mode, (q.color.r & q.color.g & q.color.b & q.color.a) != 255);
+    const SpanSource src{texels, texture->getPixelsWide(), texture->getPixelsHigh(),
+                         (uint32_t(q.color.a) << 24) | (uint32_t(q.color.r) << 16) | (uint32_t(q.color.g) << 8) |
+                             uint32_t(q.color.b)};
+    uint8_t* rows = static_cast<uint8_t*>(target->pixels);
+    for (int y = y0; y < y1; ++y, uRow += dudy, vRow += dvdy, sRow += dsdy, tRow += dtdy) {
+        double lo = 0.0, hi = double(x1 - x0);
+        spanOf(sRow, invS, lo, hi);
+        spanOf(tRow, invT, lo, hi);
+        if (lo >= hi) continue;
+        const int i0 = int(lo);
+        sp.count = int(hi) - i0;
+        sp.dst = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(target->pitch)) + x0 + i0;
+        sp.u = int64_t(std::floor((uRow + i0 * dudx) * kFix));
+        sp.v = int64_t(std::floor((vRow + i0 * dvdx) * kFix));
+        fill(sp, src);
+    }
 }
 
 void SdlRenderer::endFrame() {}

@@ -57,8 +57,19 @@ public:
     // The SDL_BlendMode (as int) used for a blend function on this renderer.
     int blendModeFor(const BlendFunc& blend) const;
 
+    // A quad that is a parallelogram on screen with an affine texture mapping
+    // and one colour: origin corner, its two edges, and the same in texels.
+    struct FlatQuad {
+        float ox, oy, ax, ay, bx, by;  // screen pixels
+        float u0, v0, uA, vA, uB, vB;  // texels
+        SDL_Color color;
+    };
+
 protected:
     SdlRenderer();
+    // The ARGB8888 surface this renderer draws into, when the engine may write
+    // its pixels itself (the offscreen target); null for a window.
+    virtual SDL_Surface* directTarget() const { return nullptr; }
     // Called by a backend once it has made its SDL_Renderer.
     void attach(SDL_Renderer* renderer);
     void detach();
@@ -66,6 +77,7 @@ protected:
 private:
     SDL_Texture* textureFor(Texture2D* texture);
     SDL_Texture* whiteTexture();
+    const int* validIndices(const int* indices, int& indexCount, int vertexCount);
     void avoidRectShortcut(const int* indices, int indexCount, int vertexCount);
     bool drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int vertexCount, const int* indices,
                       int indexCount, SDL_BlendMode requested);
@@ -77,6 +89,9 @@ private:
         SDL_Color color;
     };
     bool turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out) const;
+    bool flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) const;
+    void rasterise(const FlatQuad& q, const uint32_t* texels, Texture2D* texture, SDL_BlendMode mode,
+                   SDL_Surface* target);
     bool fillUprightRect(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                          const BlendFunc& blend);
 
@@ -92,6 +107,9 @@ private:
     std::shared_ptr<int> alive_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> pending_;
+    std::vector<int> kept_;
+    bool warnedUv_ = false;
+    bool warnedIndex_ = false;
 };
 
 }  // namespace eng

@@ -204,3 +204,55 @@ TEST_F(SchedulerTest, WorkerThreadsHandResultsToTheNextFrame) {
     EXPECT_EQ(got.size(), 100u);
     Director::getInstance()->resume();
 }
+
+TEST_F(SchedulerTest, UpdateOrderByPriorityThenSchedulingSurvivesChurnBetweenFrames) {
+    // Many targets scheduled, dropped and rescheduled with no frame between,
+    // as a board does when it builds its pieces.
+    Scheduler s;
+    std::vector<int> order;
+    int ids[12];
+    auto add = [&](int id, int priority) {
+        ids[id] = id;
+        s.scheduleUpdate([&order, id](float) { order.push_back(id); }, &ids[id], priority, false);
+    };
+    add(0, 5);
+    add(1, -1);
+    add(2, 5);
+    add(3, 0);
+    add(4, -1);
+    add(5, 0);
+    s.unscheduleUpdate(&ids[3]);
+    add(6, 0);
+    add(2, 0);  // rescheduled: leaves priority 5, joins the end of priority 0
+    s.unscheduleAllForTarget(&ids[1]);
+    add(7, -1);
+    s.update(1.f / 60);
+    EXPECT_EQ(order, (std::vector<int>{4, 7, 5, 6, 2, 0}));
+    EXPECT_EQ(s.entryCount(), 6u);
+}
+
+TEST_F(SchedulerTest, UnscheduledEntriesLetGoOfTheirCallbacksWithoutWaitingForAFrame) {
+    // Nothing of a dropped entry is kept until a frame runs, however many
+    // are dropped in between.
+    Scheduler s;
+    auto token = std::make_shared<int>(0);
+    int targets[1000];
+    for (int round = 0; round < 3; ++round) {
+        for (int& t : targets) {
+            s.scheduleUpdate([token](float) {}, &t, 0, false);
+            s.schedule([token](float) {}, &t, "timer", 0.1f, false);
+            s.schedule([token](float) {}, &t, "timer", 0.2f, false);  // replaces
+        }
+        EXPECT_EQ(token.use_count(), 1 + 2 * 1000);
+        for (int& t : targets) {
+            s.unscheduleUpdate(&t);
+            s.unschedule("timer", &t);
+        }
+        EXPECT_EQ(token.use_count(), 1);
+        EXPECT_EQ(s.entryCount(), 0u);
+    }
+    s.scheduleOnce([token](float) {}, &targets[0], "once", 0.f, false);
+    s.unscheduleAll();
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_FALSE(s.isScheduled("once", &targets[0]));
+}

@@ -2,6 +2,7 @@
 // outlive a renderer, clipping and PNG output.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "RenderSupport.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SdlWindowRenderer.h"
+#include "engine/sprite/Sprite.h"
 
 using namespace eng;
 
@@ -165,6 +167,104 @@ TEST(RenderBackend, WindowTargetNeedsNoRealDisplayUnderTheDummyDriver) {
         ASSERT_EQ(f.width, 90);
         EXPECT_COLOR_NEAR(f.at(20, 40), Color4B(0, 255, 0, 255));
         EXPECT_COLOR_NEAR(f.at(70, 120), Color4B(0, 0, 0, 255));
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(RenderBackend, ATriangleWithAMissingVertexIsDroppedAlone) {
+    // Two quads in one call; the second quad's second triangle names vertex
+    // 9 of 8. The first quad and the good half of the second still draw.
+    OffscreenRenderer r(72, 128);
+    ASSERT_TRUE(r.isValid());
+    r.setDesignSize(Size(72, 128));
+    Texture2D* white = rt::newTexture(rt::solidImage(4, 4, Color4B(255, 255, 255, 255)));
+    const Color4B c(0, 255, 0, 255);
+    Vertex v[8] = {{Vec2(0, 0), Vec2(0, 1), c},   {Vec2(20, 0), Vec2(1, 1), c},
+                   {Vec2(0, 20), Vec2(0, 0), c},  {Vec2(20, 20), Vec2(1, 0), c},
+                   {Vec2(40, 0), Vec2(0, 1), c},  {Vec2(60, 0), Vec2(1, 1), c},
+                   {Vec2(40, 20), Vec2(0, 0), c}, {Vec2(60, 20), Vec2(1, 0), c}};
+    const int idx[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 9};
+    r.beginFrame(Color4B(0, 0, 0, 255));
+    r.drawTriangles(white, v, 8, idx, 12, BlendFunc::alphaNonPremultiplied());
+    r.endFrame();
+    EXPECT_EQ(r.frameStats().drawCalls, 1);
+    EXPECT_EQ(r.frameStats().triangles, 3);
+    rt::Frame f = rt::grab(r);
+    EXPECT_COLOR_NEAR(f.at(10, 10), c);
+    EXPECT_COLOR_NEAR(f.at(43, 5), c);  // the good half of the second quad
+    EXPECT_COLOR_NEAR(f.at(57, 17), Color4B(0, 0, 0, 255));
+    white->release();
+}
+
+TEST(RenderBackend, OffscreenSpansMatchWhatSdlDrawsOnAWindow) {
+    // The offscreen target fills sprite quads itself; a window (SDL's own
+    // software renderer under the dummy driver) draws them through SDL. Both
+    // must show the same picture: placement, orientation, flips, tint,
+    // opacity, blend modes and the clip, up to a pixel at the edges.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        // Four coloured quarters and a half-transparent bottom row.
+        Texture2D* tex = rt::newTexture(rt::makeImage(16, 16, [](int x, int y) {
+            if (y == 15) return Color4B(255, 255, 255, 128);
+            if (y < 8) return x < 8 ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 255);
+            return x < 8 ? Color4B(0, 0, 255, 255) : Color4B(255, 255, 0, 200);
+        }));
+        tex->setAliasTexParameters();  // SDL scales with nearest texels too
+        auto draw = [&](Renderer& r) {
+            r.setDesignSize(Size(200, 200));
+            r.beginFrame(Color4B(20, 40, 60, 255));
+            struct Q {
+                Vec2 at;
+                float w, h, degrees;
+                bool flipX;
+                Color4B color;
+                BlendFunc blend;
+            };
+            const Q quads[] = {
+                {{30, 30}, 32, 32, 0, false, {255, 255, 255, 255}, BlendFunc::alphaNonPremultiplied()},
+                {{100, 40}, 48, 24, 0, true, {255, 255, 255, 255}, BlendFunc::alphaNonPremultiplied()},
+                {{160, 40}, 40, 40, 30, false, {255, 255, 255, 255}, BlendFunc::alphaNonPremultiplied()},
+                {{40, 110}, 40, 40, 0, false, {255, 128, 64, 160}, BlendFunc::alphaNonPremultiplied()},
+                {{110, 110}, 44, 44, 0, false, {255, 255, 255, 255}, {BlendFactor::SrcAlpha, BlendFactor::One}},
+                {{165, 160}, 60, 60, 0, false, {200, 200, 255, 255}, BlendFunc::alphaNonPremultiplied()},
+            };
+            for (const Q& q : quads) {
+                // Corners around the centre, turned clockwise by `degrees`.
+                const float c = std::cos(q.degrees * float(M_PI) / 180.f), s = std::sin(q.degrees * float(M_PI) / 180.f);
+                auto at = [&](float dx, float dy) { return Vec2(q.at.x + dx * c + dy * s, q.at.y - dx * s + dy * c); };
+                const float u0 = q.flipX ? 1.f : 0.f, u1 = q.flipX ? 0.f : 1.f;
+                Vertex v[4] = {{at(-q.w / 2, -q.h / 2), Vec2(u0, 1), q.color},
+                               {at(q.w / 2, -q.h / 2), Vec2(u1, 1), q.color},
+                               {at(-q.w / 2, q.h / 2), Vec2(u0, 0), q.color},
+                               {at(q.w / 2, q.h / 2), Vec2(u1, 0), q.color}};
+                if (&q == &quads[5]) r.setClipRect(Rect(150, 150, 50, 50));  // the last one half clipped away
+                r.drawTriangles(tex, v, 4, Sprite::kQuadIndices, 6, q.blend);
+            }
+            r.endFrame();
+            return rt::grab(r);
+        };
+        OffscreenRenderer off(200, 200);
+        SdlWindowRenderer win("test", 200, 200, false);
+        ASSERT_TRUE(off.isValid());
+        ASSERT_TRUE(win.isValid());
+        win.setKeepLastFrame(true);
+        const rt::Frame a = draw(off), b = draw(win);
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                if (!rt::near(b.at(x, y), Color4B(20, 40, 60, 255), 0)) ++drawn;
+                if (!rt::near(a.at(x, y), b.at(x, y), 4)) ++differing;
+            }
+        }
+        EXPECT_GT(drawn, 6000);
+        EXPECT_LT(differing, drawn / 25) << differing << " of " << drawn << " pixels differ";
+        // Spot checks on the offscreen frame: the flipped quad has green on the left.
+        EXPECT_COLOR_NEAR(a.at(84, 45), Color4B(0, 255, 0, 255));
+        EXPECT_COLOR_NEAR(a.at(30 - 8, 30 + 8), Color4B(255, 0, 0, 255));
+        EXPECT_COLOR_NEAR(a.at(190, 140), Color4B(20, 40, 60, 255));  // clipped away
+        tex->release();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

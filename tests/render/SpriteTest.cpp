@@ -400,3 +400,45 @@ TEST_F(SpriteScene, SheetFormatsZeroToThreeReadTheSameFrame) {
         "</dict></dict></plist>",
         atlas));
 }
+
+TEST_F(SpriteScene, ABadTextureRectSpoilsOnlyItsOwnSprite) {
+    // Rectangles reaching past the 40 x 20 atlas (a wrong sheet entry): the
+    // other sprites of the batch still draw, and the bad ones show the edge
+    // of the texture instead of vanishing or taking the batch with them.
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(atlas, 8);
+    scene->addChild(batch);
+    struct Case {
+        Rect rect;
+        Vec2 at;
+    };
+    const Case bad[] = {
+        {Rect(30, 0, 20, 20), Vec2(300, 300)},    // past the right edge
+        {Rect(-10, -5, 20, 20), Vec2(300, 500)},  // before the top-left corner
+        {Rect(0, 0, 400, 200), Vec2(300, 800)},   // ten times the texture
+    };
+    Sprite* good = Sprite::createWithTexture(atlas, Rect(0, 0, 20, 20));
+    good->setPosition(100, 100);
+    batch->addChild(good);
+    for (const Case& c : bad) {
+        Sprite* s = Sprite::createWithTexture(atlas, c.rect);
+        ASSERT_NE(s, nullptr);
+        s->setPosition(c.at);
+        batch->addChild(s);
+    }
+    Sprite* after = Sprite::createWithTexture(atlas, Rect(20, 5, 20, 15));
+    after->setPosition(600, 100);
+    batch->addChild(after);
+    // The same bad rectangle on a sprite of its own.
+    Sprite* alone = Sprite::createWithTexture(atlas, Rect(30, 0, 20, 20));
+    alone->setPosition(500, 1000);
+    scene->addChild(alone);
+
+    rt::Frame f = drawOnce(scene);
+    EXPECT_COLOR_NEAR(f.at(100, 100), kRed);
+    EXPECT_COLOR_NEAR(f.at(600, 100), kGreen);
+    EXPECT_COLOR_NEAR(f.at(300, 300), kGreen);  // right edge of the green cell
+    EXPECT_COLOR_NEAR(f.at(300, 500), kRed);    // left edge of the red cell
+    EXPECT_FALSE(rt::near(f.at(300, 800), kBlack));
+    EXPECT_COLOR_NEAR(f.at(500, 1000), kGreen);
+    EXPECT_EQ(target->frameStats().drawCalls, 2);
+}
