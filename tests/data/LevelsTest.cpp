@@ -137,6 +137,7 @@ TEST(LevelCompiler, CellCodesAndMapString) {
     EXPECT_EQ(def.settings[3], 3);
     EXPECT_EQ(def.settings[5], 10);
     EXPECT_EQ(def.settings[9], 5);
+    for (int col = 10; col <= 14; ++col) EXPECT_EQ(def.settings[col], -1) << "colour " << col - 8 << " is no target";
     EXPECT_EQ(def.settings[18], 3);
 }
 
@@ -146,6 +147,7 @@ TEST(LevelCompiler, RefusesLevelsThatCannotWork) {
     auto row = [](const char* first) { std::vector<std::string> r = kOpen; r[0] = first; return r; };
     const Case cases[] = {
         {withMap(head + "mode ice\nice 3\n", row("i i . . . . . . .")), "ice target must be 1..2"},
+        {withMap(head + "mode ice\nice 3\n", row("I I . . . . . . .")), "ice target must be 1..2"},  // double ice reports once
         {withMap(head + "mode stone\nstones 1\n", kOpen), "stone target must be 1..0"},
         {withMap(head + "mode monster\nmonsters 2\n", row("m . . . . . . . .")), "at least two monster cells"},
         {withMap(head + "mode boss\n", kOpen), "boss mode needs a 'boss' statement"},

@@ -257,7 +257,9 @@ bool compileLevel(const Source& src, LevelDef* out) {
     int iceCells = 0, stones = 0, monsterCells = 0, playable = 0;
     for (const auto& l : out->layers) {
         if (l[0] == 2) ++playable;
-        iceCells += (l[1] != 0) + (l[5] != 0);
+        // Only the lower ice layer counts toward the target (the upper one
+        // breaks without reporting), so double ice is one target cell.
+        iceCells += l[1] != 0;
         stones += l[2] == 1;
         monsterCells += l[2] == 4;
         if (l[3] > colours && l[3] <= 6) {
@@ -280,6 +282,10 @@ bool compileLevel(const Source& src, LevelDef* out) {
                 fail(at, "collects colour " + std::to_string(c + 1) + " which the level does not deal");
         }
         if (total == 0) fail(at, "collect mode needs a 'collect' target");
+        // A colour that asks for nothing is no target: the table marks it -1,
+        // and only counters other than -1 get a target icon.
+        for (int c = 0; c < 6; ++c)
+            if (s[kColCollect + c] == 0) s[kColCollect + c] = -1;
     }
     if (mode == 4 && !haveBoss) fail(at, "boss mode needs a 'boss' statement");
     if (mode == 4)
