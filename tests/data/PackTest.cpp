@@ -103,3 +103,25 @@ TEST_F(Pack, WorldMapsHoldOneButtonPerLevel) {
     }
     EXPECT_EQ(levels, 120);
 }
+
+TEST_F(Pack, FormsPutTheTutorialTargetsUnderTheirTouchAreas) {
+    datatest::LogCapture log;  // the forms' animations are not under test here
+    auto in = datatest::stream(asset("uiform.bin"), "uiform.bin");
+    UIData* ui = UIData::getInstance();
+    ASSERT_TRUE(ui->read(in));
+    // In-level bottom bar: the rectangles the tutorial gates allow are the buttons.
+    const struct { int block; float x0, x1, y0, y1; } buttons[] = {
+        {12, 40, 135, 0, 95}, {13, 175, 270, 0, 95}, {14, 310, 405, 0, 95}, {15, 405, 500, 0, 95},
+        {16, 540, 635, 0, 95}, {22, 10, 94, 10, 102}};
+    for (const auto& b : buttons) {
+        // The gate's rectangle lies inside the button, which is at most a point larger.
+        const eng::Rect r = ui->getBlockRectOpenGL(10, b.block);
+        EXPECT_TRUE(r.containsPoint(eng::Vec2(b.x0, b.y0)) && r.containsPoint(eng::Vec2(b.x1, b.y1))) << "block " << b.block;
+        EXPECT_LE(r.size.width, b.x1 - b.x0 + 1) << "block " << b.block;
+        EXPECT_LE(r.size.height, b.y1 - b.y0 + 1) << "block " << b.block;
+    }
+    // Level start dialog: the hand points of the item tutorials are on the items and the start button.
+    const struct { int block; float x, y; } points[] = {{17, 158, 358}, {18, 313, 358}, {19, 540, 358}, {2, 343, 243}};
+    for (const auto& p : points)
+        EXPECT_TRUE(ui->getBlockRectOpenGL(5, p.block).containsPoint(eng::Vec2(p.x, p.y))) << "block " << p.block;
+}

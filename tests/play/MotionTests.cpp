@@ -104,6 +104,9 @@ TEST_F(MotionTest, ParticlePoolRemovesEachSystemAfterItsLifetime) {
     eng::Node* longLived = eng::Node::create();
     scene->addChild(shortLived);
     scene->addChild(longLived);
+    // Held here so they can be looked at after the pool has let them go.
+    shortLived->retain();
+    longLived->retain();
     pool->pushEmitter(3, shortLived);
     pool->pushEmitter(120, longLived);
     pool->pushEmitter(0, longLived);   // no lifetime: ignored
@@ -119,4 +122,6 @@ TEST_F(MotionTest, ParticlePoolRemovesEachSystemAfterItsLifetime) {
     frames(1);
     EXPECT_EQ(longLived->getParent(), nullptr);
     EXPECT_EQ(pool->size(), 0u);
+    shortLived->release();
+    longLived->release();
 }

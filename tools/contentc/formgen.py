@@ -61,14 +61,14 @@ form(9, 8, note="star rewards: 2 badge, 3 close, 4 meter, 5 claim, 6 claimed, 7 
 # left of the screen; the bottom bar matches the tutorial's touch rectangles.
 boosters = {12: 40, 13: 175, 14: 310, 15: 405, 16: 540}
 lev = {1: dict(x=0, y=1280, w=0, h=0), 9: gl(560, 1180, 300, 120), 10: gl(50, 1230, 80, 80),
-       11: gl(360, 1240, 220, 60), 22: gl(82, 1006, 84, 92), 29: gl(360, 1130, 400, 40),
+       11: gl(360, 1240, 220, 60), 22: gl(52, 56, 84, 92), 29: gl(360, 1130, 400, 40),
        30: gl(360, 1130, 200, 40), 31: gl(200, 1180, 140, 140)}
 for b, x in boosters.items():
-    lev[b] = dict(x=x, y=H - 95, w=95, h=95)
-    lev[b + 11] = dict(x=x + 60, y=H - 95, w=35, h=35)  # 23-27: stock numbers
+    lev[b] = dict(x=x, y=H - 96, w=95, h=96)  # even height: the rectangle starts at y 0 exactly
+    lev[b + 11] = dict(x=x + 60, y=H - 96, w=35, h=36)  # 23-27: stock numbers
 lock = {36: 540, 37: 40, 38: 175, 39: 310, 40: 405}
 for b, x in lock.items():
-    lev[b] = dict(x=x, y=H - 95, w=95, h=95)
+    lev[b] = dict(x=x, y=H - 96, w=95, h=96)
 form(10, 41, full=True, note="in-level page", special=lev)
 form(11, 11, full=True, note="title: 1 play, 3 loading text, 5 rating, 6-10 decorations", special={
      1: gl(360, 420, 300, 110), 2: gl(120, 120, 100, 100), 3: dict(gl(360, 300, 400, 60), hidden=1),
