@@ -84,7 +84,7 @@ public:
 
 // ---- sound -----------------------------------------------------------------------
 
-void sound(const std::string& name) { effects()->playSound(name); }
+void sound(const std::string& name) { CMusic::getTarget()->PlayEffect(name.c_str(), true); }
 void music(const std::string& name, bool loop) { CMusic::getTarget()->PlayMusic(name.c_str(), loop); }
 void stopAllSounds() { eng::AudioEngine::getInstance()->stopAllEffects(); }
 void stopMusic() { eng::AudioEngine::getInstance()->stopBackgroundMusic(); }
