@@ -66,14 +66,27 @@ SDL_BlendMode nearestStandardMode(const BlendFunc& b) {
     return SDL_BLENDMODE_BLEND;
 }
 
-// An upright quad at one texel per pixel, untinted: SDL's own blitter copies
-// it faster than our spans (it is what SDL turns such triangles into).
-bool plainCopy(const SdlRenderer::FlatQuad& q) {
-    if ((q.color.r & q.color.g & q.color.b & q.color.a) != 255) return false;
+// Quads SDL's own blitters draw better or faster than our spans: an upright
+// quad at one texel per pixel, untinted (a plain blit), and a smooth texture
+// magnified more than kSmoothAbove times upright, where nearest texels would
+// show as blocks (SDL scales such copies linearly). Below that, nearest and
+// linear texels differ by less than a texel's shift, and the spans are
+// several times faster than SDL's linear scaling, which blends through a
+// temporary surface per sprite.
+constexpr float kSmoothAbove = 1.5f;
+
+bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q, const Texture2D* texture) {
     auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
     auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
-    return (zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB) && same(q.ax, q.uA) && same(q.by, q.vB)) ||
-           (zero(q.ax) && zero(q.by) && zero(q.uA) && zero(q.vB) && same(q.bx, q.uB) && same(q.ay, q.vA));
+    const bool upright = (zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB)) ||
+                         (zero(q.ax) && zero(q.by) && zero(q.uA) && zero(q.vB));
+    if (!upright) return false;
+    const bool untinted = (q.color.r & q.color.g & q.color.b & q.color.a) == 255;
+    if (untinted && same(q.ax, q.uA) && same(q.by, q.vB) && same(q.ay, q.vA) && same(q.bx, q.uB)) return true;
+    if (!texture->isAntialiased()) return false;
+    const float la = std::hypot(q.ax, q.ay), lb = std::hypot(q.bx, q.by);
+    const float ta = std::hypot(q.uA, q.vA), tb = std::hypot(q.uB, q.vB);
+    return la > kSmoothAbove * ta || lb > kSmoothAbove * tb;
 }
 
 }  // namespace
@@ -486,7 +499,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
             k[i] = indices ? indices[t + i] : t + i;
             if (k[i] < 0 || k[i] >= vertexCount) return false;
         }
-        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !plainCopy(flat)) {
+        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, texture)) {
             if (sdlQueued || !pending_.empty()) {
                 // What SDL was given before comes first.
                 flush();

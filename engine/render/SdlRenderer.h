@@ -29,9 +29,11 @@
 // software blitters are slow for scaled copies (linear scaling blends through
 // a temporary surface per sprite), tinted or faded ones and turned ones. The
 // spans take the texel under each pixel centre (nearest, as SDL's triangles
-// and turned copies on this renderer do; smooth scaling is kept for windows)
-// and blend with the same formulas as SDL. Upright unscaled untinted quads
-// stay with SDL, whose blitter is fastest for a plain copy.
+// and turned copies on this renderer do) and blend with the same formulas as
+// SDL. Two kinds of quad stay with SDL: upright unscaled untinted ones (its
+// blitter is fastest for a plain copy) and smooth textures magnified more
+// than 1.5 times upright (SDL scales them linearly; nearest texels would show
+// as blocks).
 //
 // Bad input spoils only itself: a texture coordinate outside 0..1 (which SDL
 // refuses for a whole call) is pinned to the texture's edge, and a triangle

@@ -268,3 +268,29 @@ TEST(RenderBackend, OffscreenSpansMatchWhatSdlDrawsOnAWindow) {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+TEST(RenderBackend, MagnifiedTexturesAreSmoothUnlessTheyAskForNearestTexels) {
+    // A black|white texture of 2 x 1 texels stretched over 40 x 20 pixels:
+    // smooth by default (a ramp across the middle, as SDL scales), hard with
+    // nearest texels.
+    Texture2D* tex = rt::newTexture(
+        rt::makeImage(2, 1, [](int x, int) { return x == 0 ? Color4B(0, 0, 0, 255) : Color4B(255, 255, 255, 255); }));
+    OffscreenRenderer r(72, 128);
+    r.setDesignSize(Size(72, 128));
+    auto grey = [&](int x) {
+        r.beginFrame(Color4B(255, 0, 0, 255));
+        quad(r, tex, Rect(10, 10, 40, 20), Color4B(255, 255, 255, 255), BlendFunc::alphaNonPremultiplied());
+        r.endFrame();
+        return int(rt::grab(r).at(x, 20).g);
+    };
+    EXPECT_LT(grey(11), 20);
+    EXPECT_GT(grey(48), 235);
+    const int leftOfMiddle = grey(27), rightOfMiddle = grey(32);
+    EXPECT_GT(leftOfMiddle, 40);
+    EXPECT_LT(rightOfMiddle, 215);
+    EXPECT_LT(leftOfMiddle, rightOfMiddle);
+    tex->setAliasTexParameters();
+    EXPECT_EQ(grey(27), 0);
+    EXPECT_EQ(grey(32), 255);
+    tex->release();
+}
