@@ -5,6 +5,7 @@
 #include "pages/CTeachLayer.h"
 #include "pages/LevelDialogs.h"
 #include "pages/ResultPages.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "ui/CSceneManager.h"
 
 using namespace playtest;
@@ -203,4 +204,27 @@ TEST(Page, TheUltimateButtonStartsTheSkillWhenTheBottleIsFull) {
     PlayServices::saveNum(NUM_ENERGY, PlayContext::effectiveEnergyMax());
     press22();
     EXPECT_TRUE(h.layer()->isRage());
+}
+
+TEST(Page, TheBackKeyPausesOnlyAnIdleLevelOutsideATutorial) {
+    LevelHarness h;
+    playOnPage(h, 13);
+    auto* keys = eng::Director::getInstance()->getKeypadDispatcher();
+    h.swap(clearingMove(h));
+    h.frames(3);
+    keys->dispatchBack();  // a cascade is running
+    EXPECT_EQ(h.top<PausePage>(), nullptr);
+    ASSERT_TRUE(h.settle());
+    keys->dispatchBack();
+    ASSERT_NE(h.top<PausePage>(), nullptr);
+    h.frames(30);
+    keys->dispatchBack();  // the pause page's own back closes it
+    h.frames(2);
+    EXPECT_EQ(h.top<PausePage>(), nullptr);
+    EXPECT_EQ(CSceneManager::sharedSceneManager()->m_eCurSceneTag, SCENE_GAME);
+
+    LevelHarness t;
+    playOnPage(t, 6, false);  // tutorial pending
+    eng::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    EXPECT_EQ(t.top<PausePage>(), nullptr);
 }
