@@ -183,3 +183,24 @@ TEST(Page, AWonLevelShowsTheBannerThenTheWinPageAndFullLivesStayFull) {
     ASSERT_NE(h.top<WinPage>(), nullptr);
     EXPECT_EQ(PlayServices::user(UD_LIFE), 5);
 }
+
+TEST(Page, TheUltimateButtonStartsTheSkillWhenTheBottleIsFull) {
+    LevelHarness h;
+    playOnPage(h, 13);
+    // The pack's form lays the hammer button over the right part of block
+    // 22; its left edge is the ultimate button's alone.
+    const eng::Vec2 at = h.blockCentre(22) - eng::Vec2(30, 0);
+    ASSERT_EQ(h.mainPage()->getTouchedBlock(at), 22) << at.x << "," << at.y;
+    auto press22 = [&] {
+        h.touchDown(at);
+        h.touchUp(at);
+    };
+    press22();
+    EXPECT_FALSE(h.layer()->isRage());
+    EXPECT_NE(h.top<IsWatchVideo>(), nullptr);  // not full: the video offer
+    h.top<IsWatchVideo>()->removeFromParent();
+    h.frames(2);
+    PlayServices::saveNum(NUM_ENERGY, PlayContext::effectiveEnergyMax());
+    press22();
+    EXPECT_TRUE(h.layer()->isRage());
+}
