@@ -672,6 +672,17 @@ struct RowTexel {
         return t;
     }
 };
+struct InsideTexel {  // a span known to stay inside the texture
+    const uint32_t* texels;
+    const int tw;
+    int64_t u, v;
+    const int64_t du, dv;
+    uint32_t next() {
+        const uint32_t t = texels[size_t(v >> 16) * size_t(tw) + size_t(u >> 16)];
+        u += du, v += dv;
+        return t;
+    }
+};
 struct NextTexel {
     const uint32_t* p;
     uint32_t next() { return *p++; }
@@ -707,6 +718,15 @@ void fillSpan(const Span& sp, const SpanSource& src) {
         } else {
             fillSpanWith<Mode, Tinted>(sp.dst, sp.count, RowTexel{row, sp.u, sp.du}, tint16);
         }
+        return;
+    }
+    // Texels move linearly along a span: both ends inside means all inside.
+    const int64_t vEnd = sp.v + int64_t(sp.count - 1) * sp.dv;
+    const int64_t vLimit = int64_t(src.th) << 16;
+    if (sp.u >= 0 && sp.u < uLimit && uEnd >= 0 && uEnd < uLimit && sp.v >= 0 && sp.v < vLimit && vEnd >= 0 &&
+        vEnd < vLimit) {
+        fillSpanWith<Mode, Tinted>(sp.dst, sp.count, InsideTexel{src.texels, src.tw, sp.u, sp.v, sp.du, sp.dv},
+                                   tint16);
         return;
     }
     fillSpanWith<Mode, Tinted>(sp.dst, sp.count, AnyTexel{src, sp.u, sp.v, sp.du, sp.dv}, tint16);
