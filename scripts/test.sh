@@ -1,8 +1,24 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test headless.
+# Builds everything and runs every test headless; then builds again with the
+# address and undefined-behaviour sanitizers and runs the tests once more.
+# TILEGAME_SKIP_SANITIZE=1 skips the second pass (a quicker local run).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TILEGAME_BUILD_DIR:-$root/build}"
+jobs="$(nproc)"
 bash "$root/scripts/build.sh"
-cd "$build"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$(nproc)" --timeout 600
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+if [ "${TILEGAME_SKIP_SANITIZE:-0}" != 1 ]; then
+  asan="${build}-sanitize"
+  # The content tools run during the build; fontconfig (under cairo) keeps
+  # caches until exit, which LeakSanitizer would report as leaks of ours.
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEGAME_SANITIZE=ON -DTILEGAME_BENCH=OFF >/dev/null
+  cmake --build "$asan" -j"$jobs"
+  # A JVM cannot load a sanitized libgame without preloading the sanitizer
+  # runtime into java itself, so the JVM tests run in the plain pass only.
+  (cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900 -E '^jni\.LibGameInJvm$')
+fi

@@ -273,10 +273,20 @@ void MainPage::updateHp(int hp, int max) {
         else
             addChild(m_pHpLabel, 30);
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", hp, max);
-    PlayFx::setText(m_pHpLabel, text);
     if (m_pHpBar) PlayFx::setPercent(m_pHpBar, max > 0 ? hp * 100.f / max : 0.f);
+    // Hits arrive many to a frame; the text is drawn once per frame.
+    m_nHp = hp;
+    m_nHpMax = max;
+    if (m_bHpPending) return;
+    m_bHpPending = true;
+    scheduleOnce(
+        [this](float) {
+            m_bHpPending = false;
+            char text[32];
+            std::snprintf(text, sizeof text, "%d/%d", m_nHp, m_nHpMax);
+            PlayFx::setText(m_pHpLabel, text);
+        },
+        0.f, "refreshHp");
 }
 
 void MainPage::updateToolsNum() {

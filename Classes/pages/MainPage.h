@@ -73,6 +73,9 @@ private:
     eng::Node* m_pBasket = nullptr;
     bool m_bBuilt = false;
     bool m_bScorePending = false;
+    bool m_bHpPending = false;
+    int m_nHp = 0;
+    int m_nHpMax = 0;
 };
 
 }  // namespace KITE_GAME_LIB

@@ -84,7 +84,7 @@ public:
 
 // ---- sound -----------------------------------------------------------------------
 
-void sound(const std::string& name) { effects()->playSound(name); }
+void sound(const std::string& name) { CMusic::getTarget()->PlayEffect(name.c_str(), true); }
 void music(const std::string& name, bool loop) { CMusic::getTarget()->PlayMusic(name.c_str(), loop); }
 void stopAllSounds() { eng::AudioEngine::getInstance()->stopAllEffects(); }
 void stopMusic() { eng::AudioEngine::getInstance()->stopBackgroundMusic(); }
@@ -205,11 +205,14 @@ void FxCharacter::play(const std::string& animation, bool loop, std::function<vo
     if (auto* look = dynamic_cast<eng::SkeletonAnimation*>(m_look)) {
         if (look->setAnimation(0, animation, loop)) {
             look->setCompleteListener([this, generation, loop, onEnd](int, int) {
-                if (!loop && generation == m_generation && onEnd) {
-                    // The listener goes before the call: onEnd may play the next animation.
-                    auto done = onEnd;
-                    done();
-                }
+                if (loop || generation != m_generation || !onEnd) return;
+                // onEnd usually plays the next animation: that must not happen
+                // inside the skeleton's own update, so it runs as a timer.
+                scheduleOnce(
+                    [this, generation, onEnd](float) {
+                        if (generation == m_generation) onEnd();
+                    },
+                    0.f, "fxEnd");
             });
             return;
         }

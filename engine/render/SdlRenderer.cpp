@@ -66,14 +66,27 @@ SDL_BlendMode nearestStandardMode(const BlendFunc& b) {
     return SDL_BLENDMODE_BLEND;
 }
 
-// An upright quad at one texel per pixel, untinted: SDL's own blitter copies
-// it faster than our spans (it is what SDL turns such triangles into).
-bool plainCopy(const SdlRenderer::FlatQuad& q) {
-    if ((q.color.r & q.color.g & q.color.b & q.color.a) != 255) return false;
+// Quads SDL's own blitters draw better or faster than our spans: an upright
+// quad at one texel per pixel, untinted (a plain blit), and a smooth texture
+// magnified more than kSmoothAbove times upright, where nearest texels would
+// show as blocks (SDL scales such copies linearly). Below that, nearest and
+// linear texels differ by less than a texel's shift, and the spans are
+// several times faster than SDL's linear scaling, which blends through a
+// temporary surface per sprite.
+constexpr float kSmoothAbove = 1.5f;
+
+bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q, const Texture2D* texture) {
     auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
     auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
-    return (zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB) && same(q.ax, q.uA) && same(q.by, q.vB)) ||
-           (zero(q.ax) && zero(q.by) && zero(q.uA) && zero(q.vB) && same(q.bx, q.uB) && same(q.ay, q.vA));
+    const bool upright = (zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB)) ||
+                         (zero(q.ax) && zero(q.by) && zero(q.uA) && zero(q.vB));
+    if (!upright) return false;
+    const bool untinted = (q.color.r & q.color.g & q.color.b & q.color.a) == 255;
+    if (untinted && same(q.ax, q.uA) && same(q.by, q.vB) && same(q.ay, q.vA) && same(q.bx, q.uB)) return true;
+    if (!texture->isAntialiased()) return false;
+    const float la = std::hypot(q.ax, q.ay), lb = std::hypot(q.bx, q.by);
+    const float ta = std::hypot(q.uA, q.vA), tb = std::hypot(q.uB, q.vB);
+    return la > kSmoothAbove * ta || lb > kSmoothAbove * tb;
 }
 
 }  // namespace
@@ -486,7 +499,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
             k[i] = indices ? indices[t + i] : t + i;
             if (k[i] < 0 || k[i] >= vertexCount) return false;
         }
-        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !plainCopy(flat)) {
+        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, texture)) {
             if (sdlQueued || !pending_.empty()) {
                 // What SDL was given before comes first.
                 flush();
@@ -572,12 +585,6 @@ bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) co
 
 namespace {
 
-// x / 255, rounded, for x in 0..255*255.
-inline uint32_t div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
 // The pixel columns [lo, hi) of a row where f = f0 + i * fd lies in [0, 1);
 // inv = 1 / fd, or 0 when f does not change along the row.
 inline void spanOf(double f0, double inv, double& lo, double& hi) {
@@ -616,25 +623,31 @@ inline __m128i div255x8(__m128i x) {
     return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
 }
 
+// Two pixels as 16-bit lanes in, two out.
 template <SDL_BlendMode Mode, bool Tinted>
-inline __m128i blend2(__m128i s8, __m128i d8, __m128i tint16) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i s = _mm_unpacklo_epi8(s8, zero);
+inline __m128i blend16(__m128i s, __m128i d, __m128i tint16) {
     if (Tinted) s = div255x8(_mm_mullo_epi16(s, tint16));
-    if (Mode == SDL_BLENDMODE_NONE) return _mm_packus_epi16(s, zero);
+    if (Mode == SDL_BLENDMODE_NONE) return s;
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m128i d = _mm_unpacklo_epi8(d8, zero);
     const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     if (Mode == SDL_BLENDMODE_BLEND) {
         // rgb: s*a + d*(1-a); alpha: a + d*(1-a) (the source alpha lane taken as 255).
         const __m128i s1 = _mm_or_si128(s, alphaLanes);
         const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
-        const __m128i r = div255x8(_mm_add_epi16(_mm_mullo_epi16(s1, a), _mm_mullo_epi16(d, ia)));
-        return _mm_packus_epi16(r, zero);
+        return div255x8(_mm_add_epi16(_mm_mullo_epi16(s1, a), _mm_mullo_epi16(d, ia)));
     }
-    // Additive: rgb d + s*a (saturating), alpha kept.
+    // Additive: rgb d + s*a (saturated when packed), alpha kept.
     const __m128i s0 = _mm_andnot_si128(alphaLanes, s);
-    return _mm_packus_epi16(_mm_add_epi16(d, div255x8(_mm_mullo_epi16(s0, a))), zero);
+    return _mm_add_epi16(d, div255x8(_mm_mullo_epi16(s0, a)));
+}
+
+// Four pixels of ARGB8888 in, four out.
+template <SDL_BlendMode Mode, bool Tinted>
+inline __m128i blend4(__m128i s8, __m128i d8, __m128i tint16) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = blend16<Mode, Tinted>(_mm_unpacklo_epi8(s8, zero), _mm_unpacklo_epi8(d8, zero), tint16);
+    const __m128i hi = blend16<Mode, Tinted>(_mm_unpackhi_epi8(s8, zero), _mm_unpackhi_epi8(d8, zero), tint16);
+    return _mm_packus_epi16(lo, hi);
 }
 
 // Texel fetchers: anywhere (clamped to the texture), along one texel row,
@@ -659,6 +672,17 @@ struct RowTexel {
         return t;
     }
 };
+struct InsideTexel {  // a span known to stay inside the texture
+    const uint32_t* texels;
+    const int tw;
+    int64_t u, v;
+    const int64_t du, dv;
+    uint32_t next() {
+        const uint32_t t = texels[size_t(v >> 16) * size_t(tw) + size_t(u >> 16)];
+        u += du, v += dv;
+        return t;
+    }
+};
 struct NextTexel {
     const uint32_t* p;
     uint32_t next() { return *p++; }
@@ -667,20 +691,16 @@ struct NextTexel {
 template <SDL_BlendMode Mode, bool Tinted, typename Fetch>
 void fillSpanWith(uint32_t* dst, int count, Fetch fetch, __m128i tint16) {
     int i = 0;
-    for (; i + 1 < count; i += 2) {
-        const uint32_t t0 = fetch.next();
-        const uint32_t t1 = fetch.next();
-        if (Mode != SDL_BLENDMODE_NONE && ((t0 | t1) >> 24) == 0) continue;  // both clear
-        uint64_t d;
-        std::memcpy(&d, dst + i, 8);
-        const __m128i r = blend2<Mode, Tinted>(_mm_cvtsi64_si128(int64_t(uint64_t(t0) | (uint64_t(t1) << 32))),
-                                               _mm_cvtsi64_si128(int64_t(d)), tint16);
-        d = uint64_t(_mm_cvtsi128_si64(r));
-        std::memcpy(dst + i, &d, 8);
+    for (; i + 3 < count; i += 4) {
+        const uint32_t t0 = fetch.next(), t1 = fetch.next(), t2 = fetch.next(), t3 = fetch.next();
+        if (Mode != SDL_BLENDMODE_NONE && ((t0 | t1 | t2 | t3) >> 24) == 0) continue;  // all clear
+        const __m128i s8 = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, blend4<Mode, Tinted>(s8, _mm_loadu_si128(d), tint16));
     }
-    if (i < count) {
-        const __m128i r =
-            blend2<Mode, Tinted>(_mm_cvtsi32_si128(int(fetch.next())), _mm_cvtsi32_si128(int(dst[i])), tint16);
+    for (; i < count; ++i) {
+        const __m128i r = blend4<Mode, Tinted>(_mm_cvtsi32_si128(int(fetch.next())), _mm_cvtsi32_si128(int(dst[i])),
+                                               tint16);
         dst[i] = uint32_t(_mm_cvtsi128_si32(r));
     }
 }
@@ -700,9 +720,24 @@ void fillSpan(const Span& sp, const SpanSource& src) {
         }
         return;
     }
+    // Texels move linearly along a span: both ends inside means all inside.
+    const int64_t vEnd = sp.v + int64_t(sp.count - 1) * sp.dv;
+    const int64_t vLimit = int64_t(src.th) << 16;
+    if (sp.u >= 0 && sp.u < uLimit && uEnd >= 0 && uEnd < uLimit && sp.v >= 0 && sp.v < vLimit && vEnd >= 0 &&
+        vEnd < vLimit) {
+        fillSpanWith<Mode, Tinted>(sp.dst, sp.count, InsideTexel{src.texels, src.tw, sp.u, sp.v, sp.du, sp.dv},
+                                   tint16);
+        return;
+    }
     fillSpanWith<Mode, Tinted>(sp.dst, sp.count, AnyTexel{src, sp.u, sp.v, sp.du, sp.dv}, tint16);
 }
 #else
+// x / 255, rounded, for x in 0..255*255.
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
 template <SDL_BlendMode Mode, bool Tinted>
 void fillSpan(const Span& sp, const SpanSource& src) {
     const uint32_t ca = src.tint >> 24, cr = (src.tint >> 16) & 0xFF, cg = (src.tint >> 8) & 0xFF, cb = src.tint & 0xFF;

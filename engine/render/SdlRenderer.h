@@ -23,6 +23,21 @@
 // Speed: a single upright untextured rectangle (backgrounds, dimming) is a
 // rectangle fill, and a fully opaque texture drawn opaque is a copy rather
 // than a blend; both give the same pixels as the general path.
+//
+// On the offscreen target the engine fills sprite quads itself (any
+// parallelogram with one colour, in the copy, alpha and additive modes): SDL's
+// software blitters are slow for scaled copies (linear scaling blends through
+// a temporary surface per sprite), tinted or faded ones and turned ones. The
+// spans take the texel under each pixel centre (nearest, as SDL's triangles
+// and turned copies on this renderer do) and blend with the same formulas as
+// SDL. Two kinds of quad stay with SDL: upright unscaled untinted ones (its
+// blitter is fastest for a plain copy) and smooth textures magnified more
+// than 1.5 times upright (SDL scales them linearly; nearest texels would show
+// as blocks).
+//
+// Bad input spoils only itself: a texture coordinate outside 0..1 (which SDL
+// refuses for a whole call) is pinned to the texture's edge, and a triangle
+// naming a missing vertex is dropped; each is logged once per renderer.
 #pragma once
 
 #include <memory>

@@ -97,6 +97,12 @@ std::string hostUsage(const std::string& program) {
            "  --seed N           seed of the random source\n"
            "  --time SECONDS     headless clock start, seconds since 1970 (default: now)\n"
            "  --help             this text\n"
+           "Scenarios and the play bot (headless; see docs/scenario.md):\n"
+           "  --script FILE      run a scenario script (- reads standard input)\n"
+           "  --bot LEVELS       let the bot play levels, e.g. 1-15 or 3,5,9\n"
+           "  --runs K           bot runs per level, each with its own seed\n"
+           "  --jobs N           bot processes run side by side\n"
+           "  --plot FILE        draw the bot's table as a PNG chart\n"
            "Window: the mouse is the finger; Escape or Backspace is the back key.\n";
 }
 

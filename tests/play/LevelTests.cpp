@@ -4,6 +4,10 @@
 #include "play/CGuaiShouNode.h"
 #include "play/RoleNode.h"
 
+#include <set>
+
+#include "engine/audio/SilentAudioBackend.h"
+
 using namespace playtest;
 
 namespace {
@@ -611,4 +615,35 @@ TEST(Targets, ThreeColourTargetsLandInTheirSlotsAndOnlyTheirColoursCount) {
     for (int c : colours) PlayServices::saveNum(NUM_AIM_COLOR1 + c - 1, 0);
     h.layer()->updateAim();
     EXPECT_EQ(h.layer()->getEndState(), 1);
+}
+
+TEST(Turn, TheComboDecidesTheSoundsAndThePraiseWordOfATurn) {
+    // combo 1: nothing; 2: the combo sound only; 3-4 good; 5-6 cool; 7+ perfect.
+    auto expected = [](int combo) -> std::string {
+        if (combo >= 7) return "music/perfect.ogg";
+        if (combo >= 5) return "music/cool.ogg";
+        if (combo >= 3) return "music/good.ogg";
+        return "";
+    };
+    std::set<int> seen;
+    for (unsigned seed = 1; seed <= 8 && seen.size() < 3; ++seed) {
+        LevelHarness h;
+        play(h, 13, seed);
+        auto* audio = eng::AudioEngine::getInstance()->useSilentBackend();
+        for (int n = 0; n < 6 && h.layer()->getEndState() == 0 && !h.reviveWaiting(); ++n) {
+            audio->clearRequests();
+            h.swap(firstOf(h, true));
+            h.frames(2);
+            ASSERT_TRUE(h.settle());
+            h.frames(120);  // the praise word comes at the end of the cascade
+            const int combo = h.num(NUM_COMBO);
+            const auto played = audio->playedEffects();
+            auto has = [&](const std::string& f) { return std::find(played.begin(), played.end(), f) != played.end(); };
+            EXPECT_EQ(has("music/combo.ogg"), combo >= 2) << "combo " << combo;
+            for (const char* word : {"music/good.ogg", "music/cool.ogg", "music/perfect.ogg"})
+                EXPECT_EQ(has(word), expected(combo) == word) << "combo " << combo << " " << word;
+            seen.insert(std::min(combo, 3));
+        }
+    }
+    EXPECT_GE(seen.size(), 2u);  // at least two kinds of turn were seen
 }

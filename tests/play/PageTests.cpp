@@ -5,6 +5,7 @@
 #include "pages/CTeachLayer.h"
 #include "pages/LevelDialogs.h"
 #include "pages/ResultPages.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "ui/CSceneManager.h"
 
 using namespace playtest;
@@ -182,4 +183,48 @@ TEST(Page, AWonLevelShowsTheBannerThenTheWinPageAndFullLivesStayFull) {
     for (int i = 0; i < 60 * 5 && !h.top<WinPage>(); ++i) h.frames(1);
     ASSERT_NE(h.top<WinPage>(), nullptr);
     EXPECT_EQ(PlayServices::user(UD_LIFE), 5);
+}
+
+TEST(Page, TheUltimateButtonStartsTheSkillWhenTheBottleIsFull) {
+    LevelHarness h;
+    playOnPage(h, 13);
+    // The pack's form lays the hammer button over the right part of block
+    // 22; its left edge is the ultimate button's alone.
+    const eng::Vec2 at = h.blockCentre(22) - eng::Vec2(30, 0);
+    ASSERT_EQ(h.mainPage()->getTouchedBlock(at), 22) << at.x << "," << at.y;
+    auto press22 = [&] {
+        h.touchDown(at);
+        h.touchUp(at);
+    };
+    press22();
+    EXPECT_FALSE(h.layer()->isRage());
+    EXPECT_NE(h.top<IsWatchVideo>(), nullptr);  // not full: the video offer
+    h.top<IsWatchVideo>()->removeFromParent();
+    h.frames(2);
+    PlayServices::saveNum(NUM_ENERGY, PlayContext::effectiveEnergyMax());
+    press22();
+    EXPECT_TRUE(h.layer()->isRage());
+}
+
+TEST(Page, TheBackKeyPausesOnlyAnIdleLevelOutsideATutorial) {
+    LevelHarness h;
+    playOnPage(h, 13);
+    auto* keys = eng::Director::getInstance()->getKeypadDispatcher();
+    h.swap(clearingMove(h));
+    h.frames(3);
+    keys->dispatchBack();  // a cascade is running
+    EXPECT_EQ(h.top<PausePage>(), nullptr);
+    ASSERT_TRUE(h.settle());
+    keys->dispatchBack();
+    ASSERT_NE(h.top<PausePage>(), nullptr);
+    h.frames(30);
+    keys->dispatchBack();  // the pause page's own back closes it
+    h.frames(2);
+    EXPECT_EQ(h.top<PausePage>(), nullptr);
+    EXPECT_EQ(CSceneManager::sharedSceneManager()->m_eCurSceneTag, SCENE_GAME);
+
+    LevelHarness t;
+    playOnPage(t, 6, false);  // tutorial pending
+    eng::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+    EXPECT_EQ(t.top<PausePage>(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "LevelHarness.h"
+#include "pages/ResultPages.h"
 #include "engine/base/Random.h"
 
 using namespace playtest;
@@ -41,16 +42,28 @@ struct Turn {
 }  // namespace
 
 class Soak : public ::testing::TestWithParam<int> {};
+class SoakOnPage : public ::testing::TestWithParam<int> {};
 
-TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
-    const int level = GetParam();
+namespace {
+void soak(int level, bool onPage, unsigned defaultSeeds);
+}
+
+TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) { soak(GetParam(), false, 30u); }
+
+// The same through the in-level page: its touch handling, its buttons and
+// the revive page in the way of the board.
+TEST_P(SoakOnPage, RandomPlayThroughThePageNeverSticks) { soak(GetParam(), true, 4u); }
+
+namespace {
+void soak(int level, bool onPage, unsigned defaultSeeds) {
     const int movesPerRun = soakMoves();
     int totalMoves = 0, wins = 0, losses = 0;
     const unsigned firstSeed = std::getenv("TILEGAME_SOAK_SEED") ? unsigned(std::atoi(std::getenv("TILEGAME_SOAK_SEED"))) : 1u;
-    const unsigned seeds = std::getenv("TILEGAME_SOAK_SEEDS") ? unsigned(std::max(1, std::atoi(std::getenv("TILEGAME_SOAK_SEEDS")))) : 30u;
+    const unsigned seeds = std::getenv("TILEGAME_SOAK_SEEDS") ? unsigned(std::max(1, std::atoi(std::getenv("TILEGAME_SOAK_SEEDS")))) : defaultSeeds;
     const unsigned lastSeed = std::getenv("TILEGAME_SOAK_SEED") ? firstSeed : seeds;
     for (unsigned seed = firstSeed; seed <= lastSeed; ++seed) {
         LevelHarness h;
+        h.withPage = onPage;
         Dice dice(seed * 31 + unsigned(level));
         h.start(level, seed, [&] {
             // Some runs open with every pre-level item.
@@ -65,7 +78,20 @@ TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
             if (h.reviveWaiting()) {
                 if (revives++ < 1) {
                     const int before = h.num(NUM_MOVES);
-                    h.layer()->fuhuo();
+                    if (onPage) {
+                        // The revive page's item button, as a player would.
+                        PlayServices::saveUser(UD_TOOL_BASE + 4, 1);
+                        for (int i = 0; i < 120 && !h.top<KITE_GAME_LIB::FuhuoPage>(); ++i) h.frames(1);
+                        KITE_GAME_LIB::FuhuoPage* revive = h.top<KITE_GAME_LIB::FuhuoPage>();
+                        ASSERT_NE(revive, nullptr) << "level " << level << ": no revive page";
+                        h.frames(30);
+                        revive->setTouchArea(1, 3);  // it offers the item it was shown with
+                        h.touchDown(h.blockCentreOf(revive, 3));
+                        h.touchUp(h.blockCentreOf(revive, 3));
+                        ASSERT_FALSE(h.reviveWaiting()) << "level " << level << ": the item button did not revive";
+                    } else {
+                        h.layer()->fuhuo();
+                    }
                     ASSERT_TRUE(h.settle()) << "revive did not settle";
                     h.frames(70);  // the five moves come one by one
                     ASSERT_EQ(h.num(NUM_MOVES), before + 5);
@@ -121,7 +147,7 @@ TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
                 // The win runs to its result on its own.
                 ASSERT_TRUE(h.finish()) << "level " << level << " seed " << seed
                                         << ": the win never reached its result;" << h.describeBusy();
-                ASSERT_EQ(h.page()->completePages, 1);
+                if (!onPage) ASSERT_EQ(h.page()->completePages, 1);
                 ++wins;
                 break;
             }
@@ -135,12 +161,14 @@ TEST_P(Soak, RandomPlayNeverSticksAndKeepsTheBoardConsistent) {
         }
     }
     std::printf("level %d: %d moves, %d wins, %d losses\n", level, totalMoves, wins, losses);
-    RecordProperty("moves", totalMoves);
-    RecordProperty("wins", wins);
-    RecordProperty("losses", losses);
+    ::testing::Test::RecordProperty("moves", totalMoves);
+    ::testing::Test::RecordProperty("wins", wins);
+    ::testing::Test::RecordProperty("losses", losses);
 }
+}  // namespace
 
 INSTANTIATE_TEST_SUITE_P(StarterPack, Soak, ::testing::Range(1, 18));
+INSTANTIATE_TEST_SUITE_P(StarterPack, SoakOnPage, ::testing::Range(1, 18));
 
 // Every level of the pack can be won and can be lost.
 class EveryLevel : public ::testing::TestWithParam<int> {};

@@ -268,3 +268,57 @@ TEST(RenderBackend, OffscreenSpansMatchWhatSdlDrawsOnAWindow) {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+TEST(RenderBackend, MagnifiedTexturesAreSmoothUnlessTheyAskForNearestTexels) {
+    // A black|white texture of 2 x 1 texels stretched over 40 x 20 pixels:
+    // smooth by default (a ramp across the middle, as SDL scales), hard with
+    // nearest texels.
+    Texture2D* tex = rt::newTexture(
+        rt::makeImage(2, 1, [](int x, int) { return x == 0 ? Color4B(0, 0, 0, 255) : Color4B(255, 255, 255, 255); }));
+    OffscreenRenderer r(72, 128);
+    r.setDesignSize(Size(72, 128));
+    auto grey = [&](int x) {
+        r.beginFrame(Color4B(255, 0, 0, 255));
+        quad(r, tex, Rect(10, 10, 40, 20), Color4B(255, 255, 255, 255), BlendFunc::alphaNonPremultiplied());
+        r.endFrame();
+        return int(rt::grab(r).at(x, 20).g);
+    };
+    EXPECT_LT(grey(11), 20);
+    EXPECT_GT(grey(48), 235);
+    const int leftOfMiddle = grey(27), rightOfMiddle = grey(32);
+    EXPECT_GT(leftOfMiddle, 40);
+    EXPECT_LT(rightOfMiddle, 215);
+    EXPECT_LT(leftOfMiddle, rightOfMiddle);
+    tex->setAliasTexParameters();
+    EXPECT_EQ(grey(27), 0);
+    EXPECT_EQ(grey(32), 255);
+    tex->release();
+}
+
+TEST(RenderBackend, QuadsFarOffTheTargetHugeOrFlatTouchOnlyTheClip) {
+    // Quads the span filler must keep inside the target and the clip: one
+    // far larger than the target, one far away, flat ones, one turned.
+    Texture2D* tex = rt::newTexture(rt::solidImage(4, 4, Color4B(0, 255, 0, 255)));
+    tex->setAliasTexParameters();
+    OffscreenRenderer r(64, 64);
+    r.setDesignSize(Size(64, 64));
+    const Color4B tint(255, 255, 255, 254);  // tinted: drawn by the spans, not SDL's blit
+    r.beginFrame(Color4B(0, 0, 0, 255));
+    r.setClipRect(Rect(16, 16, 32, 32));
+    const Rect rects[] = {Rect(-1e5f, -1e5f, 2e5f, 2e5f), Rect(5e4f, 5e4f, 10, 10), Rect(10, 10, 0, 30),
+                          Rect(10, 10, 30, 0), Rect(-3e4f, 20, 1e-3f, 1e4f)};
+    for (const Rect& d : rects) quad(r, tex, d, tint, BlendFunc::alphaNonPremultiplied());
+    r.endFrame();
+    rt::Frame f = rt::grab(r);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool inClip = x >= 16 && x < 48 && y >= 16 && y < 48;
+            const bool green = rt::near(f.at(x, y), Color4B(0, 254, 0, 255));
+            inside += inClip && green;
+            outside += !inClip && !rt::near(f.at(x, y), Color4B(0, 0, 0, 255));
+        }
+    EXPECT_EQ(inside, 32 * 32);
+    EXPECT_EQ(outside, 0);
+    tex->release();
+}
