@@ -70,7 +70,7 @@ def curve(level):
     ten the level after the boss is a breather, the boss a peak.
     """
     t = (level - FIRST_GENERATED) / (120.0 - FIRST_GENERATED)
-    p = 0.97 - 0.45 * t
+    p = 0.97 - 0.52 * t
     pos = level % 10
     if pos == 0:
         p -= 0.10
@@ -80,7 +80,7 @@ def curve(level):
         p += 0.03 - 0.01 * (pos - 2)
     if level in TUTORIALS:
         p = max(p, 0.92)
-    return min(0.99, max(0.40, p))
+    return min(0.99, max(0.35, p))
 
 
 def read_table(path):
