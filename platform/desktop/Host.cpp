@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include "ScenarioHost.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -114,6 +116,13 @@ bool Host::init() {
     // After the launch: loading the static data seeds the random source from
     // the clock, and a seed asked for on the command line must win.
     if (_options.hasSeed) eng::Random::getInstance()->seed(_options.seed);
+    if (_options.level > 0) {
+        std::string why;
+        if (!openLevelFromCommandLine(_options.level, why)) {
+            eng::logLevel(eng::LogLevel::Error, "--level %d: %s", _options.level, why.c_str());
+            return false;
+        }
+    }
     _lastCounter = SDL_GetPerformanceCounter();
     return true;
 }

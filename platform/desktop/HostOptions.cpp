@@ -78,6 +78,14 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, st
                 return false;
             }
             out.hasTime = true;
+        } else if (a == "--level") {
+            long n = 0;
+            if (!value(v)) return false;
+            if (!parseLong(v, n) || n < 1 || n > 9999) {
+                error = "--level needs a level number from 1 to 9999, not \"" + v + "\"";
+                return false;
+            }
+            out.level = int(n);
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -96,6 +104,7 @@ std::string hostUsage(const std::string& program) {
            "                     (default: $XDG_DATA_HOME/tilegame or ~/.local/share/tilegame)\n"
            "  --seed N           seed of the random source\n"
            "  --time SECONDS     headless clock start, seconds since 1970 (default: now)\n"
+           "  --level N          start straight into level N (as its start button would)\n"
            "  --help             this text\n"
            "Scenarios and the play bot (headless; see docs/scenario.md):\n"
            "  --script FILE      run a scenario script (- reads standard input)\n"

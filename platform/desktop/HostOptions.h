@@ -15,6 +15,7 @@ struct HostOptions {
     uint32_t seed = 0;
     bool hasTime = false;
     double time = 0.0;  // headless clock start, seconds since the epoch
+    int level = 0;  // above 0: start straight into this level of the pack
     bool help = false;
 };
 

@@ -30,3 +30,5 @@ bool runScenarioIfRequested(int argc, char** argv, int& exitCode) {
     exitCode = scenario::runCommandLine(options, game, std::cin, std::cout, std::cerr);
     return true;
 }
+
+bool openLevelFromCommandLine(int level, std::string& reason) { return scenario::openLevelPage(level, reason); }

@@ -6,11 +6,17 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "Host.h"
 #include "HostOptions.h"
 #include "app/AppDelegate.h"
+#include "board/CGameRect.h"
+#include "play/CGameLayer.h"
+#include "player/CProtectNum.h"
+#include "player/eNumTag.h"
+#include "ui/CSceneManager.h"
 #include "app/AppEntry.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
@@ -295,6 +301,75 @@ TEST(WindowHost, SdlEventsBecomeTouchesBackKeyAndLifeCycle) {
     EXPECT_FALSE(host.step());
     d->getTouchDispatcher()->removeDelegate(&recorder);
     d->getKeypadDispatcher()->removeBackListener(&recorder);
+    host.shutdown();
+    std::filesystem::remove_all(data);
+}
+
+TEST(WindowHost, LevelOptionOpensTheLevelAndAMouseDragSwapsPieces) {
+    // --level 1 in a real window (SDL's dummy video driver here, an X server
+    // under xvfb-run): the drag is pushed as SDL mouse events, so it takes
+    // the same way as a designer's mouse.
+    auto data = std::filesystem::temp_directory_path() / ("host_level_" + std::to_string(::getpid()));
+    HostOptions o;
+    o.data = data.string();
+    o.assets = TILEGAME_TEST_ASSETS;
+    o.level = 1;
+    const char* shot = std::getenv("TILEGAME_HOST_SHOT");  // a picture of the board after the swap
+    if (shot) o.screenshot = shot;
+    Host host(o);
+    ASSERT_TRUE(host.init());
+    CProtectNum* counters = CProtectNum::sharedProtectNum();
+    EXPECT_EQ(counters->GetNum(NUM_LEVEL), 1);
+    auto layer = [] { return CSceneManager::sharedSceneManager()->m_pGameLayer; };
+    ASSERT_NE(layer(), nullptr);
+    // The ready-go animation runs in real time in a window: up to 10 s.
+    for (int f = 0; f < 600 && !(CGameLayer::m_bIsCanTouch && layer()->getPhase() == 0); ++f) ASSERT_TRUE(host.step());
+    ASSERT_TRUE(CGameLayer::m_bIsCanTouch);
+    const int moves = counters->GetNum(NUM_MOVES);
+    ASSERT_GT(moves, 0);
+
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const Uint32 id = SDL_GetWindowID(window);
+    auto toWindow = [&](Vec2 p) {
+        return std::make_pair(int(p.x * ww / Host::kDesignWidth), int((Host::kDesignHeight - p.y) * wh / Host::kDesignHeight));
+    };
+    // Level 1's tutorial swap: the piece of cell (2, 4) down onto (3, 4) makes a row.
+    const auto from = toWindow(CGameRect::centreOf(2, 4));
+    const auto to = toWindow(CGameRect::centreOf(3, 4));
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = from.first;
+    e.button.y = from.second;
+    push(e);
+    host.step();
+    e = SDL_Event{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = to.first;
+    e.motion.y = to.second;
+    push(e);
+    host.step();
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = to.first;
+    e.button.y = to.second;
+    push(e);
+    // The swap makes a match, so it costs one move.
+    for (int f = 0; f < 120 && counters->GetNum(NUM_MOVES) == moves; ++f) host.step();
+    EXPECT_EQ(counters->GetNum(NUM_MOVES), moves - 1);
+    if (shot) {
+        for (int f = 0; f < 60; ++f) host.step();
+        host.screenshot(shot);
+    }
     host.shutdown();
     std::filesystem::remove_all(data);
 }

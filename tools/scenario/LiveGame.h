@@ -17,6 +17,13 @@ class OffscreenRenderer;
 
 namespace scenario {
 
+// Starts level N of the loaded pack as the level start dialog's start button
+// would (level counter, level data, no pre-level items, the in-level page in
+// place of whatever is shown). Used by the `level` command and by the host's
+// --level. False with the reason when the game has no page layer yet or the
+// pack has no such level.
+bool openLevelPage(int level, std::string& reason);
+
 class LiveGame : public GameDriver {
 public:
     // assets: the content pack; data: the writable directory, or empty for a

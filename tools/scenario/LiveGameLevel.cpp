@@ -104,8 +104,7 @@ bool checkMapString(const std::string& map, std::string& reason) {
 }
 
 bool LiveGame::startLevel(int level, std::string& reason) {
-    KITE_GAME_LIB::UILayer* root = KITE_GAME_LIB::UILayer::getCurrent();
-    if (!root || !root->getPageContainer()) {
+    if (!KITE_GAME_LIB::UILayer::getCurrent() || !KITE_GAME_LIB::UILayer::getCurrent()->getPageContainer()) {
         reason = "the game has no page layer";
         return false;
     }
@@ -113,6 +112,15 @@ bool LiveGame::startLevel(int level, std::string& reason) {
     if (!m_custom.empty()) {
         Table::freeData(kTableLevelMap);
         Table::freeData(kTableLevelSettings);
+    }
+    return openLevelPage(level, reason);
+}
+
+bool openLevelPage(int level, std::string& reason) {
+    KITE_GAME_LIB::UILayer* root = KITE_GAME_LIB::UILayer::getCurrent();
+    if (!root || !root->getPageContainer()) {
+        reason = "the game has no page layer";
+        return false;
     }
     CProtectNum::sharedProtectNum()->SaveNum(NUM_LEVEL, level);
     CFileManager* files = CFileManager::sharedFileManager();
