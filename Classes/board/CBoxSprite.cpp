@@ -917,22 +917,20 @@ void CBoxSprite::huisesiwang(int colour) {
 
 // ---- rage look ----
 
+// The piece keeps its object and only changes its tile: the play layer's
+// selection, hints and flights hold plain pointers to pieces, and the rage
+// look is switched while the player may still be touching the board.
 static void replaceLook(CBoxSprite* piece, int code) {
     if (piece->m_nStyle >= 2 || !isPlainColour(piece->m_nValue) || piece->isRemoved()) return;
     piece->m_bBusy = true;
     piece->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.f, 0.1f), eng::CallFunc::create([piece, code]() {
-        CGameMap* map = CDataCenter::sharedDataCenter()->m_pGameMap;
-        CGameRect* cell = map ? map->getRect(piece->m_nRow, piece->m_nCol) : nullptr;
+        piece->m_bBusy = false;
+        if (piece->isRemoved()) return;
         const int colour = piece->m_nValue;
-        if (cell && cell->getBoxSprite(LAYER_BOX) == piece) {
-            cell->setBoxSpriteNull(LAYER_BOX);
-            if (CBoxSprite* fresh = CGameRect::createElement(LAYER_BOX, code, piece->m_nRow, piece->m_nCol)) {
-                fresh->m_nValue = colour;
-                cell->setBoxSprite(fresh);
-            }
-        }
-        piece->removeElement();
-        if (map) map->updateBoxArr();
+        piece->setCode(code);
+        piece->m_nValue = colour;
+        piece->runAction(eng::ScaleTo::create(0.2f, 1.f, 1.f));
+        if (CGameMap* map = CDataCenter::sharedDataCenter()->m_pGameMap) map->updateBoxArr();
     })));
 }
 

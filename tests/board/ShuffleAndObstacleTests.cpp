@@ -178,15 +178,21 @@ TEST_F(ObstacleTest, TheRageLookChangesOrdinaryPiecesOnly) {
     build({"1 2 3", "4 5 6"});
     makeSpecial(2, 2, BOX_STYLE_ZHADAN);
     CBoxSprite* special = piece(2, 2);
+    // The same objects stay on the board: the play layer holds plain pointers
+    // to its selected pieces across the switch.
+    CBoxSprite* plain = piece(1, 1);
     map->changeBoanu();
     settle();
     EXPECT_EQ(piece(2, 2), special);
+    EXPECT_EQ(piece(1, 1), plain);
+    EXPECT_FALSE(plain->m_bBusy);
     EXPECT_EQ(piece(1, 1)->getTile().origin.x, (1 + 9 - 1) * 80.f);
     EXPECT_EQ(piece(1, 3)->m_nValue, 3);
     EXPECT_EQ(map->m_boxArr[1][3], 3);
     map->changeputong();
     settle();
     EXPECT_EQ(piece(2, 2), special);
+    EXPECT_EQ(piece(1, 1), plain);
     EXPECT_EQ(piece(1, 1)->getTile().origin.x, 0.f);
     expectConsistent();
 }

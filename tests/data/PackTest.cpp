@@ -109,17 +109,31 @@ TEST_F(Pack, FormsPutTheTutorialTargetsUnderTheirTouchAreas) {
     auto in = datatest::stream(asset("uiform.bin"), "uiform.bin");
     UIData* ui = UIData::getInstance();
     ASSERT_TRUE(ui->read(in));
-    // In-level bottom bar: the rectangles the tutorial gates allow are the buttons.
+    // In-level bottom bar: each button lies inside the rectangle its tutorial
+    // gate lets through (so a tap anywhere on it passes the gate), the hand
+    // points are on their buttons, and no two buttons overlap (an overlap
+    // hands the touch to whichever block is asked first).
     const struct { int block; float x0, x1, y0, y1; } buttons[] = {
         {12, 40, 135, 0, 95}, {13, 175, 270, 0, 95}, {14, 310, 405, 0, 95}, {15, 405, 500, 0, 95},
         {16, 540, 635, 0, 95}, {22, 10, 94, 10, 102}};
     for (const auto& b : buttons) {
-        // The gate's rectangle lies inside the button, which is at most a point larger.
         const eng::Rect r = ui->getBlockRectOpenGL(10, b.block);
-        EXPECT_TRUE(r.containsPoint(eng::Vec2(b.x0, b.y0)) && r.containsPoint(eng::Vec2(b.x1, b.y1))) << "block " << b.block;
-        EXPECT_LE(r.size.width, b.x1 - b.x0 + 1) << "block " << b.block;
-        EXPECT_LE(r.size.height, b.y1 - b.y0 + 1) << "block " << b.block;
+        EXPECT_GE(r.minX(), b.x0 - 1) << "block " << b.block;
+        EXPECT_LE(r.maxX(), b.x1 + 1) << "block " << b.block;
+        EXPECT_GE(r.minY(), b.y0 - 1) << "block " << b.block;
+        EXPECT_LE(r.maxY(), b.y1 + 1) << "block " << b.block;
+        EXPECT_GE(r.size.width * r.size.height, 0.5f * (b.x1 - b.x0) * (b.y1 - b.y0)) << "block " << b.block;
+        for (const auto& o : buttons) {
+            if (o.block <= b.block) continue;
+            const eng::Rect q = ui->getBlockRectOpenGL(10, o.block);
+            const bool apart = r.maxX() <= q.minX() || q.maxX() <= r.minX() || r.maxY() <= q.minY() ||
+                               q.maxY() <= r.minY();
+            EXPECT_TRUE(apart) << "blocks " << b.block << " and " << o.block << " overlap";
+        }
     }
+    const struct { int block; float x, y; } hands[] = {{12, 135, 55}, {13, 210, 50}, {14, 345, 50}};
+    for (const auto& h : hands)
+        EXPECT_TRUE(ui->getBlockRectOpenGL(10, h.block).containsPoint(eng::Vec2(h.x, h.y))) << "block " << h.block;
     // Level start dialog: the hand points of the item tutorials are on the items and the start button.
     const struct { int block; float x, y; } points[] = {{17, 158, 358}, {18, 313, 358}, {19, 540, 358}, {2, 343, 243}};
     for (const auto& p : points)

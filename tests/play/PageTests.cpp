@@ -6,6 +6,7 @@
 #include "pages/LevelDialogs.h"
 #include "pages/ResultPages.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "models/UIData.h"
 #include "ui/CSceneManager.h"
 
 using namespace playtest;
@@ -188,10 +189,16 @@ TEST(Page, AWonLevelShowsTheBannerThenTheWinPageAndFullLivesStayFull) {
 TEST(Page, TheUltimateButtonStartsTheSkillWhenTheBottleIsFull) {
     LevelHarness h;
     playOnPage(h, 13);
-    // The pack's form lays the hammer button over the right part of block
-    // 22; its left edge is the ultimate button's alone.
-    const eng::Vec2 at = h.blockCentre(22) - eng::Vec2(30, 0);
-    ASSERT_EQ(h.mainPage()->getTouchedBlock(at), 22) << at.x << "," << at.y;
+    // Every button open on level 13 gets the touches on its whole rectangle
+    // (corners a point inside): none lies under another.
+    for (int block : {12, 15, 16, 22}) {
+        const eng::Vec2 c = h.blockCentre(block);
+        const eng::Rect r = UIData::getInstance()->getBlockRectOpenGL(10, block);
+        for (eng::Vec2 p : {c, eng::Vec2(r.minX() + 1, r.minY() + 1), eng::Vec2(r.maxX() - 1, r.maxY() - 1),
+                            eng::Vec2(r.minX() + 1, r.maxY() - 1), eng::Vec2(r.maxX() - 1, r.minY() + 1)})
+            EXPECT_EQ(h.mainPage()->getTouchedBlock(p), block) << p.x << "," << p.y;
+    }
+    const eng::Vec2 at = h.blockCentre(22);
     auto press22 = [&] {
         h.touchDown(at);
         h.touchUp(at);

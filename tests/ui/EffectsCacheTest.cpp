@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "models/DataCache.h"
@@ -127,4 +128,29 @@ TEST_F(EffectsCacheTest, GlowHoldsOneLoopingAnimationAtItsScale) {
     EXPECT_TRUE(sp->getAnimation()->getCurrent(0)->loop);
     EXPECT_EQ(sp->getAnimation()->getCurrent(0)->animation->name, "color3");
     EXPECT_EQ(SpArmature::create("Boom", "nosuchanimation", 1.f), nullptr);
+}
+
+TEST_F(EffectsCacheTest, EveryBossStateShowsTheBoss) {
+    // The boss stays on screen through idle, attack, hurt, stun and (until
+    // its end) death: each of its animations keeps the body slot shown.
+    const struct { const char* name; bool loop; float showUntil; } states[] = {
+        {"zhengchang", true, 2.f}, {"gongji", false, 0.8f}, {"shoushang", false, 0.6f},
+        {"yun", true, 2.f}, {"siwang", false, 0.5f}};
+    for (const auto& s : states) {
+        eng::SkeletonAnimation* fx = createSpineEffect("dahuilang", s.name, s.loop);
+        ASSERT_NE(fx, nullptr) << s.name;
+        scene->addChild(fx);
+        const eng::SkeletonData* data = fx->getSkeletonData();
+        int body = -1;
+        for (size_t i = 0; i < data->slots.size(); ++i)
+            if (data->slots[i].name == "body") body = static_cast<int>(i);
+        ASSERT_GE(body, 0);
+        ASSERT_NE(data->slots[body].region, nullptr);
+        EXPECT_GE(data->slots[body].region->width, 200) << "the boss is drawn large";
+        for (float t = 0.f; t < s.showUntil; t += 0.1f) {
+            fx->update(0.1f);
+            EXPECT_GT(fx->getPose().slots[body].a, 0.5f) << s.name << " at " << t << " s";
+        }
+        fx->removeFromParent();
+    }
 }

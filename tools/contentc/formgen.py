@@ -58,17 +58,24 @@ form(7, 10, note="level won: 2-4 stars, 5 score, 6 next, 7 best, 8 replay, 9 tit
 form(8, 8, note="settings: 2/3 sound on/off, 4/5 music on/off, 7 close", special={2: gl(240, 760, 140, 100), 3: gl(240, 760, 140, 100), 4: gl(480, 760, 140, 100), 5: gl(480, 760, 140, 100), 6: gl(360, 600, 300, 50), 7: gl(625, 985, 70, 70)})
 form(9, 8, note="star rewards: 2 badge, 3 close, 4 meter, 5 claim, 6 claimed, 7 text", special={2: gl(360, 820, 160, 160), 3: gl(625, 985, 70, 70), 4: gl(360, 640, 400, 40), 5: gl(360, 460, 240, 90), 6: gl(360, 460, 240, 90), 7: gl(360, 550, 500, 50)})
 # In-level page: block 1 holds the level layer with its origin at the bottom
-# left of the screen; the bottom bar matches the tutorial's touch rectangles.
-boosters = {12: 40, 13: 175, 14: 310, 15: 405, 16: 540}
+# left of the screen. Each button of the bottom bar lies inside the rectangle
+# its tutorial step lets through (ultimate x 10-94 y 10-102, hammer x 40-135,
+# reshuffle 175-270, wand 310-405, free swap 405-500, extra moves 540-635;
+# y 0-95), and no two buttons overlap: the ultimate and the hammer share the
+# overlap of their rectangles, the wand gives up its last pixels to the free
+# swap. The 128 x 64 button pictures (and the ultimate's 60 x 160 energy
+# bottle) are scaled into their blocks.
+bar = {12: (66, 70, 54, 54), 13: (175, 95, 72, 72), 14: (310, 92, 72, 72), 15: (405, 95, 72, 72),
+       16: (540, 95, 72, 72)}  # block: left, width, x and y scale in percent
 lev = {1: dict(x=0, y=1280, w=0, h=0), 9: gl(560, 1180, 300, 120), 10: gl(50, 1230, 80, 80),
-       11: gl(360, 1240, 220, 60), 22: gl(52, 56, 84, 92), 29: gl(360, 1130, 400, 40),
+       11: gl(360, 1240, 220, 60), 22: dict(x=10, y=H - 102, w=54, h=92, sx=42, sy=57), 29: gl(360, 1130, 400, 40),
        30: gl(360, 1130, 200, 40), 31: gl(200, 1180, 140, 140)}
-for b, x in boosters.items():
-    lev[b] = dict(x=x, y=H - 96, w=95, h=96)  # even height: the rectangle starts at y 0 exactly
-    lev[b + 11] = dict(x=x + 60, y=H - 96, w=35, h=36)  # 23-27: stock numbers
-lock = {36: 540, 37: 40, 38: 175, 39: 310, 40: 405}
-for b, x in lock.items():
-    lev[b] = dict(x=x, y=H - 96, w=95, h=96)
+for b, (x, w, sx, sy) in bar.items():
+    lev[b] = dict(x=x, y=H - 96, w=w, h=96, sx=sx, sy=sy)  # even height: the rectangle starts at y 0 exactly
+    lev[b + 11] = dict(x=x + w - 35, y=H - 96, w=35, h=36)  # 23-27: stock numbers
+lock = {36: 16, 37: 12, 38: 13, 39: 14, 40: 15}  # locked picture: the booster block it covers
+for b, over in lock.items():
+    lev[b] = dict(lev[over])
 form(10, 41, full=True, note="in-level page", special=lev)
 form(11, 11, full=True, note="title: 1 play, 3 loading text, 5 rating, 6-10 decorations", special={
      1: gl(360, 420, 300, 110), 2: gl(120, 120, 100, 100), 3: dict(gl(360, 300, 400, 60), hidden=1),
@@ -128,6 +135,7 @@ for n in sorted(forms):
     for b in range(max(blocks) + 1):
         r = blocks.get(b, dict(x=0, y=0, w=0, h=0))
         look = looks.get(n, {}).get(b)
-        out.append("block %d x=%d y=%d w=%d h=%d%s%s" % (b, r["x"], r["y"], r["w"], r["h"], " hidden=1" if r.get("hidden") else "",
-                                                   " look=" + look if look else ""))
+        scale = "".join(" %s=%d" % (k, r[k]) for k in ("sx", "sy") if k in r)
+        out.append("block %d x=%d y=%d w=%d h=%d%s%s%s" % (b, r["x"], r["y"], r["w"], r["h"], scale,
+                                                     " hidden=1" if r.get("hidden") else "", " look=" + look if look else ""))
 open(sys.argv[1] if len(sys.argv) > 1 else 'content/data/uiform.txt', 'w').write("\n".join(out) + "\n")

@@ -219,6 +219,109 @@ void symbol(cairo_t* cr, int kind, double cx, double cy, double s) {
 }
 }  // namespace
 
+Bytes bossPage() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 512, 512);
+    cairo_t* cr = cairo_create(s);
+
+    cairo_pattern_t* g = cairo_pattern_create_radial(64, 64, 0, 64, 64, 62);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.4, 1, 0.55, 0.3, 0.8);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.55, 0.3, 0);
+    cairo_set_source(cr, g);
+    cairo_rectangle(cr, 0, 0, 128, 128);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+
+    cairo_set_line_width(cr, 10);
+    cairo_set_source_rgba(cr, 1, 0.9, 0.5, 0.95);
+    cairo_arc(cr, 192, 64, 50, 0, 2 * M_PI);
+    cairo_stroke(cr);
+
+    star(cr, 320, 66, 58, 24, 5);
+    cairo_set_source_rgb(cr, 1, 0.92, 0.35);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.6, 0.35, 0.05);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+
+    // body: a grey wolf's head in a pale rim, dark-outlined so it stands out
+    // on the night sky behind the board
+    const double cx = 120, cy = 128 + 132;
+    auto ear = [&](double dir) {
+        cairo_move_to(cr, cx + dir * 30, cy - 70);
+        cairo_line_to(cr, cx + dir * 88, cy - 118);
+        cairo_line_to(cr, cx + dir * 86, cy - 30);
+        cairo_close_path(cr);
+    };
+    for (double dir : {-1.0, 1.0}) {
+        ear(dir);
+        cairo_set_source_rgb(cr, 0.42, 0.42, 0.48);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+    }
+    cairo_arc(cr, cx, cy, 88, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 1, 0.93, 0.6);
+    cairo_set_line_width(cr, 14);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 0.55, 0.55, 0.62);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    // muzzle
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy + 38);
+    cairo_scale(cr, 1.0, 0.7);
+    cairo_arc(cr, 0, 0, 52, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_set_source_rgb(cr, 0.86, 0.86, 0.9);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    // eyes under angry brows
+    for (double dir : {-1.0, 1.0}) {
+        cairo_arc(cr, cx + dir * 36, cy - 22, 16, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 1, 0.85, 0.1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_arc(cr, cx + dir * 33, cy - 20, 7, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_move_to(cr, cx + dir * 14, cy - 38);
+        cairo_line_to(cr, cx + dir * 58, cy - 52);
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+    }
+    // nose, mouth and fangs
+    cairo_arc(cr, cx, cy + 18, 12, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - 34, cy + 48);
+    cairo_curve_to(cr, cx - 12, cy + 62, cx + 12, cy + 62, cx + 34, cy + 48);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    for (double dir : {-1.0, 1.0}) {
+        cairo_move_to(cr, cx + dir * 26, cy + 52);
+        cairo_line_to(cr, cx + dir * 18, cy + 74);
+        cairo_line_to(cr, cx + dir * 12, cy + 56);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+
+    cairo_destroy(cr);
+    Bytes png = toPng(s);
+    cairo_surface_destroy(s);
+    return png;
+}
+
 Bytes uiSheet(Rgb base) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 512, 512);
     cairo_t* cr = cairo_create(s);

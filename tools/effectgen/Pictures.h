@@ -17,6 +17,10 @@ Bytes digitStrip(int cellW, int cellH, int advance, Rgb fill, Rgb outline);
 // (64 × 64 each along the top), body (128 × 128 below) and title (256 × 64 at
 // the bottom, holding `title` when not empty).
 Bytes effectPage(Rgb tint, const std::string& title);
+// The boss's 512 × 512 atlas page: glow, ring, star, spark (128 × 128 each
+// along the top), body (a grey wolf's head, 240 × 240 below) and an empty
+// title strip.
+Bytes bossPage();
 // A soft round particle, 32 × 32.
 Bytes particleDot();
 

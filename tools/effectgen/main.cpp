@@ -39,7 +39,7 @@ void writeDigits() {
 
 // --- skeletons -------------------------------------------------------------
 
-enum Look { Burst, Loop, Idle, Title, DragDown, DragRight };
+enum Look { Burst, Loop, Idle, Title, DragDown, DragRight, BossAttack, BossHurt, BossStun, BossDie };
 
 struct Anim {
     std::string name;
@@ -93,6 +93,35 @@ std::string animJson(const Anim& a) {
             slots = "\"star\":{\"color\":[[0,\"ffffffff\"],[" + f2s(a.duration * 0.8f) + ",\"ffffffff\"],[" + d + ",\"ffffff00\"]]}";
             break;
         }
+        // The boss's looks all key its body, so it stays on screen in every
+        // state; each state moves or tints it its own way.
+        case BossAttack:
+            bones = "\"body\":{\"translate\":[[0,0,0],[" + t + ",0,-40],[" + d + ",0,0]],"
+                    "\"scale\":[[0,1,1],[" + t + ",1.25,1.2],[" + d + ",1,1]]},"
+                    "\"ring\":{\"scale\":[[0,0.3,0.3],[" + d + ",3,3]]}";
+            slots = "\"body\":{\"color\":[[0,\"ffffffff\"]]},"
+                    "\"ring\":{\"color\":[[0,\"ffffffff\"],[" + d + ",\"ffffff00\"]]}";
+            break;
+        case BossHurt: {
+            const std::string q = f2s(a.duration * 0.25f), tq = f2s(a.duration * 0.75f);
+            bones = "\"body\":{\"translate\":[[0,0,0],[" + q + ",-14,0],[" + h + ",14,0],[" + tq + ",-8,0],[" + d + ",0,0]]}";
+            slots = "\"body\":{\"color\":[[0,\"ff5050ff\"],[" + h + ",\"ffa0a0ff\"],[" + d + ",\"ffffffff\"]]}";
+            break;
+        }
+        case BossStun: {
+            const std::string q = f2s(a.duration * 0.25f), tq = f2s(a.duration * 0.75f);
+            bones = "\"body\":{\"rotate\":[[0,-8],[" + h + ",8],[" + d + ",-8]]},"
+                    "\"star\":{\"translate\":[[0,-80,200],[" + q + ",0,180],[" + h + ",80,200],[" + tq + ",0,220],[" + d + ",-80,200]],"
+                    "\"rotate\":[[0,0],[" + d + ",-360]],\"scale\":[[0,0.5,0.5]]}";
+            slots = "\"body\":{\"color\":[[0,\"c8c8ffff\"]]},\"star\":{\"color\":[[0,\"ffffffff\"]]}";
+            break;
+        }
+        case BossDie:
+            bones = "\"body\":{\"rotate\":[[0,0],[" + d + ",-90]],\"scale\":[[0,1,1],[" + d + ",0.3,0.3]]},"
+                    "\"glow\":{\"scale\":[[0,0.5,0.5],[" + d + ",3,3]]}";
+            slots = "\"body\":{\"color\":[[0,\"ffffffff\"],[" + f2s(a.duration * 0.6f) + ",\"ffffffff\"],[" + d + ",\"ffffff00\"]]},"
+                    "\"glow\":{\"color\":[[0,\"ffffffff\"],[" + d + ",\"ffffff00\"]]}";
+            break;
     }
     std::string j = "{\"name\":\"" + a.name + "\",\"duration\":" + d;
     if (a.loop) j += ",\"loop\":true";
@@ -100,10 +129,12 @@ std::string animJson(const Anim& a) {
     return j;
 }
 
-std::string skeletonJson(const std::vector<Anim>& anims) {
+// bodyY lifts the body above the node's origin (skeleton units).
+std::string skeletonJson(const std::vector<Anim>& anims, int bodyY = 0) {
     std::string j =
         "{\"bones\":[{\"name\":\"root\"},{\"name\":\"glow\",\"parent\":\"root\"},{\"name\":\"ring\",\"parent\":\"root\"},"
-        "{\"name\":\"star\",\"parent\":\"root\"},{\"name\":\"body\",\"parent\":\"root\"},{\"name\":\"title\",\"parent\":\"root\"}],"
+        "{\"name\":\"star\",\"parent\":\"root\"},{\"name\":\"body\",\"parent\":\"root\",\"y\":" + std::to_string(bodyY) + "},"
+        "{\"name\":\"title\",\"parent\":\"root\"}],"
         "\"slots\":[{\"name\":\"glow\",\"bone\":\"glow\",\"region\":\"glow\",\"color\":\"ffffff00\",\"blend\":\"additive\"},"
         "{\"name\":\"ring\",\"bone\":\"ring\",\"region\":\"ring\",\"color\":\"ffffff00\"},"
         "{\"name\":\"body\",\"bone\":\"body\",\"region\":\"body\",\"color\":\"ffffff00\"},"
@@ -118,6 +149,12 @@ std::string atlasText(const std::string& page) {
     return "# regions of " + page + "\npage " + page +
            "\nregion glow 0 0 64 64\nregion ring 64 0 64 64\nregion star 128 0 64 64\n"
            "region spark 192 0 64 64\nregion body 0 64 128 128\nregion title 0 192 256 64\n";
+}
+
+std::string bossAtlasText(const std::string& page) {
+    return "# regions of " + page + "\npage " + page +
+           "\nregion glow 0 0 128 128\nregion ring 128 0 128 128\nregion star 256 0 128 128\n"
+           "region spark 384 0 128 128\nregion body 0 128 240 240\nregion title 0 384 512 128\n";
 }
 
 Rgb tintOf(const std::string& name) {
@@ -153,8 +190,6 @@ void writeSkeletons() {
                        {"02mogu07", Idle, 1.4f, true}, {"03mogu08", Idle, 1.5f, true}, {"01mogu06", Idle, 1.3f, true},
                        {"02overlayb04", Loop, 1.2f, true}, {"01overlay01", Loop, 1.2f, true}, {"02overlay02", Loop, 1.2f, true}}},
         {"map_gift", {{"gift", Loop, 1.0f, true}, {"open", Burst, 0.8f, false}}},
-        {"dahuilang", {{"zhengchang", Idle, 1.2f, true}, {"gongji", Burst, 0.8f, false}, {"shoushang", Burst, 0.6f, false},
-                       {"siwang", Burst, 1.0f, false}, {"yun", Loop, 1.0f, true}}},
         {"monster", {{"animation", Idle, 1.0f, true}}},
         {"guanzi", {{"00stand", Idle, 1.2f, true}, {"01open", Burst, 0.4f, false}, {"02open", Burst, 0.4f, false},
                     {"03open", Burst, 0.4f, false}, {"04close", Burst, 0.4f, false}}},
@@ -170,6 +205,14 @@ void writeSkeletons() {
         // picture of a skeleton is.
         writeFile(at("effects/" + b.name + ".bin"), pictureContainer(effectPage(tintOf(b.name), "")));
     }
+    // The boss: a wolf drawn twice the size of the other characters, lifted
+    // above its node so that the hits flying to (0, 80) land on it and the
+    // target area beside it stays clear.
+    const std::vector<Anim> boss = {{"zhengchang", Idle, 1.2f, true}, {"gongji", BossAttack, 0.8f, false},
+                                    {"shoushang", BossHurt, 0.6f, false}, {"siwang", BossDie, 1.0f, false},
+                                    {"yun", BossStun, 1.0f, true}};
+    writeFile(at("effects/dahuilang.ja"), skeletalBundle(bossAtlasText("dahuilang.png"), skeletonJson(padded(boss), 120)));
+    writeFile(at("effects/dahuilang.bin"), pictureContainer(bossPage()));
     // Sound track of the "effects" bundle: the burst is heard as it starts.
     Bytes sp;
     putShort(sp, 2);

@@ -13,7 +13,6 @@ constexpr int kSettleFrames = 60 * kFramesPerSecond;
 constexpr int kSettleTotalFrames = 10 * 60 * kFramesPerSecond;
 constexpr int kSwapFrames = 120;
 constexpr int kUltimateBlock = 22;  // the in-level page's ultimate button
-constexpr int kUltimateOpeningFrames = 4 * kFramesPerSecond;
 
 bool idle(const PlayState& s) { return s.gate && s.phase == kPhaseIdle && s.pending == kPhaseIdle; }
 
@@ -98,10 +97,6 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
             int f = 0;
             while (f++ < kSwapFrames && !game.state().rage) game.stepFrame();
             ultimateWorks = game.state().rage;
-            // When its opening animation ends the game swaps every plain piece
-            // for one in the rage look; a swap still in flight then would be
-            // left holding pieces that are gone. Let the opening play out.
-            for (f = 0; ultimateWorks && f < kUltimateOpeningFrames; ++f) game.stepFrame();
             if (log && ultimateWorks) log->push_back("ultimate");
             if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
             continue;
