@@ -170,10 +170,13 @@ void soak(int level, bool onPage, unsigned defaultSeeds) {
 INSTANTIATE_TEST_SUITE_P(StarterPack, Soak, ::testing::Range(1, 18));
 INSTANTIATE_TEST_SUITE_P(StarterPack, SoakOnPage, ::testing::Range(1, 18));
 
-// Every level of the pack can be won and can be lost.
+// Every level of the pack can be won and can be lost. Winning with this
+// plain player is checked on the hand-made levels (1 to 17); the generated
+// ones are tuned against the play bot, and tests/levels has the bot win each.
+class HandMadeLevel : public ::testing::TestWithParam<int> {};
 class EveryLevel : public ::testing::TestWithParam<int> {};
 
-TEST_P(EveryLevel, CanBeWonAndCanBeLost) {
+TEST_P(HandMadeLevel, CanBeWon) {
     const int level = GetParam();
     bool won = false;
     for (unsigned seed = 1; seed <= 6 && !won; ++seed) {
@@ -193,7 +196,10 @@ TEST_P(EveryLevel, CanBeWonAndCanBeLost) {
         won = h.layer()->isFinished() && h.page()->completePages == 1;
     }
     EXPECT_TRUE(won) << "level " << level << " was not won in 6 tries";
+}
 
+TEST_P(EveryLevel, CanBeLost) {
+    const int level = GetParam();
     bool lost = false;
     for (unsigned seed = 90; seed < 96 && !lost; ++seed) {
         LevelHarness h;
@@ -217,4 +223,6 @@ TEST_P(EveryLevel, CanBeWonAndCanBeLost) {
     EXPECT_TRUE(lost) << "level " << level << " was never lost";
 }
 
-INSTANTIATE_TEST_SUITE_P(StarterPack, EveryLevel, ::testing::Range(1, 18));
+INSTANTIATE_TEST_SUITE_P(StarterPack, HandMadeLevel, ::testing::Range(1, 18));
+// All 120 levels the game-control table unlocks.
+INSTANTIATE_TEST_SUITE_P(StarterPack, EveryLevel, ::testing::Range(1, 121));

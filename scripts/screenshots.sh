@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Takes the screenshots a reviewer looks at: the first page headless (and in a
+# real window under Xvfb when xvfb-run is there), a level in play, the rage look
+# and a boss level. Usage: scripts/screenshots.sh [OUTDIR] (default docs/screenshots).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TILEGAME_BUILD_DIR:-$root/build}"
+out="$(mkdir -p "${1:-$root/docs/screenshots}" && cd "${1:-$root/docs/screenshots}" && pwd)"
+game="$build/platform/desktop/tilegame"
+[ -x "$game" ] || bash "$root/scripts/build.sh"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+
+"$game" --headless --data "$data/first" --seed 1 --frames 120 --screenshot "$out/first-page-headless.png"
+if command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 800x1400x24" \
+    "$game" --data "$data/window" --seed 1 --frames 120 --screenshot "$out/first-page-window.png"
+fi
+# The play scripts write their screenshots into the folder they run in.
+cd "$out"
+for script in level13-in-play level13-rage level16-boss; do
+  "$game" --script "$root/tests/play/scripts/$script.txt" >/dev/null
+done
+"$game" --script - >/dev/null <<SCRIPT
+seed 5
+level 1
+ready
+swap 4 3 4 4
+frames 20
+screenshot $out/level1-cascade.png
+SCRIPT
+ls "$out"
