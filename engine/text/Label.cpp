@@ -283,55 +283,92 @@ void Label::purgeFontCache() {
     fontCache().clear();
 }
 
+Texture2D* Label::getTexture() const {
+    if (_rasterPending) const_cast<Label*>(this)->rasterise();
+    return _texture;
+}
+
+const Rect& Label::getTextureRect() const {
+    if (_rasterPending) const_cast<Label*>(this)->rasterise();
+    return _rect;
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t displayedOpacity) {
+    if (_rasterPending) rasterise();
+    Sprite::draw(renderer, nodeToWorld, displayedOpacity);
+}
+
+namespace {
+
+struct TextLayout {
+    TTF_Font* font = nullptr;
+    std::vector<Line> lines;
+    int lineSkip = 0, fontHeight = 0, textW = 0, textH = 0, width = 0, height = 0;
+    bool hasText = false;
+};
+
+TextLayout layOut(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                  const Color4B& textColor) {
+    TextLayout t;
+    const int size = std::max(1, int(std::lround(fontSize)));
+    t.font = fontFor(fontFile, size);
+    const int wrap = dimensions.width > 0 ? int(dimensions.width) : 0;
+    t.lineSkip = t.fontHeight = size;
+    if (t.font) {
+        t.lines = layout(t.font, parseRuns(text, textColor), wrap);
+        t.lineSkip = TTF_FontLineSkip(t.font);
+        t.fontHeight = TTF_FontHeight(t.font);
+    }
+    for (const Line& l : t.lines) t.textW = std::max(t.textW, l.width);
+    t.textH = t.lines.empty() ? 0 : t.lineSkip * int(t.lines.size() - 1) + t.fontHeight;
+    t.width = dimensions.width > 0 ? int(std::ceil(dimensions.width)) : t.textW;
+    t.height = dimensions.height > 0 ? int(std::ceil(dimensions.height)) : t.textH;
+    for (const Line& l : t.lines) t.hasText = t.hasText || !l.pieces.empty();
+    return t;
+}
+
+}  // namespace
+
 void Label::updateTexture() {
     if (!_ready) return;
-    const int size = std::max(1, int(std::lround(_fontSize)));
-    TTF_Font* font = fontFor(_fontFile, size);
-    const int wrap = _dimensions.width > 0 ? int(_dimensions.width) : 0;
-
-    std::vector<Line> lines;
-    int lineSkip = size, fontHeight = size;
-    if (font) {
-        lines = layout(font, parseRuns(_text, _textColor), wrap);
-        lineSkip = TTF_FontLineSkip(font);
-        fontHeight = TTF_FontHeight(font);
-    } else {
-        logLevel(LogLevel::Error, "Label: no font at all; \"%s\" stays blank", _text.c_str());
-    }
-    int textW = 0;
-    for (const Line& l : lines) textW = std::max(textW, l.width);
-    const int textH = lines.empty() ? 0 : lineSkip * int(lines.size() - 1) + fontHeight;
-    const int width = _dimensions.width > 0 ? int(std::ceil(_dimensions.width)) : textW;
-    const int height = _dimensions.height > 0 ? int(std::ceil(_dimensions.height)) : textH;
-
-    bool hasText = false;
-    for (const Line& l : lines) hasText = hasText || !l.pieces.empty();
-    if (!font || !hasText || width <= 0 || height <= 0) {
+    const TextLayout t = layOut(_text, _fontFile, _fontSize, _dimensions, _textColor);
+    if (!t.font) logLevel(LogLevel::Error, "Label: no font at all; \"%s\" stays blank", _text.c_str());
+    if (!t.font || !t.hasText || t.width <= 0 || t.height <= 0) {
         // Nothing to show: keep the layout size, draw nothing.
+        _rasterPending = false;
         if (_texture) {
             _texture->release();
             _texture = nullptr;
         }
         _rect = Rect();
-        setContentSize(Size(float(std::max(width, 0)), float(std::max(height, 0))));
+        setContentSize(Size(float(std::max(t.width, 0)), float(std::max(t.height, 0))));
         return;
     }
+    setContentSize(Size(float(t.width), float(t.height)));
+    _rasterPending = true;
+}
+
+void Label::rasterise() {
+    _rasterPending = false;
+    const TextLayout t = layOut(_text, _fontFile, _fontSize, _dimensions, _textColor);
+    if (!t.font || !t.hasText || t.width <= 0 || t.height <= 0) return;
+    const int width = t.width, height = t.height;
 
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 0);
     int top = 0;
-    if (_vAlignment == TextVAlignment::Center) top = (height - textH) / 2;
-    if (_vAlignment == TextVAlignment::Bottom) top = height - textH;
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const Line& line = lines[n];
+    if (_vAlignment == TextVAlignment::Center) top = (height - t.textH) / 2;
+    if (_vAlignment == TextVAlignment::Bottom) top = height - t.textH;
+    for (size_t n = 0; n < t.lines.size(); ++n) {
+        const Line& line = t.lines[n];
         int left = 0;
         if (_hAlignment == TextHAlignment::Center) left = (width - line.width) / 2;
         if (_hAlignment == TextHAlignment::Right) left = width - line.width;
         for (const Piece& piece : line.pieces) {
             if (piece.text.find_first_not_of(' ') == std::string::npos) continue;
             SDL_Color c{piece.color.r, piece.color.g, piece.color.b, piece.color.a};
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.text.c_str(), c);
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(t.font, piece.text.c_str(), c);
             if (!glyphs) continue;
-            composite(glyphs, rgba, width, height, left + piece.x, top + int(n) * lineSkip);
+            composite(glyphs, rgba, width, height, left + piece.x, top + int(n) * t.lineSkip);
             SDL_FreeSurface(glyphs);
         }
     }

@@ -1,7 +1,10 @@
 // A TrueType text label (SDL2_ttf). The text is drawn into a texture of its
-// own, made again whenever the text, font, size, colour, dimensions or
-// alignment change, and then shown like a sprite (tinted by the node's
-// colour and opacity; anchor at the centre).
+// own and shown like a sprite (tinted by the node's colour and opacity;
+// anchor at the centre). A change of text, font, size, colour, dimensions or
+// alignment lays the text out at once (the content size is always current)
+// but draws the glyphs only when the texture is next needed: when the label
+// is drawn or its texture is asked for. A label set every frame but never
+// shown (a headless run) costs no rasterising.
 //
 // Text may hold colour tags "[c:RRGGBB]" (hexadecimal, leading zeros may be
 // left out): the characters after a tag take that colour, the tag itself is
@@ -56,6 +59,11 @@ public:
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return _textColor; }
 
+    // The texture and its rectangle, drawn first when a change is pending.
+    Texture2D* getTexture() const;
+    const Rect& getTextureRect() const;
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t displayedOpacity) override;
+
     // Used when a label's font cannot be found.
     static void setDefaultFontFile(const std::string& fontFile);
     // Closes every cached font (before SDL_ttf shuts down, or in tests).
@@ -63,7 +71,10 @@ public:
 
 protected:
     Label() = default;
+    // Lays the text out and sets the content size; the glyphs wait.
     void updateTexture();
+    // Draws the glyphs of a pending change into the texture.
+    void rasterise();
 
     std::string _text;
     std::string _fontFile;
@@ -73,6 +84,7 @@ protected:
     TextVAlignment _vAlignment = TextVAlignment::Top;
     Color4B _textColor{255, 255, 255, 255};
     bool _ready = false;
+    bool _rasterPending = false;
 };
 
 }  // namespace eng

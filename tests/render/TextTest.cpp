@@ -63,6 +63,32 @@ TEST_F(Text, LabelTextureIsRemadeWhenTheTextChanges) {
     EXPECT_NE(label->getTexture(), nullptr);
 }
 
+TEST_F(Text, LabelRasterisesOnlyWhenDrawnOrAskedForItsTexture) {
+    // A label set every frame in a headless run is never drawn: its changes
+    // must cost a layout, not glyph drawing. The size is current at once.
+    Label* label = Label::createWithTTF("1", kFont, 40);
+    ASSERT_NE(label, nullptr);
+    const uint64_t first = label->getTexture()->getVersion();
+    Sprite* plain = label;  // the sprite's own view: no rasterising on access
+    label->setString("22");
+    label->setString("Level 100 of 120");
+    EXPECT_EQ(plain->getTexture()->getVersion(), first);  // nothing drawn yet
+    Label* fresh = Label::createWithTTF("Level 100 of 120", kFont, 40);
+    EXPECT_EQ(label->getContentSize(), fresh->getContentSize());
+    EXPECT_EQ(label->getTexture()->getVersion(), first + 1);  // one drawing for both changes
+    EXPECT_EQ(label->getTextureRect(), fresh->getTextureRect());
+    EXPECT_EQ(coverage(label).covered, coverage(fresh).covered);
+
+    // Drawing the scene draws a pending change too.
+    auto* scene = Scene::create();
+    label->setPosition(360, 640);
+    scene->addChild(label);
+    label->setString("7");
+    drawOnce(scene);
+    EXPECT_EQ(plain->getTexture()->getVersion(), first + 2);
+    EXPECT_LT(plain->getTextureRect().size.width, fresh->getTextureRect().size.width / 4);
+}
+
 TEST_F(Text, LabelDrawsCentredOnItsPositionInTheNodeColour) {
     Label* label = Label::createWithTTF("MMMM", kFont, 60);
     label->setColor(Color3B(0, 255, 0));
