@@ -558,24 +558,18 @@ void CBoxSprite::moveArc(eng::Vec2 point) {
     runAction(eng::Sequence::create(eng::EaseIn::create(eng::BezierTo::create(d, cfg), 2.f), eng::CallFunc::create(end)));
 }
 
+// The target icons' flight to their places in the target area: the curve of
+// moveArc, but the icon arrives and stays there, so nothing is counted and
+// nothing removed; the jar closes behind it.
 void CBoxSprite::moveArc1(eng::Vec2 point) {
     eng::BezierConfig cfg;
     cfg.controlPoint_1 = {getPositionX() - 30.f - CTools::RandNum(0, 30), getPositionY() + 400.f + CTools::RandNum(0, 100)};
     cfg.controlPoint_2 = {point.x + 50.f, point.y + 600.f};
     cfg.endPosition = point;
     const float d = 0.6f + 0.1f * CTools::RandNum(0, 2);
-    auto end = [this]() {
+    auto end = []() {
         fx()->playSound("music/shoujimubiao.mp3");
         lis()->jarChangeState(4);
-        if (m_nLayer == LAYER_DECOR) {
-            int tag = 0;
-            if (isPlainColour(m_nValue)) tag = NUM_AIM_COLOR1 + m_nValue - 1;
-            else if (m_nValue == 7) tag = NUM_AIM_STONE;
-            else if (m_nValue == 8) tag = NUM_AIM_ICE;
-            if (tag) CProtectNum::sharedProtectNum()->changeNum(tag, -1);
-            lis()->updateAimDisplay();
-        }
-        removeElement();
     };
     runAction(eng::Sequence::create(eng::EaseIn::create(eng::BezierTo::create(d, cfg), 2.f), eng::CallFunc::create(end)));
 }

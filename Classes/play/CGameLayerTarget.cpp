@@ -227,23 +227,7 @@ void CGameLayer::initTarget(float) {
     }
 }
 
-// The icons' arc to their places. The board's own arc flight ends by removing
-// the flown element, which suits the cleared pieces but not the icons, so the
-// icons fly the same curve here and stay.
-void CGameLayer::flyIconHome(CBoxSprite* icon, const eng::Vec2& dest) {
-    eng::BezierConfig cfg;
-    const eng::Vec2 from = icon->getPosition();
-    cfg.controlPoint_1 = eng::Vec2(from.x - 30.f - float(PlayServices::randNum(0, 30)),
-                                   from.y + 400.f + float(PlayServices::randNum(0, 100)));
-    cfg.controlPoint_2 = eng::Vec2(dest.x + 50.f, dest.y + 600.f);
-    cfg.endPosition = dest;
-    const float d = 0.6f + 0.1f * float(PlayServices::randNum(0, 2));
-    icon->runAction(eng::Sequence::create(eng::EaseIn::create(eng::BezierTo::create(d, cfg), 2.f),
-                                          eng::CallFunc::create([this]() {
-                                              PlayFx::sound("music/shoujimubiao.mp3");
-                                              jarState(PlayRules::JAR_CLOSE);
-                                          })));
-}
+void CGameLayer::flyIconHome(CBoxSprite* icon, const eng::Vec2& dest) { icon->moveArc1(dest); }
 
 void CGameLayer::createAimBox(int a, int b, eng::Vec2 point, int row, int col) {
     jarState(PlayRules::JAR_OPEN1);

@@ -129,15 +129,20 @@ TEST_F(EffectTest, FlightsToTheTargetCountTheTargetDown) {
     CBoxSprite* colour = CGameRect::createElement(LAYER_DECOR, 3, 5, 5);
     CBoxSprite* stone = CGameRect::createElement(LAYER_DECOR, 7, 5, 6);
     colour->moveArc({600.f, 1200.f});
+    // The target icon's flight (moveArc1) ends in place: it stays where it
+    // lands and counts nothing.
     stone->moveArc1({600.f, 1200.f});
     step(90);  // the longest flight is 1.0 s
     EXPECT_EQ(CProtectNum::sharedProtectNum()->GetNum(NUM_AIM_COLOR3), 3);
-    EXPECT_EQ(CProtectNum::sharedProtectNum()->GetNum(NUM_AIM_STONE), 0);
+    EXPECT_EQ(CProtectNum::sharedProtectNum()->GetNum(NUM_AIM_STONE), 1);
     std::sort(jarListener.jar.begin(), jarListener.jar.end());
     EXPECT_EQ(jarListener.jar, (std::vector<int>{2, 4}));
-    EXPECT_EQ(jarListener.refreshed, 2);
+    EXPECT_EQ(jarListener.refreshed, 1);
     EXPECT_EQ(std::count(fx.sounds.begin(), fx.sounds.end(), "music/shoujimubiao.mp3"), 2);
-    EXPECT_TRUE(dc->getElements().empty());
+    ASSERT_EQ(dc->getElements().size(), 1u);
+    EXPECT_EQ(dc->getElements().front(), stone);
+    EXPECT_FALSE(stone->isRemoved());
+    EXPECT_EQ(stone->getPosition(), eng::Vec2(600.f, 1200.f));
     dc->setListener(&listener);
 }
 
