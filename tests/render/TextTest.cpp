@@ -74,6 +74,7 @@ TEST_F(Text, LabelRasterisesOnlyWhenDrawnOrAskedForItsTexture) {
     label->setString("Level 100 of 120");
     EXPECT_EQ(plain->getTexture()->getVersion(), first);  // nothing drawn yet
     Label* fresh = Label::createWithTTF("Level 100 of 120", kFont, 40);
+    fresh->retain();  // outlives the frame drawn below, which drains the autorelease pool
     EXPECT_EQ(label->getContentSize(), fresh->getContentSize());
     EXPECT_EQ(label->getTexture()->getVersion(), first + 1);  // one drawing for both changes
     EXPECT_EQ(label->getTextureRect(), fresh->getTextureRect());
@@ -87,6 +88,7 @@ TEST_F(Text, LabelRasterisesOnlyWhenDrawnOrAskedForItsTexture) {
     drawOnce(scene);
     EXPECT_EQ(plain->getTexture()->getVersion(), first + 2);
     EXPECT_LT(plain->getTextureRect().size.width, fresh->getTextureRect().size.width / 4);
+    fresh->release();
 }
 
 TEST_F(Text, LabelDrawsCentredOnItsPositionInTheNodeColour) {
