@@ -385,9 +385,13 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     stats_.triangles += (indices ? indexCount : vertexCount) / 3;
 }
 
-bool SdlRenderer::turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out) const {
-    // Corners: p and q on the shared diagonal, r and t the other two.
-    int p = -1, q = -1, r = -1, t = -1;
+namespace {
+
+// Splits the six indices of two triangles into the corners of the quad they
+// make: p and q on the shared diagonal, r and t the other two (-1 where the
+// triangles do not share an edge).
+void quadCorners(const int k[6], int& p, int& q, int& r, int& t) {
+    p = q = r = t = -1;
     for (int i = 0; i < 3; ++i) {
         bool shared = false;
         for (int j = 3; j < 6; ++j) shared = shared || k[i] == k[j];
@@ -400,6 +404,13 @@ bool SdlRenderer::turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out
     for (int j = 3; j < 6; ++j) {
         if (k[j] != p && k[j] != q) t = k[j];
     }
+}
+
+}  // namespace
+
+bool SdlRenderer::turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out) const {
+    int p, q, r, t;
+    quadCorners(k, p, q, r, t);
     if (p < 0 || q < 0 || r < 0 || t < 0 || p == q) return false;
     const SDL_Vertex &P = scratch_[size_t(p)], &Q = scratch_[size_t(q)], &R = scratch_[size_t(r)], &T = scratch_[size_t(t)];
     if (std::memcmp(&P.color, &Q.color, sizeof P.color) != 0 || std::memcmp(&P.color, &R.color, sizeof P.color) != 0 ||
@@ -535,20 +546,8 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
 }
 
 bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) const {
-    // Corners: p and q on the shared diagonal, r and t the other two.
-    int p = -1, q = -1, r = -1, t = -1;
-    for (int i = 0; i < 3; ++i) {
-        bool shared = false;
-        for (int j = 3; j < 6; ++j) shared = shared || k[i] == k[j];
-        if (shared) {
-            (p < 0 ? p : q) = k[i];
-        } else {
-            r = k[i];
-        }
-    }
-    for (int j = 3; j < 6; ++j) {
-        if (k[j] != p && k[j] != q) t = k[j];
-    }
+    int p, q, r, t;
+    quadCorners(k, p, q, r, t);
     if (p < 0 || q < 0 || r < 0 || t < 0 || p == q || r == t) return false;
     const SDL_Vertex &P = scratch_[size_t(p)], &Q = scratch_[size_t(q)], &R = scratch_[size_t(r)], &T = scratch_[size_t(t)];
     if (std::memcmp(&P.color, &Q.color, sizeof P.color) != 0 || std::memcmp(&P.color, &R.color, sizeof P.color) != 0 ||

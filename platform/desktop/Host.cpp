@@ -2,6 +2,7 @@
 
 #include "ScenarioHost.h"
 
+#include <cstdlib>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -65,6 +66,10 @@ void Host::chooseWindowSize(int& width, int& height) const {
 }
 
 bool Host::init() {
+    // Headless runs have no one to listen: the mixer plays into SDL's dummy
+    // device (as in scenario runs) instead of probing the sound hardware at
+    // every start. An explicit SDL_AUDIODRIVER still wins.
+    if (_options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     Uint32 subsystems = SDL_INIT_TIMER | SDL_INIT_EVENTS;
     if (!_options.headless) subsystems |= SDL_INIT_VIDEO;
     if (SDL_Init(subsystems) != 0) {
