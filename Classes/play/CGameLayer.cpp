@@ -10,7 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
-#include "pages/CTeachLayer.h"
+#include "tutorial/CTeachLayer.h"
 #include "play/CBossNode.h"
 #include "play/CGuaiShouNode.h"
 #include "play/CParticleNode.h"

@@ -7,7 +7,7 @@
 #include "board/CGameRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
-#include "pages/SmsHelper.h"
+#include "bridge/SmsHelper.h"
 #include "play/CGameLayer.h"
 #include "play/ILevelPage.h"
 #include "play/PlayContext.h"

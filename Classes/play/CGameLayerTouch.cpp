@@ -5,7 +5,7 @@
 #include "board/CGameRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/sprite/Sprite.h"
-#include "pages/CTeachLayer.h"
+#include "tutorial/CTeachLayer.h"
 #include "play/CGameLayer.h"
 #include "play/PlayContext.h"
 #include "play/PlayServices.h"

@@ -1,7 +1,7 @@
 #include "play/PlayServices.h"
 
 #include "data/CFileManager.h"
-#include "pages/SmsHelper.h"
+#include "bridge/SmsHelper.h"
 #include "player/CTools.h"
 
 namespace PlayServices {

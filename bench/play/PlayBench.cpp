@@ -27,7 +27,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "pages/MainPage.h"
+#include "pages/level/MainPage.h"
 #include "play/CBossNode.h"
 #include "play/CGameLayer.h"
 #include "play/PlayContext.h"

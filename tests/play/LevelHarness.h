@@ -31,7 +31,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
-#include "pages/MainPage.h"
+#include "pages/level/MainPage.h"
 #include "play/CBossNode.h"
 #include "play/CGameLayer.h"
 #include "play/ILevelPage.h"

@@ -8,7 +8,11 @@
 #include <sstream>
 
 #include "LevelHarness.h"
-#include "pages/ResultPages.h"
+#include "pages/level/LeaveLevel.h"
+#include "pages/results/CompletePage.h"
+#include "pages/results/FailedPage.h"
+#include "pages/results/FuhuoPage.h"
+#include "pages/results/WinPage.h"
 #include "engine/base/Random.h"
 
 using namespace playtest;

@@ -20,7 +20,7 @@
 #include "data/Table.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "pages/MainPage.h"
+#include "pages/level/MainPage.h"
 #include "play/CGameLayer.h"
 #include "play/PlayContext.h"
 #include "player/CProtectNum.h"

@@ -1,4 +1,4 @@
-#include "pages/SmsHelper.h"
+#include "bridge/SmsHelper.h"
 
 #include "engine/base/Log.h"
 

@@ -1,4 +1,4 @@
-#include "pages/CTeachLayer.h"
+#include "tutorial/CTeachLayer.h"
 
 int CTeachLayer::s_linkerStep = 0;
 
