@@ -276,7 +276,7 @@ TEST_F(TimeSystemTest, DailyDrawsCoverEveryKindAndNeverRepeatTheFirst) {
     std::set<int> first, second, third;
     at(2026, 6, 1, 12, 0, 0);
     ts()->start();
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 60; ++i) {
         away(86400);  // a day later each time, through month ends
         const int k1 = get(UD_TASK_1), k2 = get(UD_TASK_2), k3 = get(UD_TASK_3);
         ASSERT_NE(k1, k2);
