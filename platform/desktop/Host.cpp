@@ -19,6 +19,7 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GlesSurface.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SdlWindowRenderer.h"
@@ -41,8 +42,15 @@ Host::Host(HostOptions options) : _options(std::move(options)) {}
 Host::~Host() { shutdown(); }
 
 eng::Renderer* Host::renderer() const {
+    if (_gles) return _gles.get();
     if (_window) return _window.get();
     return _offscreen.get();
+}
+
+eng::Size Host::windowSize() const {
+    if (_gles) return _gles->windowSize();
+    if (_window) return _window->windowSize();
+    return eng::Size();
 }
 
 eng::Vec2 Host::windowToDesign(float x, float y, float windowWidth, float windowHeight) {
@@ -81,7 +89,17 @@ bool Host::init() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (TTF_Init() != 0) eng::logLevel(eng::LogLevel::Warn, "SDL_ttf: %s", TTF_GetError());
 
-    if (_options.headless) {
+    if (_options.renderer == "gles") {
+        int w = kDesignWidth, h = kDesignHeight;
+        if (!_options.headless) chooseWindowSize(w, h);
+        _gles = _options.headless ? eng::GlesSurface::createHeadless(w, h)
+                                  : eng::GlesSurface::createWindow("tilegame", w, h, true);
+        if (!_gles) {
+            eng::logLevel(eng::LogLevel::Error, "--renderer gles: no GL ES 2 context on this machine");
+            return false;
+        }
+        _gles->setKeepLastFrame(!_options.screenshot.empty());
+    } else if (_options.headless) {
         _offscreen = std::make_unique<eng::OffscreenRenderer>(kDesignWidth, kDesignHeight);
         if (!_offscreen->isValid()) return false;
     } else {
@@ -190,8 +208,8 @@ void Host::handleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONUP: {
-            if (!_window) break;
-            eng::Size ws = _window->windowSize();
+            if (_options.headless) break;
+            eng::Size ws = windowSize();
             bool motion = e.type == SDL_MOUSEMOTION;
             int x = motion ? e.motion.x : e.button.x;
             int y = motion ? e.motion.y : e.button.y;
@@ -216,8 +234,8 @@ void Host::handleEvent(const SDL_Event& e) {
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                    if (!_window) break;
-                    eng::Size out = _window->outputSize();
+                    if (_options.headless) break;
+                    eng::Size out = renderer()->outputSize();
                     eng::Director::getInstance()->setFrameSize(out.width, out.height);
                     break;
                 }
@@ -289,6 +307,7 @@ void Host::shutdown() {
     eng::TextureCache::getInstance()->removeAllTextures();
     eng::Label::purgeFontCache();
     _window.reset();
+    _gles.reset();
     _offscreen.reset();
     if (_sdlStarted) {
         if (TTF_WasInit()) TTF_Quit();

@@ -16,6 +16,7 @@ namespace eng {
 class Renderer;
 class OffscreenRenderer;
 class SdlWindowRenderer;
+class GlesSurface;
 }  // namespace eng
 
 class Host {
@@ -65,6 +66,7 @@ public:
 private:
     void pollEvents();
     void chooseWindowSize(int& width, int& height) const;
+    eng::Size windowSize() const;
 
     HostOptions _options;
     bool _sdlStarted = false;
@@ -75,4 +77,5 @@ private:
     uint64_t _lastCounter = 0;
     std::unique_ptr<eng::OffscreenRenderer> _offscreen;
     std::unique_ptr<eng::SdlWindowRenderer> _window;
+    std::unique_ptr<eng::GlesSurface> _gles;
 };

@@ -90,6 +90,12 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, st
                 return false;
             }
             out.level = int(n);
+        } else if (a == "--renderer") {
+            if (!value(out.renderer)) return false;
+            if (out.renderer != "sdl" && out.renderer != "gles") {
+                error = "--renderer is sdl or gles, not \"" + out.renderer + "\"";
+                return false;
+            }
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -110,6 +116,7 @@ std::string hostUsage(const std::string& program) {
            "  --time WHEN        headless clock start: seconds since 1970, or local time\n"
            "                     \"YYYY-MM-DD HH:MM:SS\" (default: now)\n"
            "  --level N          start straight into level N (as its start button would)\n"
+           "  --renderer NAME    sdl (default) or gles: the device's GL ES 2 renderer\n"
            "  --help             this text\n"
            "Scenarios and the play bot (headless; see docs/scenario.md):\n"
            "  --script FILE      run a scenario script (- reads standard input)\n"

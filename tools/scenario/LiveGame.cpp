@@ -17,6 +17,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/GlesSurface.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/PngWriter.h"
 #include "engine/scene/Scene.h"
@@ -152,8 +153,15 @@ bool LiveGame::screenshot(const std::string& path, std::string& reason) {
         reason = "nothing is shown yet";
         return false;
     }
-    if (!m_shot) m_shot = std::make_unique<eng::OffscreenRenderer>(720, 1280);
-    if (!m_shot->isValid()) {
+    if (!m_shot) {
+        if (m_renderer == "gles") {
+            m_shot = eng::GlesSurface::createHeadless(720, 1280);
+        } else {
+            auto soft = std::make_unique<eng::OffscreenRenderer>(720, 1280);
+            if (soft->isValid()) m_shot = std::move(soft);
+        }
+    }
+    if (!m_shot) {
         reason = "no offscreen surface for the screenshot";
         return false;
     }

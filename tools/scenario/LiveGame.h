@@ -13,6 +13,7 @@
 
 namespace eng {
 class OffscreenRenderer;
+class Renderer;
 }
 
 namespace scenario {
@@ -34,6 +35,8 @@ public:
     LiveGame& operator=(const LiveGame&) = delete;
 
     const std::string& dataDirectory() const { return m_data; }
+    // What `screenshot` draws with: "sdl" (the software target) or "gles".
+    void setScreenshotRenderer(const std::string& name) { m_renderer = name; }
 
     void seed(uint32_t seed) override;
     bool launched() const override { return m_launched; }
@@ -88,7 +91,8 @@ private:
     bool m_controlDirty = false;
     std::map<int, int> m_control;
     std::map<int, CustomLevel> m_custom;
-    std::unique_ptr<eng::OffscreenRenderer> m_shot;
+    std::unique_ptr<eng::Renderer> m_shot;
+    std::string m_renderer = "sdl";
 };
 
 // Checks a map string: 121 cell strings joined by '|', each a comma list of
