@@ -183,54 +183,68 @@ void Host::enterForeground() {
 
 void Host::pollEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                _quit = true;
-                break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                                      e.key.keysym.sym == SDLK_AC_BACK)) {
-                    pressBack();
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEMOTION:
-            case SDL_MOUSEBUTTONUP: {
-                if (_options.headless) break;
-                eng::Size ws = windowSize();
-                bool motion = e.type == SDL_MOUSEMOTION;
-                int x = motion ? e.motion.x : e.button.x;
-                int y = motion ? e.motion.y : e.button.y;
-                eng::Vec2 p = windowToDesign(float(x), float(y), ws.width, ws.height);
-                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) touchBegan(p);
-                if (motion && (e.motion.state & SDL_BUTTON_LMASK)) touchMoved(p);
-                if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) touchEnded(p);
-                break;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void Host::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            // Closing the window is the platform's exit: run() shuts the
+            // game down, and the time system saves its clock state then.
+            _quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                                  e.key.keysym.sym == SDLK_AC_BACK)) {
+                pressBack();
             }
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_HIDDEN:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        enterBackground();
-                        break;
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        enterForeground();
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        eng::Size out = renderer()->outputSize();
-                        eng::Director::getInstance()->setFrameSize(out.width, out.height);
-                        break;
-                    }
-                    default:
-                        break;
-                }
-                break;
-            default:
-                break;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP: {
+            if (_options.headless) break;
+            eng::Size ws = windowSize();
+            bool motion = e.type == SDL_MOUSEMOTION;
+            int x = motion ? e.motion.x : e.button.x;
+            int y = motion ? e.motion.y : e.button.y;
+            eng::Vec2 p = windowToDesign(float(x), float(y), ws.width, ws.height);
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) touchBegan(p);
+            if (motion && (e.motion.state & SDL_BUTTON_LMASK)) touchMoved(p);
+            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) touchEnded(p);
+            break;
         }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground();
+                    break;
+                // Only a window that comes back returns the game to the
+                // foreground; an expose also reaches a window that is
+                // still hidden behind others and means nothing here.
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    if (_options.headless) break;
+                    eng::Size out = renderer()->outputSize();
+                    eng::Director::getInstance()->setFrameSize(out.width, out.height);
+                    break;
+                }
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
     }
 }
 

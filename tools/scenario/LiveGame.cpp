@@ -87,6 +87,23 @@ void LiveGame::setClock(double epochSeconds) {
     clock->setFollowsFrames(true);
 }
 
+bool LiveGame::moveClock(double seconds, std::string&) {
+    eng::Clock* clock = eng::Clock::getInstance();
+    clock->setFixed(clock->now() + seconds);
+    clock->setFollowsFrames(true);
+    return true;
+}
+
+bool LiveGame::background(std::string&) {
+    app::enterBackground();
+    return true;
+}
+
+bool LiveGame::foreground(std::string&) {
+    app::enterForeground();
+    return true;
+}
+
 bool LiveGame::launch(std::string& reason) {
     if (m_launched) return true;
     if (m_data.empty()) {
@@ -113,7 +130,15 @@ bool LiveGame::launch(std::string& reason) {
     return true;
 }
 
-void LiveGame::stepFrame() { eng::Director::getInstance()->stepFrame(kFrame); }
+void LiveGame::stepFrame() {
+    // In the background the game stands still, but time goes on (as the
+    // host does it).
+    if (!app::isFrameLoopRunning()) {
+        eng::Clock::getInstance()->advance(kFrame);
+        return;
+    }
+    eng::Director::getInstance()->stepFrame(kFrame);
+}
 
 void LiveGame::touchDown(eng::Vec2 p) { eng::Director::getInstance()->getTouchDispatcher()->touchBegan(kTouchId, p); }
 void LiveGame::touchMove(eng::Vec2 p) { eng::Director::getInstance()->getTouchDispatcher()->touchMoved(kTouchId, p); }

@@ -42,6 +42,9 @@ public:
     bool launched() const override { return m_launched; }
     bool launch(std::string& reason) override;
     void setClock(double epochSeconds) override;
+    bool moveClock(double seconds, std::string& reason) override;
+    bool background(std::string& reason) override;
+    bool foreground(std::string& reason) override;
     bool setControl(int column, int value, std::string& reason) override;
 
     int userDataInt(int tag) override;
