@@ -55,7 +55,5 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # Under emulation everything is several times slower than native. The GL ES
 # scene comparisons run Mesa's software rasteriser under emulation too (minutes
 # each); they run natively in the main pass, and the renderer's own unit tests
-# still run here.
-start=$(date +%s)
+# still run here. CTest's closing lines give the time the tests took.
 (cd "$cross" && ctest --output-on-failure -j"$jobs" --timeout 1200 -E '^(GlesHost[.]|host[.]GlesWindowUnderXvfb)')
-echo "arm64 tests under qemu: $(( $(date +%s) - start )) s"
