@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/scene/RenderCache.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
 #include "tutorial/CTeachLayer.h"
@@ -98,18 +99,28 @@ void CGameLayer::onEnter() {
     if (m_pBoxBatchA) addChild(m_pBoxBatchA, 30);
     if (m_pBoxBatchB) addChild(m_pBoxBatchB, 30);
     PlayContext::Layers layers;
-    auto batch = [this](const char* file, int z) -> eng::Node* {
+    auto batch = [](eng::Node* parent, const char* file, int z) -> eng::Node* {
         eng::SpriteBatchNode* b = eng::SpriteBatchNode::create(file, kBatchCapacity);
         eng::Node* n = b ? static_cast<eng::Node*>(b) : eng::Node::create();
-        addChild(n, z);
+        parent->addChild(n, z);
         return n;
     };
-    layers.back = batch("bigPic/back.png", 11);
-    layers.dazhao = batch("bigPic/dazhao.jpg", 13);
+    // The background (z -1) and the cells' back tiles (z 3) are next to each
+    // other in drawing order with nothing between, so one picture holds both;
+    // the edges (z 14) get their own over the board's rows.
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    m_pBackCache = eng::RenderCache::create(eng::Rect(0, 0, win.width, win.height));
+    addChild(m_pBackCache, -1);
+    const float boardTop = CDataCenter::sharedDataCenter()->m_origin.y;
+    const float boardBottom = boardTop - kCellSize * kGridSize;
+    m_pEdgeCache = eng::RenderCache::create(eng::Rect(0, boardBottom, win.width, boardTop - boardBottom));
+    addChild(m_pEdgeCache, 14);
+    layers.back = batch(this, "bigPic/back.png", 11);
+    layers.dazhao = batch(this, "bigPic/dazhao.jpg", 13);
     m_pDazhaoBatch = dynamic_cast<eng::SpriteBatchNode*>(layers.dazhao);
-    layers.edge = batch("bigPic/edge.png", 14);
-    layers.block = batch("bigPic/block.png", 3);
-    layers.box = batch("bigPic/box.png", 5);
+    layers.edge = batch(m_pEdgeCache, "bigPic/edge.png", 14);
+    layers.block = batch(m_pBackCache, "bigPic/block.png", 3);
+    layers.box = batch(this, "bigPic/box.png", 5);
     layers.armatureLayer = eng::Node::create();
     addChild(layers.armatureLayer, 5);
     layers.particleLayer = eng::Node::create();
@@ -185,7 +196,10 @@ void CGameLayer::initStep(float) {
     }
     if (eng::Sprite* back = eng::Sprite::create("bigPic/back.png")) {
         back->setPosition(win.width / 2, win.height / 2);
-        addChild(back, -1);
+        if (m_pBackCache)
+            m_pBackCache->addChild(back, -1);
+        else
+            addChild(back, -1);
     }
     // 7.
     buildScoreBar();

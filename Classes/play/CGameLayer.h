@@ -20,6 +20,7 @@ class CArcMoveNode;
 class CTeachLayer;
 class ILevelPage;
 namespace eng {
+class RenderCache;
 class Sprite;
 class SpriteBatchNode;
 class Node;
@@ -216,6 +217,10 @@ private:
     eng::SpriteBatchNode* m_pDazhaoBatch = nullptr;
     eng::SpriteBatchNode* m_pBoxBatchA = nullptr;
     eng::Node* m_pBoxBatchB = nullptr;  // plain node: board elements are not sprites
+    // What stands still while the level plays, drawn once into a picture:
+    // the background with the cells' back tiles, and the board's edges.
+    eng::RenderCache* m_pBackCache = nullptr;
+    eng::RenderCache* m_pEdgeCache = nullptr;
     bool m_bTouching = false;
     eng::Vec2 m_touchBegin;
     eng::Vec2 m_touchNow;

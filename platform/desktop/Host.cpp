@@ -24,6 +24,7 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/RenderCache.h"
 #include "engine/text/Label.h"
 
 #ifndef TILEGAME_DEFAULT_ASSETS
@@ -78,6 +79,9 @@ bool Host::init() {
     // device (as in scenario runs) instead of probing the sound hardware at
     // every start. An explicit SDL_AUDIODRIVER still wins.
     if (_options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Nobody hears a headless run: unless --audio asks for sound, no mixer
+    // is opened at all (the silent backend still records what would play).
+    if (_options.headless && !_options.audio) setenv("TILEGAME_AUDIO", "silent", 0);
     Uint32 subsystems = SDL_INIT_TIMER | SDL_INIT_EVENTS;
     if (!_options.headless) subsystems |= SDL_INIT_VIDEO;
     if (SDL_Init(subsystems) != 0) {
@@ -133,6 +137,7 @@ bool Host::init() {
         clock->setFollowsFrames(true);
     }
 
+    eng::RenderCache::setCachingEverywhere(!_options.noCache);
     eng::Renderer* view = renderer();
     eng::Size out = view->outputSize();
     app::rendererInitialised(view, int(out.width), int(out.height));

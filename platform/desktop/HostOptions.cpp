@@ -47,6 +47,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, st
             out.help = true;
         } else if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--audio") {
+            out.audio = true;
+        } else if (a == "--no-cache") {
+            out.noCache = true;
         } else if (a == "--frames") {
             long n = 0;
             if (!value(v)) return false;
@@ -108,6 +112,8 @@ std::string hostUsage(const std::string& program) {
     return "usage: " + program + " [options]\n"
            "  --headless         run without any display (offscreen drawing, 1/60 s per frame)\n"
            "  --frames N         stop after N frames\n"
+           "  --audio            play sound when headless too (a window always does)\n"
+           "  --no-cache         draw everything every frame (no cached board pictures)\n"
            "  --screenshot FILE  write the last frame as PNG (720 x 1280 when headless)\n"
            "  --assets DIR       content pack to run (default: the pack the build made)\n"
            "  --data DIR         writable folder for settings and saves\n"
