@@ -367,10 +367,11 @@ void CBoxSprite::finishShot() {
     if (target) target->retain();
     retain();
     // Hitting the rainbow's own cell is what ends the rainbow when it still
-    // holds it (the second death).
+    // holds it (the second death). Whether that hit spares the neighbours is
+    // the caller's: a swap marked the cell as part of its area, while a
+    // rainbow killed by a hit left a plain cell whose hit reaches them.
     CGameRect* own = map->getRect(m_nRow, m_nCol);
     if (own) {
-        own->m_bAreaHit = 1;
         own->hurt(0.f);
         map->updateBoxArr();
     }

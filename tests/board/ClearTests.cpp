@@ -208,6 +208,50 @@ TEST_F(ClearTest, ARainbowHitWithoutATargetAimsAtTheFirstUnpickedColour) {
             if (CBoxSprite* p = piece(r, c)) EXPECT_NE(p->m_nValue, 2) << r << "," << c;
 }
 
+// The bubble of a rainbow ends in a second hit on its cell. Killed by a hit,
+// the rainbow no longer holds that cell and the second hit is a plain one that
+// reaches the neighbours; fired by a swap, its cell is part of the area.
+class RainbowBubbleTest : public BoardTest {
+protected:
+    // The rainbow at (5, 7) is two steps from (5, 5); the stone at (5, 8) and
+    // the octopus at (4, 7) are its neighbours, out of reach of a bomb at (5, 5).
+    void SetUp() override {
+        BoardTest::SetUp();
+        build({"1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 O 2 3",
+               "2 3 1 2 3 1 2 S 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1",
+               "3 1 2 3 1 2 3 1 2"});
+        makeSpecial(5, 7, BOX_STYLE_CAIHONG);
+        octopus = cell(4, 7)->getBoxSprite(LAYER_BLOCK);
+        ASSERT_NE(octopus, nullptr);
+        hp = octopus->m_nHp;
+    }
+    CBoxSprite* octopus = nullptr;
+    int hp = 0;
+};
+
+TEST_F(RainbowBubbleTest, KilledByABlastItsSecondHitBreaksTheStonesAndHitsTheOctopusNextToIt) {
+    makeSpecial(5, 5, BOX_STYLE_ZHADAN);
+    cell(5, 5)->m_bAreaHit = 1;
+    cell(5, 5)->hurt(0.f);
+    map->updateBoxArr();
+    // The blast itself leaves the rainbow's neighbours alone.
+    ASSERT_EQ(cell(5, 8)->m_layer[LAYER_BLOCK], BLOCK_YANSHI);
+    ASSERT_EQ(octopus->m_nHp, hp);
+    settle();
+    EXPECT_EQ(cell(5, 8)->m_layer[LAYER_BLOCK], 0);
+    EXPECT_EQ(octopus->m_nHp, hp - 1);
+    EXPECT_EQ(cell(5, 7)->m_bAreaHit, 0);
+    expectConsistent();
+}
+
+TEST_F(RainbowBubbleTest, FiredByASwapItLeavesItsNeighboursAlone) {
+    map->specialChange(piece(5, 7), piece(5, 6));
+    settle();
+    EXPECT_EQ(cell(5, 8)->m_layer[LAYER_BLOCK], BLOCK_YANSHI);
+    EXPECT_EQ(octopus->m_nHp, hp);
+    EXPECT_EQ(cell(5, 7)->m_bAreaHit, 0);
+}
+
 TEST_F(ClearTest, BonusTimePicksClearersThenBombsThenRainbows) {
     build(kNoMoveBoard);
     EXPECT_EQ(map->chooseSpecialRect(), nullptr);
