@@ -94,7 +94,8 @@ BossState::Hit BossState::takeHit(int& hitsThisTurn) {
     --hp;
     if (hp == 0) return Hit::Killed;
     ++hitsThisTurn;
-    if (hitsToStun > 0 && hitsThisTurn >= hitsToStun && !stunned) {
+    // Reaching the threshold again while stunned starts the stun over.
+    if (hitsToStun > 0 && hitsThisTurn >= hitsToStun) {
         stunned = true;
         stunCounter = 0;
         return Hit::Stunned;
