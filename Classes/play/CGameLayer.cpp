@@ -250,7 +250,6 @@ void CGameLayer::createTeachLayer() {
     if (!teachPending()) return;
     m_bHintEnabled = false;
     const int lv = level();
-    if (lv == 31) return;
     CTeachLayer* teach = CTeachLayer::create();
     if (!teach) return;
     m_pTeachLayer = teach;
@@ -258,7 +257,8 @@ void CGameLayer::createTeachLayer() {
         m_pPage->addLayer(teach, 26);
     else
         addChild(teach, 100);
-    teach->createTeach(lv, (lv == 8 || lv == 25 || lv == 29) ? 3 : 1);
+    // Level 31 holds the overlay without starting a guided step.
+    if (lv != 31) teach->createTeach(lv, (lv == 8 || lv == 25 || lv == 29) ? 3 : 1);
 }
 
 void CGameLayer::onSleepCallBack(float) {

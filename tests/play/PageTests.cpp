@@ -110,6 +110,22 @@ TEST(Page, TheTutorialOfLevelSixOpensOnlyItsStepsButton) {
     EXPECT_EQ(h.num(NUM_MOVES), moves + 5);
 }
 
+TEST(Page, TheTutorialOverlayOfLevelThirtyOneIsPutOnThePageButNotStarted) {
+    LevelHarness h;
+    h.withPage = true;
+    h.start(31, 3, [] { PlayServices::saveUser(UD_TEACH_PENDING_BASE + 31, 1); });
+    ASSERT_NE(h.layer(), nullptr);
+    ASSERT_TRUE(h.ready());
+    CTeachLayer* teach = h.layer()->getTeachLayer();
+    ASSERT_NE(teach, nullptr);
+    EXPECT_EQ(teach->getParent(), h.mainPage());
+    EXPECT_EQ(teach->getTag(), 26);
+    EXPECT_EQ(teach->getStep(), 0);
+    EXPECT_EQ(teach->getLevel(), 0);
+    EXPECT_FALSE(teach->handShown());
+    EXPECT_FALSE(h.layer()->isHintEnabled());
+}
+
 TEST(Page, TheBasketShakesWithFiveMovesLeftButNotSix) {
     for (int left : {6, 5}) {
         LevelHarness h;
