@@ -161,6 +161,7 @@ PlayState LiveGame::state() {
         s.phase = layer->getPhase();
         s.pending = layer->getPendingPhase();
         s.gate = CGameLayer::m_bIsCanTouch;
+        s.effectBusy = layer->isEffectBusy();
         s.endState = layer->getEndState();
         s.bonusState = layer->getBonusState();
         s.rage = layer->isRage();
