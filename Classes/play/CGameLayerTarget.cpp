@@ -425,7 +425,9 @@ void CGameLayer::showLabel(int kind) {
         eng::Sprite* word = PlayFx::sprite("font/youxineiwz18.png");
         word->setPosition(win.width / 2, win.height / 2);
         word->setScale(5.f);
+        word->setOpacity(0);
         m_pUiGroup->addChild(word, 100, kFloatingTag);
+        word->runAction(eng::FadeIn::create(0.3f));
         word->runAction(eng::Sequence::create(
             eng::ScaleTo::create(0.3f, 0.9f), eng::CallFunc::create([this]() { matcheCallBack(); }),
             eng::ScaleTo::create(0.1f, 1.1f), eng::ScaleTo::create(0.1f, 1.f), eng::DelayTime::create(0.5f),

@@ -252,6 +252,29 @@ TEST_F(RainbowBubbleTest, FiredByASwapItLeavesItsNeighboursAlone) {
     EXPECT_EQ(cell(5, 7)->m_bAreaHit, 0);
 }
 
+// Only the lower floor-ice layer, a blocker, an ice block or a piece makes a
+// cell a target of an area; the upper floor-ice layer alone goes with the
+// piece above it.
+TEST_F(ClearTest, AreasPassOverACellHoldingOnlyTheUpperFloorIce) {
+    build({"1 . 2 3 1", ". . . . .", "2 . . . ."});
+    cell(1, 2)->changeRect(LAYER_FLOOR2, 1);
+    cell(2, 1)->changeRect(LAYER_FLOOR2, 1);
+    cell(2, 5)->changeRect(LAYER_FLOOR2, 1);
+    ASSERT_FALSE(cell(1, 2)->isHittable());
+    makeSpecial(1, 1, BOX_STYLE_ROW);   // its row passes (1, 2)
+    makeSpecial(3, 1, BOX_STYLE_COL);   // its column passes (2, 1)
+    makeSpecial(1, 5, BOX_STYLE_ZHADAN);  // (2, 5) lies in its diamond
+    map->cleanOneBox(piece(1, 1));
+    map->cleanOneBox(piece(3, 1));
+    map->cleanOneBox(piece(1, 5));
+    map->cleanRow(2);
+    settle();
+    EXPECT_EQ(cell(1, 2)->m_layer[LAYER_FLOOR2], 1);
+    EXPECT_EQ(cell(2, 1)->m_layer[LAYER_FLOOR2], 1);
+    EXPECT_EQ(cell(2, 5)->m_layer[LAYER_FLOOR2], 1);
+    EXPECT_EQ(piece(1, 3), nullptr);  // the row itself was cleared
+}
+
 TEST_F(ClearTest, BonusTimePicksClearersThenBombsThenRainbows) {
     build(kNoMoveBoard);
     EXPECT_EQ(map->chooseSpecialRect(), nullptr);

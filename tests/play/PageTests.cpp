@@ -154,6 +154,20 @@ TEST(Page, ScoreEnergyAndBossBarsFollowTheLevel) {
     EXPECT_NEAR(h.mainPage()->getEnergyPercent(), 25.f, 1.f);
 }
 
+TEST(Page, TheScoreLabelAndBarFollowTheScoreAtOnce) {
+    LevelHarness h;
+    playOnPage(h, 13);
+    int thresholds[3];
+    PlayContext::starThresholds(thresholds);
+    const int half = thresholds[0] / 2;
+    ASSERT_GT(half, 0);
+    PlayServices::saveNum(NUM_SCORE, half);
+    h.layer()->updateGameScore();
+    // No frame has run: what is drawn next shows the new score.
+    EXPECT_EQ(h.mainPage()->getScoreText(), std::to_string(half));
+    EXPECT_NEAR(h.layer()->getScoreBar().percent[0], 50.f, 1.f);
+}
+
 TEST(Page, OutOfMovesOffersTheReviveWhoseItemButtonRevives) {
     LevelHarness h;
     playOnPage(h, 13);

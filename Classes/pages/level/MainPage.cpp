@@ -239,18 +239,12 @@ void MainPage::updateStep() {
     }
 }
 
+std::string MainPage::getScoreText() const { return PlayFx::text(m_pScoreLabel); }
+
 bool MainPage::isBasketShaking() const { return m_pBasket && m_pBasket->getActionByTag(kShakeTag); }
 
 void MainPage::updateScore() {
-    // A clearing step scores every removed piece on its own; the label's
-    // text is drawn once per frame however often the score changed.
-    if (m_bScorePending) return;
-    m_bScorePending = true;
-    scheduleOnce([this](float) { refreshScore(); }, 0.f, "refreshScore");
-}
-
-void MainPage::refreshScore() {
-    m_bScorePending = false;
+    // The label and the bar show the score of the frame it was earned in.
     if (m_pScoreLabel) PlayFx::setText(m_pScoreLabel, std::to_string(PlayServices::num(NUM_SCORE)));
     if (m_pGameLayer) m_pGameLayer->updateScoreBar();
 }
