@@ -182,7 +182,7 @@ void CBoxSprite::addScore() {
 }
 
 void CBoxSprite::reportColourTarget(int colour) {
-    if (CFileManager::sharedFileManager()->m_nLevelMode != 3 || !isPlainColour(colour)) return;
+    if (CFileManager::sharedFileManager()->m_nLevelMode != MODE_COLLECT || !isPlainColour(colour)) return;
     if (CProtectNum::sharedProtectNum()->GetNum(NUM_AIM_COLOR1 + colour - 1) >= 1)
         lis()->createAimBox(LAYER_DECOR, colour, getPosition(), m_nRow, m_nCol);
 }
@@ -228,7 +228,7 @@ void CBoxSprite::die() {
     case LAYER_FLOOR2:
         fx()->playSound("music/bingkuaiposui.mp3");
         addScore();
-        if (fm->m_nLevelMode == 1 && m_nLayer == LAYER_FLOOR && pn->GetNum(NUM_AIM_ICE) > 0)
+        if (fm->m_nLevelMode == MODE_ICE && m_nLayer == LAYER_FLOOR && pn->GetNum(NUM_AIM_ICE) > 0)
             lis()->createAimBox(LAYER_DECOR, 8, pos, m_nRow, m_nCol);
         removeAfterArmature("bingbp", true);
         return;
@@ -236,7 +236,7 @@ void CBoxSprite::die() {
         if (m_nValue == BLOCK_YANSHI) {
             fx()->playSound("music/shitouposui.mp3");
             addScore();
-            if (fm->m_nLevelMode == 2 && pn->GetNum(NUM_AIM_STONE) >= 1)
+            if (fm->m_nLevelMode == MODE_STONE && pn->GetNum(NUM_AIM_STONE) >= 1)
                 lis()->createAimBox(LAYER_DECOR, 7, pos, m_nRow, m_nCol);
             removeAfterArmature("shishitoubp", false);
         } else if (m_nValue == BLOCK_LONGJUANFENG) {
@@ -264,7 +264,7 @@ void CBoxSprite::die() {
     }
 
     const int colour = m_nValue;
-    if (fm->m_nLevelMode == 4 && isPlainColour(colour) && lis()->bossCanBeHurtBy(colour))
+    if (fm->m_nLevelMode == MODE_BOSS && isPlainColour(colour) && lis()->bossCanBeHurtBy(colour))
         lis()->createHurtBox(LAYER_BOX, colour, pos);
 
     if (m_nStyle < 2) {

@@ -165,13 +165,22 @@ ResultOutput recordWin(const ResultInput& in) {
     return out;
 }
 
+int toolModeOf(int booster) {
+    switch (booster) {
+    case BOOSTER_CHUIZI: return TOOL_CHUIZI;
+    case BOOSTER_MOFABANG: return TOOL_MOFABANG;
+    case BOOSTER_JIAOHUAN: return TOOL_JIAOHUAN;
+    default: return TOOL_NONE;
+    }
+}
+
 int boosterUnlockLevel(int id) {
     switch (id) {
-    case 0: return 11;
-    case 1: return 28;
-    case 2: return 38;
-    case 3: return 6;
-    case 4: return 6;
+    case BOOSTER_CHUIZI: return 11;
+    case BOOSTER_SHUFFLE: return 28;
+    case BOOSTER_MOFABANG: return 38;
+    case BOOSTER_JIAOHUAN: return 6;
+    case BOOSTER_ADD_STEP: return 6;
     default: return 1 << 30;
     }
 }

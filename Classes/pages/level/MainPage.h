@@ -53,8 +53,6 @@ public:
     float getHpPercent() const;
     bool isBasketShaking() const;
     std::string getScoreText() const;
-    // Which of the page's unlocking steps the level has reached (0..5).
-    static int unlockStage(int level);
     // Booster presses accepted during a pending tutorial.
     static int kickOnce;
 
