@@ -18,6 +18,7 @@ struct PlayState {
     int phase = 0;             // current turn phase
     int pending = 0;           // pending turn phase
     bool gate = false;         // the input gate
+    bool effectBusy = false;   // a booster's effect (hammer, wand, extra moves) is running
     int endState = 0;          // 0 playing, 1 targets met, 2 finishing
     int bonusState = 0;
     bool rage = false;
