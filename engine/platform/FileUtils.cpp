@@ -53,7 +53,13 @@ FileUtils* FileUtils::getInstance() {
 FileUtils::FileUtils() = default;
 
 void FileUtils::addSearchPath(const std::string& dir, bool front) {
+    // Made absolute once, here: a full path handed back by fullPathForFilename
+    // must not be looked up again under the same relative folder.
     std::string d = withSlash(dir);
+    if (!d.empty() && d[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) d = withSlash(cwd) + (d.compare(0, 2, "./") == 0 ? d.substr(2) : d);
+    }
     for (const auto& existing : _searchPaths)
         if (existing == d) return;
     if (front) _searchPaths.insert(_searchPaths.begin(), d);

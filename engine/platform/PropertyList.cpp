@@ -1,5 +1,8 @@
 #include "engine/platform/PropertyList.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -78,10 +81,21 @@ bool convert(const pugi::xml_node& node, Value* out, int depth, std::string* why
     } else if (!std::strcmp(name, "string") || !std::strcmp(name, "date")) {
         *out = Value(std::string(node.child_value()));
     } else if (!std::strcmp(name, "integer")) {
+        errno = 0;
         const long long v = std::strtoll(node.child_value(), nullptr, 10);
+        if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+            *why = std::string("<integer>") + node.child_value() + "</integer> is out of range";
+            return false;
+        }
         *out = Value(static_cast<int>(v));
     } else if (!std::strcmp(name, "real")) {
-        *out = Value(std::strtod(node.child_value(), nullptr));
+        // "nan", "inf" and 1e999 all parse; none is a value any reader can use.
+        const double v = std::strtod(node.child_value(), nullptr);
+        if (!std::isfinite(v)) {
+            *why = std::string("<real>") + node.child_value() + "</real> is not a finite number";
+            return false;
+        }
+        *out = Value(v);
     } else if (!std::strcmp(name, "true")) {
         *out = Value(true);
     } else if (!std::strcmp(name, "false")) {

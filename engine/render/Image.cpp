@@ -1,12 +1,11 @@
 #include "engine/render/Image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstring>
+#include <new>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageDecode.h"
 #include "engine/render/PngWriter.h"
 
 namespace eng {
@@ -18,30 +17,31 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
         logLevel(LogLevel::Warn, "Image: no data to decode");
         return false;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!decoded) {
-        logLevel(LogLevel::Warn, "Image: cannot decode picture (%zu bytes): %s", size, IMG_GetError());
+    // Only the two formats the game ships, told apart by their first bytes:
+    // a general loader that tries every format it knows turns a few bytes of
+    // some other format into gigabytes of pixels.
+    const ImageDecode::Format format = ImageDecode::sniff(data, size);
+    if (format == ImageDecode::Format::Unknown) {
+        logLevel(LogLevel::Warn, "Image: %zu bytes that are neither PNG nor JPEG", size);
         return false;
     }
-    // One layout for every picture (palette, grey, RGB and RGBA files alike)
-    // keeps textures, sampling and read-back simple.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba) {
-        logLevel(LogLevel::Warn, "Image: cannot convert picture: %s", SDL_GetError());
+    std::string error;
+    int w = 0, h = 0;
+    bool ok = false;
+    try {
+        ok = format == ImageDecode::Format::Png ? ImageDecode::decodePng(data, size, pixels_, w, h, error)
+                                                : ImageDecode::decodeJpeg(data, size, pixels_, w, h, error);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+    }
+    if (!ok) {
+        pixels_.clear();
+        logLevel(LogLevel::Warn, "Image: cannot decode %s picture (%zu bytes): %s",
+                 format == ImageDecode::Format::Png ? "PNG" : "JPEG", size, error.c_str());
         return false;
     }
-    width_ = rgba->w;
-    height_ = rgba->h;
-    pixels_.resize(size_t(width_) * size_t(height_) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(pixels_.data() + size_t(y) * width_ * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(width_) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    width_ = w;
+    height_ = h;
     return true;
 }
 
