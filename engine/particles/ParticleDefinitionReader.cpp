@@ -89,19 +89,20 @@ Texture2D* loadTexture(const ValueMap& d, const std::string& folder, const std::
     }
     std::string data = text(d, "textureImageData");
     if (data.empty()) {
-        if (!file.empty()) log("particles %s: picture %s not found", nameForLog.c_str(), file.c_str());
+        if (!file.empty())
+            logLevel(LogLevel::Warn, "particles %s: picture %s not found", nameForLog.c_str(), file.c_str());
         return nullptr;
     }
     std::vector<uint8_t> packed, picture;
     if (!base64Decode(data, packed)) {
-        log("particles %s: embedded picture is not base64", nameForLog.c_str());
+        logLevel(LogLevel::Warn, "particles %s: embedded picture is not base64", nameForLog.c_str());
         return nullptr;
     }
     const bool zipped = packed.size() > 2 && ((packed[0] == 0x1F && packed[1] == 0x8B) || (packed[0] & 0x0F) == 8);
     if (zipped && gunzip(packed, picture)) packed.swap(picture);
     Image image;
     if (!image.initWithImageData(packed)) {
-        log("particles %s: embedded picture cannot be decoded", nameForLog.c_str());
+        logLevel(LogLevel::Warn, "particles %s: embedded picture cannot be decoded", nameForLog.c_str());
         return nullptr;
     }
     // Keyed by the particle file, so every system of it shares one texture.
@@ -115,7 +116,7 @@ Texture2D* loadTexture(const ValueMap& d, const std::string& folder, const std::
 ParticleDefinition* ParticleDefinition::fromDictionary(const Value& dict, const std::string& folder,
                                                        const std::string& nameForLog) {
     if (dict.getType() != Value::Type::MAP) {
-        log("particles %s: not a particle description", nameForLog.c_str());
+        logLevel(LogLevel::Warn, "particles %s: not a particle description", nameForLog.c_str());
         return nullptr;
     }
     const ValueMap& d = dict.asValueMap();

@@ -84,6 +84,13 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
+    // TILEGAME_TRACE_FILES=1 lists every file the game asks for (the
+    // damaged-content test damages only files a run really reads).
+    static const bool trace = [] {
+        const char* v = std::getenv("TILEGAME_TRACE_FILES");
+        return v && *v && *v != '0';
+    }();
+    if (trace) log("FileUtils: read %s", filename.c_str());
     std::vector<uint8_t> data;
     std::string path = fullPathForFilename(filename);
     if (path.empty()) return data;

@@ -10,7 +10,10 @@
 
 namespace eng {
 
-bool Image::initWithImageData(const uint8_t* data, size_t size) {
+bool Image::initWithImageData(const uint8_t* data, size_t size) { return decode(data, size, std::string()); }
+
+bool Image::decode(const uint8_t* data, size_t size, const std::string& name) {
+    const std::string of = name.empty() ? std::string() : " " + name;
     width_ = height_ = 0;
     pixels_.clear();
     if (!data || size == 0 || size > size_t(INT32_MAX)) {
@@ -22,7 +25,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     // some other format into gigabytes of pixels.
     const ImageDecode::Format format = ImageDecode::sniff(data, size);
     if (format == ImageDecode::Format::Unknown) {
-        logLevel(LogLevel::Warn, "Image: %zu bytes that are neither PNG nor JPEG", size);
+        logLevel(LogLevel::Warn, "Image:%s %zu bytes that are neither PNG nor JPEG", of.c_str(), size);
         return false;
     }
     std::string error;
@@ -36,10 +39,13 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     }
     if (!ok) {
         pixels_.clear();
-        logLevel(LogLevel::Warn, "Image: cannot decode %s picture (%zu bytes): %s",
+        logLevel(LogLevel::Warn, "Image:%s cannot decode %s picture (%zu bytes): %s", of.c_str(),
                  format == ImageDecode::Format::Png ? "PNG" : "JPEG", size, error.c_str());
         return false;
     }
+    if (!error.empty())
+        logLevel(LogLevel::Warn, "Image:%s %s picture (%zu bytes): %s; shown as far as it decodes", of.c_str(),
+                 format == ImageDecode::Format::Png ? "PNG" : "JPEG", size, error.c_str());
     width_ = w;
     height_ = h;
     return true;
@@ -53,8 +59,7 @@ bool Image::initWithImageFile(const std::string& path) {
         logLevel(LogLevel::Warn, "Image: cannot read %s", path.c_str());
         return false;
     }
-    if (!initWithImageData(bytes)) {
-        logLevel(LogLevel::Warn, "Image: %s is not a readable picture", path.c_str());
+    if (!decode(bytes.data(), bytes.size(), path)) {
         return false;
     }
     return true;

@@ -35,6 +35,9 @@ public:
     bool saveToFile(const std::string& path) const;
 
 private:
+    // `name` (may be empty) goes into the log lines.
+    bool decode(const uint8_t* data, size_t size, const std::string& name);
+
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

@@ -102,6 +102,8 @@ struct JpegJob {
     std::vector<uint8_t>* out;
     int width, height;
     char message[JMSG_LENGTH_MAX + 64];
+    int warnings;
+    char warning[JMSG_LENGTH_MAX];
 };
 
 void jpegError(j_common_ptr cinfo) {
@@ -112,7 +114,16 @@ void jpegError(j_common_ptr cinfo) {
     std::longjmp(job->jump, 1);
 }
 
-void jpegMessage(j_common_ptr, int) {}
+// Warnings (level -1) are kept: libjpeg decodes a cut-off file to its end
+// with grey rows and says so only here.
+void jpegMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    auto* job = reinterpret_cast<JpegJob*>(cinfo->err);
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    ++job->warnings;
+    std::snprintf(job->warning, sizeof job->warning, "%s", text);
+}
 
 void jpegProgress(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
@@ -215,6 +226,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, in
     }
     width = job.width;
     height = job.height;
+    if (job.warnings > 0) error = std::string("the data is damaged (") + job.warning + ")";
     return true;
 }
 

@@ -22,7 +22,8 @@ enum class Format { Unknown, Png, Jpeg };
 Format sniff(const uint8_t* data, size_t size);
 
 // RGBA8, straight alpha, top row first. False with `error` set on any
-// failure; `rgba` is then empty.
+// failure; `rgba` is then empty. A JPEG whose data is damaged but decodes to
+// its end (the missing part grey) returns true with `error` saying so.
 bool decodePng(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height,
                std::string& error);
 bool decodeJpeg(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height,
