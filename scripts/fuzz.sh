@@ -23,7 +23,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEGAME_FUZZ=ON \
   -DTILEGAME_SANITIZE=ON -DTILEGAME_TESTS=OFF -DTILEGAME_BENCH=OFF >/dev/null
-targets=$(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(fuzz_[a-z_]*\).*/\1/p' | grep -E "$only" | sort)
+targets=$(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(fuzz_[a-z0-9_]*\).*/\1/p' | grep -E "$only" | sort)
 [ -n "$targets" ] || { echo "no fuzz target matches $only"; exit 2; }
 # shellcheck disable=SC2086
 cmake --build "$build" -j"$(( $(nproc) < 6 ? $(nproc) : 6 ))" --target content $targets >/dev/null
