@@ -30,6 +30,7 @@ bool runScenarioIfRequested(int argc, char** argv, int& exitCode) {
     }
     exitCode = eng::guarded("scenario run", 1, [&] {
         scenario::LiveGame game(options.assets, options.data);
+        game.setScreenshotRenderer(options.renderer);
         return scenario::runCommandLine(options, game, std::cin, std::cout, std::cerr);
     });
     return true;
