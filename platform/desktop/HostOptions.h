@@ -35,3 +35,7 @@ std::string hostUsage(const std::string& program);
 
 // $XDG_DATA_HOME/tilegame, else $HOME/.local/share/tilegame, else ./tilegame-data.
 std::string defaultDataDirectory();
+
+// True when `dir` looks like a content pack (a folder with level tables);
+// otherwise `problem` names what is missing.
+bool checkContentPack(const std::string& dir, std::string& problem);

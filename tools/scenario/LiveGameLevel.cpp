@@ -116,6 +116,8 @@ bool LiveGame::startLevel(int level, std::string& reason) {
     return openLevelPage(level, reason);
 }
 
+bool LiveGame::hasLevel(int level) { return !CFileManager::sharedFileManager()->getLevelData(level).empty(); }
+
 bool openLevelPage(int level, std::string& reason) {
     KITE_GAME_LIB::UILayer* root = KITE_GAME_LIB::UILayer::getCurrent();
     if (!root || !root->getPageContainer()) {

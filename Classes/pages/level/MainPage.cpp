@@ -99,9 +99,17 @@ void MainPage::onEnter() {
     // Energy bottle and score label.
     m_pEnergyBar = PlayFx::bar("img/dazhaojindu.png", true);
     PlayFx::setPercent(m_pEnergyBar, 0.f);
-    if (eng::Node* block = getNodeIn(kBlockDazhao)) block->addChild(m_pEnergyBar, 2);
+    // Without its block (a damaged form) a node still needs an owner: an
+    // unowned one is freed at the end of the frame while the page keeps it.
+    if (eng::Node* block = getNodeIn(kBlockDazhao))
+        block->addChild(m_pEnergyBar, 2);
+    else
+        addChild(m_pEnergyBar, 32);
     m_pScoreLabel = PlayFx::label("0", "font/walibi-holland.ttf", 40);
-    if (eng::Node* block = getNodeIn(kBlockScore)) block->addChild(m_pScoreLabel, 2);
+    if (eng::Node* block = getNodeIn(kBlockScore))
+        block->addChild(m_pScoreLabel, 2);
+    else
+        addChild(m_pScoreLabel, 33);
     // Buttons unlocked by the level.
     openUnlockedFunctions();
 }
