@@ -7,6 +7,7 @@
 #include "pages/dialogs/DialogLook.h"
 #include "pages/rewards/GameShopPage.h"
 #include "play/PlayServices.h"
+#include "time/TimeSystem.h"
 #include "ui/CSceneManager.h"
 
 namespace KITE_GAME_LIB {
@@ -46,8 +47,8 @@ void RelifePage::onReleaseEventHappen(eng::Vec2, int block) {
     // A full count (or more, after a first-clear bonus) is not topped up:
     // the purchase would take gems and could only lower the lives.
     if (PlayServices::user(UD_LIFE) < kFullLives) {
-        PlayServices::addLife(1);
-        PlayServices::changeUser(UD_DIAMOND, -kPrice);
+        TimeSystem::getInstance()->addLife(1);
+        TimeSystem::getInstance()->addDiamond(-kPrice);
     }
     closePage(this);
 }
