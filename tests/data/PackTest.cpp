@@ -169,8 +169,11 @@ TEST_F(Pack, DialogFormsKeepTheirButtonsApartFromEachOtherAndFromTheirTexts) {
         return r.maxX() <= q.minX() || q.maxX() <= r.minX() || r.maxY() <= q.minY() || q.maxY() <= r.minY();
     };
     for (const Form& f : forms) {
-        // Form 28 draws its panel on the screen block: 560 x 700 in the middle.
-        const eng::Rect panel = f.form == 28 ? eng::Rect(80, 290, 560, 700) : ui->getBlockRectOpenGL(f.form, 1);
+        // Form 28 draws its panel on the screen block (560 x 700 in the
+        // middle), the yes/no dialog a 560 x 520 card a little under block 1's centre.
+        eng::Rect panel = ui->getBlockRectOpenGL(f.form, 1);
+        if (f.form == 28) panel = eng::Rect(80, 290, 560, 700);
+        if (f.form == 27) panel = eng::Rect(80, 350, 560, 520);
         std::vector<int> all = f.press;
         all.insert(all.end(), f.text.begin(), f.text.end());
         for (int b : all) {

@@ -317,6 +317,11 @@ TEST(Results, TheReviveOffersTheItemOrGemsAndTheVideoOnlyOnTheFirstOffer) {
         if (!c.item) EXPECT_EQ(DialogLook::captionText(page, 4), "+5 moves for 9 gems");
         if (c.item) EXPECT_EQ(labelText(page->getNodeIn(3)->getChildByTag(1)), std::to_string(c.owned));
         EXPECT_EQ(DialogHarness::layoutFaults(page), "");
+        if (c.video) {
+            d.press(page, 6);  // this platform has no video to show: the page says so and stays
+            EXPECT_TRUE(d.onStage(page));
+            EXPECT_EQ(DialogLook::captionText(page, 5), "No video available right now");
+        }
     }
 }
 

@@ -6,7 +6,6 @@
 #include "pages/level/MainPage.h"
 #include "play/PlayFx.h"
 #include "play/PlayServices.h"
-#include "engine/sprite/Sprite.h"
 
 namespace KITE_GAME_LIB {
 
@@ -24,12 +23,7 @@ void ADsPage::setEnabled(bool on) { s_adsEnabled = on; }
 void ADsPage::onOpShowReady() {
     UIPage::onOpShowReady();
     // The panel goes on the screen block, under the gift.
-    if (eng::Node* screen = getNodeIn(0)) {
-        eng::Sprite* p = PlayFx::sprite("img/dialog_panel.png");
-        p->setScale(560.f / 600.f, 700.f / 760.f);
-        p->setPosition(0, 0);
-        screen->addChild(p, -2, DialogLook::kPanelTag);
-    }
+    DialogLook::panel(this, 0, 560, 700, eng::Vec2(0, 0));
     DialogLook::caption(this, kTitle, "A gift for this level!", 50, eng::Color3B(150, 30, 70));
     DialogLook::picture(this, kGift, "img/gift_big.png", 1.f);
     DialogLook::caption(this, kHint, "Tap the gift to open it", 36, eng::Color3B(120, 40, 80));

@@ -39,6 +39,14 @@ void panel(UIPage* page, int block) {
     replaceChild(holder, kPanelTag, stretched("img/dialog_panel.png", s.width, s.height), -2);
 }
 
+void panel(UIPage* page, int block, float w, float h, eng::Vec2 at) {
+    eng::Node* holder = page->getNodeIn(block);
+    if (!holder) return;
+    eng::Sprite* p = stretched("img/dialog_panel.png", w, h);
+    p->setPosition(at);
+    replaceChild(holder, kPanelTag, p, -2);
+}
+
 eng::Node* fittedLabel(const std::string& text, float size, float maxWidth, float maxHeight, eng::Color3B colour) {
     eng::Node* l = PlayFx::label(text, kFont, size);
     if (auto* label = dynamic_cast<eng::Label*>(l)) label->setTextColor(eng::Color4B(colour.r, colour.g, colour.b, 255));

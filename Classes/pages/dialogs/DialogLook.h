@@ -28,6 +28,8 @@ enum class Button { Green, Orange, Blue, Red };
 
 // The panel picture stretched over `block` (block 1 of every dialog form).
 void panel(UIPage* page, int block = 1);
+// The panel picture w x h, centred at `at` in `block`'s node.
+void panel(UIPage* page, int block, float w, float h, eng::Vec2 at);
 // A text label in the game font, shrunk so that it fits maxWidth x maxHeight.
 eng::Node* fittedLabel(const std::string& text, float size, float maxWidth, float maxHeight,
                        eng::Color3B colour = eng::Color3B(255, 255, 255));

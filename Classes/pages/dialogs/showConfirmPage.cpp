@@ -29,7 +29,9 @@ void showConfirmPage::install() {
 }
 
 void showConfirmPage::onAllOpShowReady() {
-    DialogLook::panel(this);
+    // A short question needs less than the form's panel: a card around the
+    // text and the two buttons (block 1 is centred on the screen).
+    DialogLook::panel(this, 1, 560, 520, eng::Vec2(0, -30));
     // The question wraps inside its block and shrinks when still too tall.
     if (eng::Node* holder = getNodeIn(kText)) {
         eng::Label* l = eng::Label::createWithTTF(text_.toUtf8(), "font/walibi-holland.ttf", 40, eng::Size(460, 0),

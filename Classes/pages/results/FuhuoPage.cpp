@@ -106,7 +106,10 @@ void FuhuoPage::onReleaseEventHappen(eng::Vec2, int block) {
         revive();
         break;
     case kVideo:
-        if (m_bVideo) SmsHelper::getFreeMoney(1);
+        // The platform answers with the video's end; with none to show, the
+        // player hears why nothing happened.
+        if (m_bVideo && !SmsHelper::getFreeMoney(1))
+            DialogLook::caption(this, kStock, "No video available right now", 28, eng::Color3B(120, 40, 80));
         break;
     default:
         break;
