@@ -421,6 +421,8 @@ TEST(Relife, ALifeCostsNineGemsTooFewOpenTheShopAndFullLivesCostNothing) {
         auto* page = d.show(RelifePage::create(), 10);
         EXPECT_EQ(DialogHarness::tag(), SCENE_RELIFE);
         EXPECT_EQ(DialogHarness::layoutFaults(page), "");
+        EXPECT_EQ(DialogLook::captionText(page, 6),
+                  c.lives < 5 ? "You have " + std::to_string(c.lives) + " of 5 lives" : std::string("Your lives are full"));
         d.press(page, 2);
         EXPECT_FALSE(d.onStage(page)) << c.lives << " lives, " << c.gems << " gems";
         EXPECT_EQ(user(UD_LIFE), c.livesAfter);

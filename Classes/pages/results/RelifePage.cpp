@@ -27,7 +27,11 @@ void RelifePage::onOpShowReady() {
     DialogLook::caption(this, kTitle, "More lives", 56, eng::Color3B(150, 30, 70));
     DialogLook::picture(this, kHeart, "img/life_heart.png", 1.f);
     char text[64];
-    std::snprintf(text, sizeof text, "You have %d of %d lives", std::max(0, PlayServices::user(UD_LIFE)), kFullLives);
+    const int lives = std::max(0, PlayServices::user(UD_LIFE));
+    if (lives < kFullLives)
+        std::snprintf(text, sizeof text, "You have %d of %d lives", lives, kFullLives);
+    else
+        std::snprintf(text, sizeof text, "Your lives are full");
     DialogLook::caption(this, kLives, text, 34, eng::Color3B(120, 40, 80));
     std::snprintf(text, sizeof text, "1 life for %d gems", kPrice);
     DialogLook::button(this, kBuy, DialogLook::Button::Green, text, 34);
