@@ -23,6 +23,8 @@ struct SdlTextureHandle : Texture2D::BackendHandle {
     // The same pixels as ARGB8888 words, kept when the renderer fills spans
     // itself (the offscreen target); empty otherwise.
     std::vector<uint32_t> argb;
+    // argb transposed, made when a quad first walks its columns.
+    std::vector<uint32_t> transposed;
     ~SdlTextureHandle() override {
         if (texture && !rendererAlive.expired()) SDL_DestroyTexture(texture);
     }
@@ -64,24 +66,27 @@ SDL_BlendMode nearestStandardMode(const BlendFunc& b) {
     return SDL_BLENDMODE_BLEND;
 }
 
-// Quads SDL's own blitters draw better or faster than our spans: an upright
-// quad at one texel per pixel, untinted (a plain blit), and a smooth texture
-// magnified more than kSmoothAbove times upright, where nearest texels would
-// show as blocks (SDL scales such copies linearly). Below that, nearest and
-// linear texels differ by less than a texel's shift, and the spans are
-// several times faster than SDL's linear scaling, which blends through a
-// temporary surface per sprite.
-constexpr float kSmoothAbove = 1.5f;
-
-bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q, const Texture2D* texture) {
+// Quads SDL's own blitter draws faster than our spans: an upright quad at one
+// texel per pixel, untinted (a plain blit).
+bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q) {
     auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
     auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
+    const bool untinted = (q.color.r & q.color.g & q.color.b & q.color.a) == 255;
+    return untinted && zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB) && same(q.ax, q.uA) && same(q.by, q.vB);
+}
+
+// A smooth texture magnified more than kSmoothAbove times upright takes
+// bilinear texels, as SDL scales such copies (nearest texels would show as
+// blocks). Below that, nearest and linear texels differ by less than a
+// texel's shift; turned quads keep nearest texels, as SDL's turned copies.
+constexpr float kSmoothAbove = 1.5f;
+
+bool wantsSmooth(const SdlRenderer::FlatQuad& q, const Texture2D* texture) {
+    if (!texture->isAntialiased()) return false;
+    auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
     const bool upright = (zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB)) ||
                          (zero(q.ax) && zero(q.by) && zero(q.uA) && zero(q.vB));
     if (!upright) return false;
-    const bool untinted = (q.color.r & q.color.g & q.color.b & q.color.a) == 255;
-    if (untinted && same(q.ax, q.uA) && same(q.by, q.vB) && same(q.ay, q.vA) && same(q.bx, q.uB)) return true;
-    if (!texture->isAntialiased()) return false;
     const float la = std::hypot(q.ax, q.ay), lb = std::hypot(q.bx, q.by);
     const float ta = std::hypot(q.uA, q.vA), tb = std::hypot(q.uB, q.vB);
     return la > kSmoothAbove * ta || lb > kSmoothAbove * tb;
@@ -174,6 +179,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     if (handle && handle->texture == sdlTexture) {
         handle->version = texture->getVersion();
         handle->argb = std::move(converted);
+        handle->transposed.clear();
         return sdlTexture;
     }
     auto fresh = std::make_unique<SdlTextureHandle>();
@@ -491,8 +497,9 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     // ARGB8888 target; anything else goes to SDL.
     SDL_Surface* direct = directTarget();
     const uint32_t* texels = nullptr;
+    SdlTextureHandle* handle = nullptr;
     if (direct) {
-        auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
+        handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
         if (handle && handle->texture == sdlTexture &&
             handle->argb.size() == size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()))
             texels = handle->argb.data();
@@ -518,14 +525,26 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
             k[i] = indices ? indices[t + i] : t + i;
             if (k[i] < 0 || k[i] >= vertexCount) return false;
         }
-        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, texture)) {
+        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat)) {
             if (sdlQueued || !pending_.empty()) {
                 // What SDL was given before comes first.
                 flush();
                 SDL_RenderFlush(renderer_);
                 sdlQueued = false;
             }
-            fillQuad(flat, texels, texture->getPixelsWide(), texture->getPixelsHigh(), triangles, direct, clip);
+            TexelSource src;
+            src.texels = texels;
+            src.wide = texture->getPixelsWide();
+            src.high = texture->getPixelsHigh();
+            src.smooth = wantsSmooth(flat, texture);
+            if (!src.smooth && walksTextureColumns(flat)) {
+                if (handle->transposed.size() != handle->argb.size()) {
+                    handle->transposed.resize(handle->argb.size());
+                    transposeTexels(texels, src.wide, src.high, handle->transposed.data());
+                }
+                src.transposed = handle->transposed.data();
+            }
+            fillQuad(flat, src, triangles, direct, clip);
             t += 3;
             continue;
         }
