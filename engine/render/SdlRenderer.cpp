@@ -67,12 +67,15 @@ SDL_BlendMode nearestStandardMode(const BlendFunc& b) {
 }
 
 // Quads SDL's own blitter draws faster than our spans: an upright quad at one
-// texel per pixel, untinted (a plain blit).
-bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q) {
+// texel per pixel, untinted and blended (a plain blit). A plain opaque copy
+// is ours too: SDL copies with streaming stores, which push the target out of
+// the caches just before the sprites drawn over it read it back.
+bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q, SDL_BlendMode mode) {
     auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
     auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
     const bool untinted = (q.color.r & q.color.g & q.color.b & q.color.a) == 255;
-    return untinted && zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB) && same(q.ax, q.uA) && same(q.by, q.vB);
+    return mode != SDL_BLENDMODE_NONE && untinted && zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB) &&
+           same(q.ax, q.uA) && same(q.by, q.vB);
 }
 
 // A smooth texture magnified more than kSmoothAbove times upright takes
@@ -146,7 +149,33 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_Surface* direct = directTarget();
+    if (direct && direct->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(direct)) {
+        // Cleared when the first drawing needs it, and not at all when the
+        // first quad is an opaque copy over the whole target (a level's
+        // background): each full pass over the frame costs more than most
+        // sprites drawn on it.
+        clearPending_ = true;
+        clearPixel_ = (uint32_t(clear.a) << 24) | (uint32_t(clear.r) << 16) | (uint32_t(clear.g) << 8) |
+                      uint32_t(clear.b);
+        return;
+    }
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_Surface* direct = directTarget();
+    if (!direct) return;
+    // Ordinary stores: SDL's clear streams past the caches, and the frame is
+    // read back as it is drawn.
+    SDL_RenderFlush(renderer_);
+    for (int y = 0; y < direct->h; ++y) {
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct->pixels) + size_t(y) * size_t(direct->pitch));
+        std::fill(row, row + direct->w, clearPixel_);
+    }
 }
 
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
@@ -316,6 +345,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
                                 int indexCount, const BlendFunc& blend) {
     if (!renderer_ || !vertices || vertexCount <= 0) return;
     if (indices && indexCount < 3) return;
+    if (!texture || !software_) clearNow();  // (drawSoftware sees to its own)
     if (!texture && fillUprightRect(vertices, vertexCount, indices, indexCount, blend)) return;
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : whiteTexture();
     if (!sdlTexture) return;
@@ -486,6 +516,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     bool ok = true;
     auto flush = [&] {
         if (pending_.empty()) return;
+        clearNow();
         avoidRectShortcut(pending_.data(), int(pending_.size()), vertexCount);
         ok = SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, pending_.data(),
                                 int(pending_.size())) == 0 && ok;
@@ -525,7 +556,14 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
             k[i] = indices ? indices[t + i] : t + i;
             if (k[i] < 0 || k[i] >= vertexCount) return false;
         }
-        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat)) {
+        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, triangles)) {
+            if (clearPending_) {
+                if (triangles == SDL_BLENDMODE_NONE && clip.x == 0 && clip.y == 0 && clip.w == direct->w &&
+                    clip.h == direct->h && coversTarget(flat, direct->w, direct->h))
+                    clearPending_ = false;  // every pixel is about to be overwritten
+                else
+                    clearNow();
+            }
             if (sdlQueued || !pending_.empty()) {
                 // What SDL was given before comes first.
                 flush();
@@ -551,6 +589,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
         sdlQueued = true;
         if (copies && t + 5 < count && turnedQuad(k, texture, copy)) {
             flush();
+            clearNow();
             SDL_SetTextureBlendMode(sdlTexture, requested);
             // Nearest sampling, as SDL's triangle rasteriser samples: its
             // smooth rotation costs as much as the triangles.
@@ -570,6 +609,14 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     }
     flush();
     return ok;
+}
+
+bool SdlRenderer::coversTarget(const FlatQuad& q, int w, int h) {
+    // Exactly upright (either way round) and reaching past every edge.
+    if (!((q.ay == 0.f && q.bx == 0.f) || (q.ax == 0.f && q.by == 0.f))) return false;
+    const float x0 = std::min(q.ox, q.ox + q.ax + q.bx), x1 = std::max(q.ox, q.ox + q.ax + q.bx);
+    const float y0 = std::min(q.oy, q.oy + q.ay + q.by), y1 = std::max(q.oy, q.oy + q.ay + q.by);
+    return x0 <= 0.f && y0 <= 0.f && x1 >= float(w) && y1 >= float(h);
 }
 
 bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) const {
@@ -609,7 +656,7 @@ bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) co
     return true;
 }
 
-void SdlRenderer::endFrame() {}
+void SdlRenderer::endFrame() { clearNow(); }
 
 void SdlRenderer::setClipRect(const Rect& design) {
     if (!renderer_) return;

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#if defined(__GNUC__)
+#define ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define ALWAYS_INLINE inline
 #endif
 
 namespace eng {
@@ -133,7 +140,7 @@ struct SmoothTexel {
     const SpanSource& src;
     int64_t u, v;
     const int64_t du, dv;
-    uint32_t next() {
+    ALWAYS_INLINE uint32_t next() {
         const int64_t cu = u, cv = v;
         u += du, v += dv;
         int x0 = int(std::min<int64_t>(std::max<int64_t>(cu >> 16, -1), src.tw)), x1 = x0 + 1;
@@ -152,6 +159,43 @@ struct SmoothTexel {
         const __m128i col = _mm_srli_epi16(
             _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))), half),
                           _mm_mullo_epi16(bot, _mm_set1_epi16(short(fy)))),
+            8);
+        const __m128i right = _mm_unpackhi_epi64(col, col);
+        const __m128i px = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, _mm_set1_epi16(short(256 - fx))), half),
+                          _mm_mullo_epi16(right, _mm_set1_epi16(short(fx)))),
+            8);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
+    }
+};
+
+// Bilinear along one pair of texel rows with one vertical weight: what an
+// upright magnified quad's span reads. Texels between the pinned edges are
+// fetched as adjacent pairs.
+struct SmoothRowTexel {
+    const uint32_t* r0;
+    const uint32_t* r1;
+    const int tw;
+    int64_t u;
+    const int64_t du;
+    const __m128i wTop, wBottom;  // 256 - fy and fy in every lane
+    ALWAYS_INLINE uint32_t next() {
+        const int64_t x = u >> 16;
+        const int fx = int((u >> 8) & 0xFF);
+        u += du;
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+        __m128i top, bot;
+        if (x >= 0 && x + 1 < tw) {
+            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x));
+            bot = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x));
+        } else {
+            const int x0 = x < 0 ? 0 : tw - 1;  // both texels of the pair are the edge one
+            top = _mm_set1_epi32(int(r0[x0]));
+            bot = _mm_set1_epi32(int(r1[x0]));
+        }
+        const __m128i col = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wTop), half),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wBottom)),
             8);
         const __m128i right = _mm_unpackhi_epi64(col, col);
         const __m128i px = _mm_srli_epi16(
@@ -196,8 +240,20 @@ void fillSpan(const Span& sp, const SpanSource& src) {
     const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(src.tint)), _mm_setzero_si128());
     const bool tintOpaque = (src.tint >> 24) == 0xFF;
     if (src.smooth) {
-        fillSpanWith<Mode, Tinted>(sp.dst, sp.count, SmoothTexel{src, sp.u - 32768, sp.v - 32768, sp.du, sp.dv}, tint16,
-                                   tintOpaque);
+        const int64_t u = sp.u - 32768, v = sp.v - 32768, vLast = v + int64_t(sp.count - 1) * sp.dv;
+        if ((v >> 8) == (vLast >> 8) && std::abs(sp.du) < (int64_t(1) << 40)) {
+            // One pair of rows, one vertical weight for the whole span.
+            const int y = int(std::min<int64_t>(std::max<int64_t>(v >> 16, -1), src.th));
+            const int y0 = std::min(std::max(y, 0), src.th - 1), y1 = std::min(std::max(y + 1, 0), src.th - 1);
+            const int fy = int((v >> 8) & 0xFF);
+            fillSpanWith<Mode, Tinted>(sp.dst, sp.count,
+                                       SmoothRowTexel{src.texels + size_t(y0) * size_t(src.tw),
+                                                      src.texels + size_t(y1) * size_t(src.tw), src.tw, u, sp.du,
+                                                      _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy))},
+                                       tint16, tintOpaque);
+        } else {
+            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, SmoothTexel{src, u, v, sp.du, sp.dv}, tint16, tintOpaque);
+        }
         return;
     }
     // Texels move linearly along a span: both ends inside means all inside,
@@ -213,7 +269,9 @@ void fillSpan(const Span& sp, const SpanSource& src) {
     }
     if ((sp.v >> 16) == (vEnd >> 16)) {
         const uint32_t* row = src.texels + size_t(sp.v >> 16) * size_t(src.tw);
-        if (sp.du == 65536) {
+        if (sp.du == 65536 && Mode == SDL_BLENDMODE_NONE && !Tinted) {
+            std::memcpy(sp.dst, row + (sp.u >> 16), size_t(sp.count) * 4);
+        } else if (sp.du == 65536) {
             fillSpanWith<Mode, Tinted>(sp.dst, sp.count, NextTexel{row + (sp.u >> 16)}, tint16, tintOpaque);
         } else {
             fillSpanWith<Mode, Tinted>(sp.dst, sp.count, RowTexel{row, int32_t(sp.u), int32_t(sp.du)}, tint16,
