@@ -40,8 +40,8 @@ struct Under : TouchDelegate {
 
 class ScrollViewTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
+    void setUpTest() override {
+        EngineTest::setUpTest();
         view = ScrollView::create(Size(720, 1280));
         view->setDirection(ScrollView::Direction::Vertical);
         view->setContentSize(Size(720, 8000));

@@ -60,7 +60,9 @@ bool picture(const std::string& path, int w, int h, F draw) {
 // screen belongs to buttons. x is 360 at both ends, so the path runs on from
 // one map into the next.
 void curve(int m, double t, double* x, double* y) {
-    const double y0 = m == 0 ? 250 : 40, y1 = kMapH - 40;
+    // From edge to edge, so that neighbouring maps meet at x 360 with the
+    // same slope.
+    const double y0 = m == 0 ? 250 : 0, y1 = kMapH;
     *y = y0 + t * (y1 - y0);
     *x = 360 + (m % 2 ? -220 : 220) * std::sin(t * 2 * kPi * 1.5);
 }
@@ -82,7 +84,8 @@ void pathPoint(int m, int k, double* x, double* y) {
             px = cx, py = cy;
         }
     }
-    const double want = (k + 0.5) / kLevelsPerMap * len[kSteps];
+    // Kept off the map's very edges: a button and its touch area stay on their own map.
+    const double want = (0.03 + 0.94 * (k + 0.5) / kLevelsPerMap) * len[kSteps];
     int i = 0;
     while (i < kSteps && len[i + 1] < want) ++i;
     const double f = len[i + 1] > len[i] ? (want - len[i]) / (len[i + 1] - len[i]) : 0;
@@ -91,7 +94,7 @@ void pathPoint(int m, int k, double* x, double* y) {
 
 // Where the path is at height y (picture y down), for keeping clear of it.
 double pathXAt(int m, double yUp) {
-    const double y0 = m == 0 ? 250 : 40, y1 = kMapH - 40;
+    const double y0 = m == 0 ? 250 : 0, y1 = kMapH;
     const double t = (yUp - y0) / (y1 - y0);
     return 360 + (m % 2 ? -220 : 220) * std::sin(t * 2 * kPi * 1.5);
 }

@@ -312,7 +312,7 @@ void writeMapSets(const std::string& out) {
         {"01mogu06", {"mogu1"}, bob("mogu1", 1.3, 6), 1.3, true},
         {"02overlayb04", {"locked"}, "", 1.2, true},
         {"01overlay01", {"halo", "open"}, pulse("halo", 1.2, 0.85, 1.1), 1.2, true},
-        {"02overlay02", {"won", "shine"}, "\"shine\":{\"rotate\":[[0,0],[2.4,-360]]}", 2.4, true},
+        {"02overlay02", {"won"}, pulse("won", 2.4, 1.0, 1.04), 2.4, true},
     };
     // Index access must find something for any small index.
     for (int i = static_cast<int>(moves.size()); i < 16; ++i) {

@@ -67,6 +67,8 @@ void LevelItem::onEnter() {
         eng::Label* number = eng::Label::createWithTTF(std::to_string(m_nLevel), "font/walibi-holland.ttf", 20);
         if (number) {
             number->setPosition(0, 8);
+            // Dark on the gold of a won level, white on the blue of an open one.
+            if (best > 0) number->setTextColor(eng::Color4B(110, 55, 0, 255));
             addChild(number, 12);
         }
     }

@@ -79,6 +79,10 @@ void GameStartPage::decorate() {
         appendNode(1, play, 4, 2);
         play->setPosition(0, 4);
     }
+    if (eng::Label* rate = eng::Label::createWithTTF("Rate us", kFont, 26)) {
+        appendNode(5, rate, 4, 2);
+        rate->setPosition(0, -50);
+    }
     if (eng::Label* wait = eng::Label::createWithTTF("Loading...", kFont, 36)) {
         wait->setTextColor(eng::Color4B(255, 255, 255, 255));
         appendNode(3, wait, 4, 2);
