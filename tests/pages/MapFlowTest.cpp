@@ -86,7 +86,8 @@ TEST_F(MapFlow, TitleFirstThenLevelOneOnTheFirstRunThenTheMap) {
     EXPECT_EQ(ud()->getIntData(UD_LIFE), 5);
     // The play button takes a touch once the page is ready; the loading text shows, then level 1.
     run("frames 30\npress 1\nframes 2\n");
-    EXPECT_NE(top<GameStartPage>(), nullptr);
+    ASSERT_NE(top<GameStartPage>(), nullptr);
+    ASSERT_NE(top<GameStartPage>()->getNodeIn(3), nullptr);
     EXPECT_TRUE(top<GameStartPage>()->getNodeIn(3)->isVisible());
     run("frames 100\n");
     EXPECT_EQ(run("pages\n"), "MainPage 10 5\n");
