@@ -41,7 +41,8 @@ for d in range(7):
     sign[12 + d] = gl(cx, cy, 130, 150)
     sign[5 + d] = dict(gl(cx, cy, 130, 150), hidden=1)
 form(1, 19, note="daily sign-in: 2 close, 3 claim, 4 claimed, 5-11 claimed marks, 12-18 day slots", special=sign)
-form(3, 18, note="gem shop: 3 free gems, 5 close, 13-17 free-gems corner", special={3: gl(360, 560, 300, 120), 5: gl(625, 985, 70, 70), 13: gl(360, 520, 200, 40), 14: gl(360, 640, 400, 50), 15: gl(200, 880, 120, 80), 16: gl(520, 880, 120, 80), 17: gl(360, 470, 300, 40)})
+# The shop's gem packs are not sold in this game: only the free-gems corner has blocks.
+form(3, 18, note="gem shop: 3 free gems, 5 close, 13-17 free-gems corner", special={**{b: dict(x=0, y=0, w=0, h=0) for b in (2, 4, 6, 7, 8, 9, 10, 11, 12)}, 3: gl(360, 560, 300, 120), 5: gl(625, 985, 70, 70), 13: gl(360, 520, 200, 40), 14: gl(360, 640, 400, 50), 15: gl(200, 880, 120, 80), 16: gl(520, 880, 120, 80), 17: gl(360, 470, 300, 40)})
 form(4, 4, note="refill lives: 2 buy, 3 close", special={2: gl(360, 520, 240, 90), 3: gl(625, 985, 70, 70)})
 # Level start dialog: item touch blocks under the tutorial hand points.
 form(5, 28, note="level start", special={
@@ -94,7 +95,8 @@ form(22, 9, note="pause: 2/3 sound, 4/5 music, 6/7 quit, 8 resume", special={2: 
 form(27, 5, note="confirm / watch a video: 2 yes, 3 no, 4 text", special={4: gl(360, 700, 500, 200), 2: gl(240, 460, 180, 90), 3: gl(480, 460, 180, 90)})
 form(28, 5, note="level gift advert: 1 gift, 2 close, 3 open, 4 caption", special={1: gl(360, 640, 420, 420), 2: gl(625, 905, 70, 70), 3: gl(360, 640, 300, 300), 4: gl(360, 400, 300, 60)})
 form(29, 8, note="prize wheel: 2 reel, 4 spin, 5 close", special={2: gl(360, 700, 600, 160), 3: gl(360, 560, 300, 40), 4: gl(360, 460, 240, 90), 5: gl(625, 985, 70, 70), 6: gl(360, 900, 400, 60), 7: gl(360, 380, 300, 40)})
-form(30, 3, note="prize wheel tile", special={0: dict(x=300, y=580, w=120, h=120), 1: dict(x=300, y=580, w=120, h=120),
+# A tile is a page inside the reel: no opening of its own, no dimming.
+form(30, 3, full=True, note="prize wheel tile", special={0: dict(x=300, y=580, w=120, h=120), 1: dict(x=300, y=580, w=120, h=120),
      2: dict(x=310, y=590, w=100, h=100)})
 form(31, 3, note="waiting for a video: 2 text", special={2: gl(360, 640, 400, 60)})
 
