@@ -70,6 +70,7 @@ void BuyItemPage::onEnter() {
     UIPage::onEnter();
     takePageTag(SCENE_BUY_ITEM);
     setTouchArea(2, 2, 12);
+    addRewardPanel(this, "");
     if (m_nBooster >= 0) {
         const int goods = m_nBooster + 2;
         m_nPriceOne = GameData::getInstance()->getGoodsValue(goods, 1);
@@ -96,7 +97,7 @@ void BuyItemPage::onEnter() {
             appendNode(blocks[k], gem, 4);
         }
         if (const char* picture = getDaojuIcon(goods)) appendNode(4, rewardSprite(picture), 4);
-        if (eng::Label* l = rewardLabel(getDaojuDesc(goods), 34, {255, 240, 200})) appendNode(5, l, 4);
+        if (eng::Label* l = rewardLabel(getDaojuDesc(goods), 34, kPanelText)) appendNode(5, l, 4);
     }
     char text[32];
     std::snprintf(text, sizeof text, "%d", CUserDataCenter::sharedUserDataCenter()->getIntData(UD_DIAMOND));
@@ -108,12 +109,12 @@ void BuyItemPage::onEnter() {
     gem->setScale(0.7f);
     gem->setPosition(-40, 0);
     appendNode(3, gem, 4);
-    if (eng::Label* l = rewardLabel("BUY 1", 26)) appendNode(14, l, 4);
-    if (eng::Label* l = rewardLabel("BUY 3", 26)) {
+    if (eng::Label* l = rewardLabel("BUY 1", 26, kPanelText)) appendNode(14, l, 4);
+    if (eng::Label* l = rewardLabel("BUY 3", 26, kPanelText)) {
         l->setPosition(280, 0);
         appendNode(14, l, 4);
     }
-    if (eng::Label* l = rewardLabel("FREE", 26)) appendNode(15, l, 4);
+    if (eng::Label* l = rewardLabel("FREE", 26, kPanelText)) appendNode(15, l, 4);
     if (eng::Label* l = rewardLabel("GET", 34)) appendNode(13, l, 4);
 }
 

@@ -18,6 +18,7 @@ namespace KITE_GAME_LIB {
 
 namespace {
 constexpr int kRowTag = 7;  // what a row shows, removed when it is drawn again
+constexpr int kRowBackTag = 8;
 const eng::Color3B kBrown{144, 43, 7};
 }  // namespace
 
@@ -33,14 +34,15 @@ void DailyTaskPage::onEnter() {
     UIPage::onEnter();
     takePageTag(SCENE_DAILY_TASK);
     setTouchArea(1, 2);
-    for (int slot = 0; slot < rewards::kTaskSlots; ++slot) setIsFunctionOpen(claimBlock(slot), false);
+    addRewardPanel(this, "Daily tasks");
+    for (int slot = 0; slot < rewards::kTaskSlots; ++slot) {
+        setIsFunctionOpen(claimBlock(slot), false);
+        if (eng::Node* row = getNodeIn(rowBlock(slot)))
+            if (!row->getChildByTag(kRowBackTag)) row->addChild(rewardSprite("img/reward_row.png"), -1, kRowBackTag);
+    }
     initTask(UD_TASK_1, 8, 11);
     initTask(UD_TASK_2, 7, 12);
     initTask(UD_TASK_3, 6, 13);
-    if (eng::Label* title = rewardLabel("Daily tasks", 48, {255, 230, 120})) {
-        title->setPosition(0, 320);
-        addChild(title, 40);
-    }
 }
 
 void DailyTaskPage::onExit() {
@@ -72,14 +74,16 @@ eng::Node* DailyTaskPage::getDaojuIcon(int rewardKind, int amount) {
     eng::Node* badge = picture ? rewardSprite(picture) : eng::Node::create();
     badge->setPosition(0, -20);
     badge->setScale(0.8f);
+    // The caption ends left of the picture, whatever its length.
     if (eng::Label* caption = rewardLabel("Reward:", 22, kBrown)) {
-        caption->setScale(1.6f);
-        caption->setPosition(-30 - caption->getContentSize().width * 0.8f, 35);
+        caption->setScale(1.2f);
+        caption->setAnchorPoint({1.f, 0.5f});
+        caption->setPosition(-34, 35);
         badge->addChild(caption, 1);
     }
     char text[16];
     std::snprintf(text, sizeof text, "%d", amount);
-    if (eng::Label* count = rewardLabel(text, 36)) {
+    if (eng::Label* count = rewardLabel(text, 36, kPanelText)) {
         count->setPosition(80, 8);
         badge->addChild(count, 1);
     }
@@ -137,9 +141,12 @@ void DailyTaskPage::initTask(eUserDataTag taskKey, int row, int claimBlk) {
         setIsFunctionOpen(claimBlk, false);
     }
     if (!m_state[slot].empty()) {
+        eng::Node* pill = rewardSprite("img/reward_pill.png");
+        pill->setPosition(160, 0);
+        holder->addChild(pill, 2, kRowTag);
         if (eng::Label* l = rewardLabel(m_state[slot], 30)) {
-            l->setPosition(150, 0);
-            holder->addChild(l, 2, kRowTag);
+            l->setPosition(160, 0);
+            holder->addChild(l, 3, kRowTag);
         }
     }
 }

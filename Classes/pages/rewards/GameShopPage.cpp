@@ -25,25 +25,22 @@ void GameShopPage::onEnter() {
     takePageTag(SCENE_SHOP);
     setTouchArea(1, kCloseBlock);
     if (!m_pCountdown) {
-        if (eng::Label* title = rewardLabel("Gem shop", 48, {255, 230, 120})) {
-            title->setPosition(0, 320);
-            addChild(title, 40);
-        }
+        addRewardPanel(this, "Gem shop");
         char text[32];
         std::snprintf(text, sizeof text, "%d", CUserDataCenter::sharedUserDataCenter()->getIntData(UD_DIAMOND));
         eng::Node* gem = rewardSprite("img/zuan.png");
-        gem->setPosition(-50, 200);
+        gem->setPosition(-50, 170);
         addChild(gem, 40);
-        if (eng::Label* l = rewardLabel(text, 40)) {
+        if (eng::Label* l = rewardLabel(text, 40, kPanelText)) {
             l->setAnchorPoint({0.f, 0.5f});
-            l->setPosition(-10, 200);
+            l->setPosition(-10, 170);
             addChild(l, 40);
         }
         if (eng::Label* l = rewardLabel("video", 30)) appendNode(13, l, 4);
         if (eng::Label* l = rewardLabel("Get free gems", 25, {255, 115, 0})) appendNode(14, l, 4);
         const char* stickers[2] = {"40%\nOFF", "Free"};
         for (int k = 0; k < 2; ++k)
-            if (eng::Label* l = rewardLabel(stickers[k], 25, {255, 230, 120})) {
+            if (eng::Label* l = rewardLabel(stickers[k], 25, {200, 30, 30})) {
                 l->setRotation(-30.f);
                 appendNode(15 + k, l, 4);
             }
@@ -69,6 +66,7 @@ void GameShopPage::update(float) {
     int m = 0, s = 0;
     if (rewards::wheelCoolDownLeft(m, s)) {
         if (getBlockStatus(kFreeGemsBlock) != 2) setIsBlockSelected(kFreeGemsBlock, true, true);
+        greyBlock(this, kFreeGemsBlock, true);
         removeTouchArea(kFreeGemsBlock);
         char text[32];
         std::snprintf(text, sizeof text, "Next:%02d:%02d", m, s);
@@ -76,6 +74,7 @@ void GameShopPage::update(float) {
     } else {
         if (!freeGemsOpen()) setTouchArea(1, kFreeGemsBlock);
         if (getBlockStatus(kFreeGemsBlock) == 2) setIsBlockSelected(kFreeGemsBlock, false, true);
+        greyBlock(this, kFreeGemsBlock, false);
         m_countdown.clear();
     }
     if (auto* l = dynamic_cast<eng::Label*>(m_pCountdown)) {

@@ -14,9 +14,15 @@ void IsWatchVideo::onEnter() {
     UIPage::onEnter();
     takePageTag(SCENE_BUY_ITEM);
     setTouchArea(2, 2, 3);
-    if (eng::Label* l = rewardLabel("Yes", 36)) appendNode(2, l, 4);
-    if (eng::Label* l = rewardLabel("No", 36)) appendNode(3, l, 4);
-    if (eng::Label* l = rewardLabel("Watch video to fill the \ngalss bottle for free?", 25)) appendNode(4, l, 4);
+    addRewardPanel(this, "Energy bottle");
+    // The buttons carry their own signs; the words stand under them.
+    const char* words[2] = {"Yes", "No"};
+    for (int k = 0; k < 2; ++k)
+        if (eng::Label* l = rewardLabel(words[k], 30, kPanelText)) {
+            l->setPosition(0, -70);
+            appendNode(2 + k, l, 4);
+        }
+    if (eng::Label* l = rewardLabel("Watch video to fill the \ngalss bottle for free?", 25, kPanelText)) appendNode(4, l, 4);
 }
 
 void IsWatchVideo::onExit() {

@@ -31,6 +31,7 @@ void ReceivePage::onEnter() {
     m_nPreviousTag = CSceneManager::sharedSceneManager()->m_eCurSceneTag;
     takePageTag(SCENE_RECEIVE);
     setTouchArea(1, 3);
+    addRewardPanel(this, "");
     // Re-entering the scene shows the same reward; it was paid the first time.
     if (m_bCredited) return;
     m_bCredited = true;
@@ -45,11 +46,11 @@ void ReceivePage::onEnter() {
     }
     char text[24];
     std::snprintf(text, sizeof text, "x%d", m_nCount);
-    if (eng::Label* l = rewardLabel(text, 40)) {
-        l->setPosition(0, -80);
+    if (eng::Label* l = rewardLabel(text, 40, kPanelText)) {
+        l->setPosition(0, -90);
         appendNode(2, l, 4);
     }
-    if (eng::Label* l = rewardLabel("You got", 40, {255, 230, 120})) appendNode(4, l, 4);
+    if (eng::Label* l = rewardLabel("You got", 44, kTitleText)) appendNode(4, l, 4);
     if (eng::Label* l = rewardLabel("OK", 36)) appendNode(3, l, 4);
 }
 

@@ -12,6 +12,11 @@
 
 namespace KITE_GAME_LIB {
 
+namespace {
+constexpr int kSlotTag = 8;
+constexpr int kTodayTag = 9;
+}  // namespace
+
 RewardPage* RewardPage::create() { return autoreleased(new RewardPage()); }
 
 bool RewardPage::showTip() { return rewards::signInDayToClaim() != 0; }
@@ -20,13 +25,15 @@ void RewardPage::onEnter() {
     UIPage::onEnter();
     takePageTag(SCENE_REWARD);
     setTouchArea(2, 2, 4);
-    if (eng::Label* title = rewardLabel("Daily sign-in", 48, {255, 230, 120})) {
-        title->setPosition(0, 320);
-        addChild(title, 40);
-    }
+    addRewardPanel(this, "Daily sign-in");
+    greyBlock(this, 4, true);
     for (int day = 1; day <= rewards::kSignInDays; ++day) {
         const int block = 11 + day;
         const rewards::Reward r = rewards::signInReward(day);
+        if (eng::Node* slot = getNodeIn(block))
+            if (!slot->getChildByTag(kSlotTag)) slot->addChild(rewardSprite("img/reward_slot.png"), -1, kSlotTag);
+        // A claimed mark lies over its day's slot.
+        if (eng::Node* mark = getNodeIn(4 + day)) mark->setLocalZOrder(30 + day);
         if (eng::Label* l = rewardLabel("Day " + std::to_string(day), 24, {255, 240, 200})) {
             l->setPosition(0, 52);
             appendNode(block, l, 4);
@@ -51,9 +58,12 @@ int RewardPage::getContinueDay() {
     setIsFunctionOpen(4, m_nDay == 0);
     removeAppendedNodes(3);
     removeAppendedNodes(4);
-    if (eng::Label* l = rewardLabel(m_nDay != 0 ? "Claim" : "Come back tomorrow", m_nDay != 0 ? 34 : 22)) {
-        appendNode(m_nDay != 0 ? 3 : 4, l, 4);
-    }
+    if (eng::Label* l = rewardLabel(m_nDay != 0 ? "Claim" : "Claimed", 30)) appendNode(m_nDay != 0 ? 3 : 4, l, 4);
+    for (int day = 1; day <= rewards::kSignInDays; ++day)
+        if (eng::Node* slot = getNodeIn(11 + day)) {
+            slot->removeChildByTag(kTodayTag);
+            if (day == m_nDay) slot->addChild(rewardSprite("img/reward_today.png"), 4, kTodayTag);
+        }
     if (m_nDay != 1) {
         const int marks = rewards::signInMarks();
         for (int i = 0; i < marks; ++i) {
@@ -92,6 +102,7 @@ void RewardPage::repelaceBy() {
     m_bClaimed = true;
     setIsFunctionOpen(3, false);
     setIsFunctionOpen(4, true);
+    if (eng::Label* l = rewardLabel("Claimed", 30)) appendNode(4, l, 4);
     rewards::recordSignIn(day);
     refreshMapTips();
     const rewards::Reward r = rewards::signInReward(day);

@@ -15,6 +15,11 @@
 
 namespace KITE_GAME_LIB {
 
+namespace {
+constexpr int kPanelTag = 8;
+constexpr float kTitleY = 311.f;  // the band across the panel's top
+}  // namespace
+
 eng::Label* rewardLabel(const std::string& text, float size, eng::Color3B colour) {
     eng::Label* l = eng::Label::createWithTTF(text, kRewardFont, size);
     if (l) l->setTextColor(eng::Color4B(colour.r, colour.g, colour.b, 255));
@@ -25,6 +30,22 @@ eng::Node* rewardSprite(const std::string& file) {
     if (eng::Sprite* s = eng::Sprite::create(file)) return s;
     eng::logLevel(eng::LogLevel::Warn, "rewards: picture %s is missing", file.c_str());
     return eng::Node::create();
+}
+
+void addRewardPanel(UIPage* page, const std::string& title) {
+    eng::Node* box = page->getNodeIn(1);
+    if (!box || box->getChildByTag(kPanelTag)) return;
+    box->addChild(rewardSprite("img/reward_panel.png"), -1, kPanelTag);
+    if (title.empty()) return;
+    if (eng::Label* l = rewardLabel(title, 44, kTitleText)) {
+        l->setPosition(0, kTitleY);
+        box->addChild(l, 1, kPanelTag + 1);
+    }
+}
+
+void greyBlock(UIPage* page, int block, bool grey) {
+    if (eng::Node* box = page->getNodeIn(block))
+        box->setColor(grey ? eng::Color3B(120, 120, 120) : eng::Color3B(255, 255, 255));
 }
 
 void releaseTagIfCurrent(int ownTag, int returnTag) {

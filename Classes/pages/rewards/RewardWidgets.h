@@ -24,6 +24,15 @@ eng::Label* rewardLabel(const std::string& text, float size, eng::Color3B colour
 // A sprite of `file` (an empty node, logged, when the picture is missing).
 eng::Node* rewardSprite(const std::string& file);
 
+// Text colours of the reward dialogs: on the light panel, and on its title band.
+constexpr eng::Color3B kPanelText{120, 50, 10};
+constexpr eng::Color3B kTitleText{255, 230, 120};
+// The light panel with its title band in block 1 of a reward dialog, and the
+// title on the band.
+void addRewardPanel(UIPage* page, const std::string& title);
+// A button that shows it cannot be pressed now: greyed, or its own colour again.
+void greyBlock(UIPage* page, int block, bool grey);
+
 // A page leaving writes the tag it returns to only while it is still the
 // current page: a page that replaced it has already taken the tag over.
 void releaseTagIfCurrent(int ownTag, int returnTag);

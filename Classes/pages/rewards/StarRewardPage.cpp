@@ -21,10 +21,7 @@ void StarRewardPage::onEnter() {
     UIPage::onEnter();
     takePageTag(SCENE_STAR_REWARD);
     setTouchArea(1, 3);
-    if (eng::Label* title = rewardLabel("Star rewards", 48, {255, 230, 120})) {
-        title->setPosition(0, 320);
-        addChild(title, 40);
-    }
+    addRewardPanel(this, "Star rewards");
     initStarReward();
 }
 
@@ -46,7 +43,7 @@ eng::Node* StarRewardPage::getDaojuIcon(int kind, int amount) {
     badge->setScale(1.4f);
     char text[16];
     std::snprintf(text, sizeof text, "%d", amount);
-    if (eng::Label* l = rewardLabel(text, 36)) {
+    if (eng::Label* l = rewardLabel(text, 36, kPanelText)) {
         l->setPosition(80, 0);
         badge->addChild(l, 1);
     }
@@ -58,6 +55,8 @@ void StarRewardPage::initStarReward() {
     removeAppendedNodes(2);
     removeAppendedNodes(7);
     removeAppendedNodes(5);
+    removeAppendedNodes(6);
+    appendNode(4, rewardSprite("img/jindutiao_di.png"), 4);
     m_pMeter = PlayFx::bar("img/jindutiao.png", false);
     m_pMeter->setScaleX(1.2f);
     appendNode(4, m_pMeter, 4);
@@ -96,13 +95,22 @@ void StarRewardPage::initStarReward() {
         PlayFx::setPercent(m_pMeter, 100.f);
     }
     m_count = text;
-    if (eng::Label* l = rewardLabel(m_count, 30)) appendNode(4, l, 4);
+    // Above the meter, where it reads whatever the meter's fill.
+    if (eng::Label* l = rewardLabel(m_count, 30, kPanelText)) {
+        l->setPosition(0, 40);
+        appendNode(4, l, 4);
+    }
+    eng::Node* star = rewardSprite("img/star_for_bar_01.png");
+    star->setPosition(-215, 0);
+    star->setScale(1.4f);
+    appendNode(4, star, 4);
     if (!m_hint.empty())
-        if (eng::Label* l = rewardLabel(m_hint, 30, {255, 240, 200})) appendNode(7, l, 4);
+        if (eng::Label* l = rewardLabel(m_hint, 30, kPanelText)) appendNode(7, l, 4);
     setIsFunctionOpen(5, claimable);
     setIsFunctionOpen(6, !claimable);
-    if (claimable)
-        if (eng::Label* l = rewardLabel("Claim", 34)) appendNode(5, l, 4);
+    if (eng::Label* l = rewardLabel("Claim", 30)) appendNode(5, l, 4);
+    if (eng::Label* l = rewardLabel(id < rewards::kMilestonesDone ? "Claim" : "Done", 30)) appendNode(6, l, 4);
+    greyBlock(this, 6, true);
 }
 
 void StarRewardPage::onReleaseEventHappen(eng::Vec2, int block) {

@@ -28,6 +28,7 @@ constexpr int kCloseBlock = 5;
 constexpr int kSpinsBlock = 6;
 constexpr int kFreeBlock = 7;
 constexpr const char* kTickKey = "TurntablePage.refresh";
+constexpr int kCaptionTag = 5;  // kept when the count under it is drawn again
 
 // The window the reel is seen through: what lies outside the reel block is
 // not drawn.
@@ -92,15 +93,12 @@ void TurntablePage::onEnter() {
         marker->setScale(1.7f);
         if (eng::Node* box = getNodeIn(kReelBlock)) box->addChild(marker, 5, 9);
         fillTurntableItem();
-        if (eng::Label* title = rewardLabel("Prize wheel", 48, {255, 230, 120})) {
-            title->setPosition(0, 340);
-            addChild(title, 40);
+        addRewardPanel(this, "Prize wheel");
+        if (eng::Label* l = rewardLabel("Spins left today", 26, kPanelText)) {
+            l->setPosition(0, 20);
+            appendNode(kSpinsBlock, l, 4, kCaptionTag);
         }
-        if (eng::Label* l = rewardLabel("Spins left today", 26, {255, 240, 200})) {
-            l->setPosition(0, 36);
-            appendNode(kSpinsBlock, l, 4);
-        }
-        if (eng::Label* l = rewardLabel("FREE", 30, {255, 230, 120})) appendNode(kFreeBlock, l, 4);
+        if (eng::Label* l = rewardLabel("FREE", 30, {255, 115, 0})) appendNode(kFreeBlock, l, 4);
         if (eng::Label* l = rewardLabel("SPIN", 40)) appendNode(kSpinBlock, l, 4);
     }
     refreshSpinButton();
@@ -118,7 +116,7 @@ void TurntablePage::refreshSpinButton() {
     char text[48];
     std::snprintf(text, sizeof text, "%d", left < 0 ? 0 : left);
     if (eng::Label* l = rewardLabel(text, 40, {255, 0, 0})) {
-        l->setPosition(0, -12);
+        l->setPosition(0, -18);
         appendNode(kSpinsBlock, l, 4);
     }
     removeAppendedNodes(kInfoBlock);
@@ -129,11 +127,12 @@ void TurntablePage::refreshSpinButton() {
     removeTouchArea(kSpinBlock);
     if (open) setHighPriorityTouchArea(1, kSpinBlock);
     setIsBlockSelected(kSpinBlock, !open, true);
+    greyBlock(this, kSpinBlock, !open);
     if (left < 1) std::snprintf(text, sizeof text, "No spins left today");
     else if (cooling) std::snprintf(text, sizeof text, "Next:%02d:%02d", m, s);
     else text[0] = 0;
     if (text[0])
-        if (eng::Label* l = rewardLabel(text, 28, {255, 240, 200})) appendNode(kInfoBlock, l, 4);
+        if (eng::Label* l = rewardLabel(text, 28, kPanelText)) appendNode(kInfoBlock, l, 4);
 }
 
 void TurntablePage::numFromCanHappen() {
@@ -158,6 +157,7 @@ void TurntablePage::spin() {
     SmsHelper::track("zhuangpan", "click", "--");
     m_bSpinning = true;
     setIsBlockSelected(kSpinBlock, true, true);
+    greyBlock(this, kSpinBlock, true);
     removeTouchArea(kSpinBlock);
     // Once the reel runs the prize is owed: the page stays until it is paid.
     removeTouchArea(kCloseBlock);
