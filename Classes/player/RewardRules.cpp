@@ -3,13 +3,13 @@
 #include <set>
 
 #include "board/CDataCenter.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "models/AchievementEngine.h"
 #include "models/Tools.h"
 #include "player/CTools.h"
 #include "player/CUserDataCenter.h"
 #include "player/eUserDataTag.h"
+#include "time/TimeSystem.h"
 
 namespace rewards {
 
@@ -51,21 +51,9 @@ int entryTarget(int id) {
     return a->target;
 }
 
-struct CoolDown {
-    bool running = false;
-    double start = 0;
-};
-CoolDown& coolDown() {
-    static CoolDown c;
-    return c;
-}
-
 }  // namespace
 
-void resetLogOnce() {
-    loggedEntries().clear();
-    coolDown() = CoolDown();
-}
+void resetLogOnce() { loggedEntries().clear(); }
 
 // --- reward kinds -----------------------------------------------------------
 
@@ -133,21 +121,12 @@ float wheelMoveDuration(int move) {
     return 0.2f + 0.01f * s;
 }
 
-void startWheelCoolDown() {
-    coolDown().running = true;
-    coolDown().start = eng::Clock::getInstance()->now();
-}
+void startWheelCoolDown() { TimeSystem::getInstance()->startColdTime(); }
 
 bool wheelCoolDownLeft(int& minutes, int& seconds) {
-    CoolDown& c = coolDown();
-    if (!c.running) return false;
-    const double elapsed = eng::Clock::getInstance()->now() - c.start;
-    // A clock moved backwards counts as no time passed.
-    const int left = 60 - static_cast<int>(elapsed < 0 ? 0 : elapsed);
-    if (left <= 0) {
-        c.running = false;
-        return false;
-    }
+    TimeSystem* ts = TimeSystem::getInstance();
+    if (!ts->getIsColdTime()) return false;
+    const int left = ts->coldSecondsLeft();
     minutes = left / 60;
     seconds = left % 60;
     return true;
@@ -268,14 +247,6 @@ Reward claimTask(int slot) {
     const int kind = taskKindIfValid(slot);
     ud()->saveData(UD_TASK_PROGRESS_BASE + kind, kClaimed);
     return taskReward(slot, kind);
-}
-
-void drawDailyTasks() {
-    const int k1 = CTools::RandNum(0, 6);
-    const int k2 = (k1 + CTools::RandNum(1, 6)) % 6;
-    const int k3 = CTools::RandNum(6, 9);
-    const int kinds[3] = {k1, k2, k3};
-    for (int slot = 0; slot < kTaskSlots; ++slot) storeRepairedTask(slot, kinds[slot]);
 }
 
 // --- star milestones --------------------------------------------------------

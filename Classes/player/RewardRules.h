@@ -37,9 +37,8 @@ constexpr int kWheelMoves = 35;
 constexpr float kWheelStep = 150.f;
 float wheelMoveDuration(int move);
 
-// The wheel's cool-down after a spin (60 s). These call the time system's
-// cool-down once it keeps one; until then they keep it here, on the engine
-// clock.
+// The wheel's cool-down after a spin (60 s): the time system's, which the
+// gem shop's free-gems corner shares.
 void startWheelCoolDown();
 // True while the cool-down runs; minutes and seconds left.
 bool wheelCoolDownLeft(int& minutes, int& seconds);
@@ -79,9 +78,6 @@ Reward taskReward(int slot, int kind);
 bool taskClaimable(int slot);
 // Marks the task claimed; the reward it pays, kind -1 when it was not claimable.
 Reward claimTask(int slot);
-// Draws the day's tasks as a new day does: task 1 = 0..5, task 2 another of
-// 0..5, task 3 = 6..8, each with its progress reset to 0.
-void drawDailyTasks();
 
 // --- star milestones ----------------------------------------------------
 constexpr int kFirstMilestone = 9;
@@ -96,7 +92,7 @@ bool milestoneClaimable();
 // Moves on to the next milestone; the reward to pay, kind -1 when none was claimable.
 Reward claimMilestone();
 
-// Forgets what was logged once and any cool-down kept here (tests).
+// Forgets what was logged once (tests that load other tables).
 void resetLogOnce();
 
 }  // namespace rewards

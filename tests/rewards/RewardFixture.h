@@ -1,7 +1,9 @@
 // The game's stage on a fresh first-run store, headless, with the engine
 // clock fixed at a chosen local time: reward pages are popped up on the
 // root layer and pressed through the engine's touch dispatch, frames run at
-// 1/60 s. The clock follows the frames, as in the scenario runner.
+// 1/60 s. The clock follows the frames, as in the scenario runner, and the
+// time system runs as at launch (its first start on a fresh store is a new
+// month: tasks drawn, ten spins).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include "models/UIData.h"
 #include "player/CUserDataCenter.h"
 #include "player/RewardRules.h"
+#include "time/TimeSystem.h"
 #include "ui/CSceneManager.h"
 #include "ui/LoadingPage.h"
 #include "ui/MainStage.h"
@@ -37,15 +40,9 @@ namespace rewardtest {
 
 // Seconds since the epoch of a local date and time.
 inline double localTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return static_cast<double>(std::mktime(&t));
+    double t = 0;
+    eng::Clock::fromLocalTime(year, month, day, hour, minute, second, t);
+    return t;
 }
 
 class RewardTest : public ::testing::Test {
@@ -70,6 +67,7 @@ public:
         eng::Clock::getInstance()->setFollowsFrames(true);
         eng::Random::getInstance()->seed(7);
         CDataCenter::sharedDataCenter()->dataInit();
+        TimeSystem::getInstance()->start();
         KITE_GAME_LIB::SmsHelper::clearEvents();
         rewards::resetLogOnce();
         stage_ = KITE_GAME_LIB::MainStage::create();
@@ -83,6 +81,7 @@ public:
         sm->m_iReturnTag = 0;
     }
     void TearDown() override {
+        TimeSystem::getInstance()->stop();
         eng::Clock::getInstance()->setFollowsFrames(false);
         eng::Director::getInstance()->reset();
         KITE_GAME_LIB::AchievementEngine::getInstance()->load("res/achieves.bin");
@@ -91,6 +90,12 @@ public:
     }
 
     static void setDay(int y, int m, int d, int hour = 12) { eng::Clock::getInstance()->setFixed(localTime(y, m, d, hour)); }
+    // The game sent to the background and brought back at another local time.
+    static void comeBack(int y, int m, int d, int hour = 12) {
+        TimeSystem::getInstance()->stop();
+        setDay(y, m, d, hour);
+        TimeSystem::getInstance()->start();
+    }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) eng::Director::getInstance()->stepFrame(1.f / 60.f);
     }

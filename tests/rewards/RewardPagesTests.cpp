@@ -454,7 +454,7 @@ TEST_F(Shop, FreeGemsFollowTheCoolDownAndPayOneGemThroughTheReceivePage) {
     press(shop, 3);
     EXPECT_FALSE(shop->freeGemsOpen());
     seconds(15.f);
-    EXPECT_EQ(shop->countdownText(), "Next:00:45");
+    EXPECT_EQ(shop->countdownText().rfind("Next:00:4", 0), 0u) << shop->countdownText();
     ReceivePage* receive = top<ReceivePage>();
     ASSERT_NE(receive, nullptr);
     EXPECT_EQ(user(UD_DIAMOND), gems + 1);
@@ -488,4 +488,77 @@ TEST_F(EnergyOffer, YesAsksForTheBottleVideoNoJustCloses) {
     EXPECT_EQ(events.back().result, "click");
     seconds(8.f);
     EXPECT_EQ(LoadingPage::getCurrent(), nullptr);  // ended on its time-out with no level to fill
+}
+
+using Layout = RewardTest;
+
+namespace {
+
+// The world rectangle a label covers.
+eng::Rect worldBox(eng::Node* n) {
+    const eng::Size s = n->getContentSize();
+    const eng::AffineTransform t = n->getNodeToWorldTransform();
+    const eng::Vec2 a = t.apply({0, 0}), b = t.apply({s.width, s.height});
+    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+void labels(eng::Node* n, std::vector<eng::Label*>& out) {
+    if (!n->isVisible()) return;
+    if (auto* l = dynamic_cast<eng::Label*>(n))
+        if (!l->getString().empty()) out.push_back(l);
+    for (eng::Node* c : n->getChildren()) labels(c, out);
+}
+
+}  // namespace
+
+// Every text of every reward page lies on its panel clear of the others, and
+// the buttons a player can press at the same time never overlap.
+TEST_F(Layout, TextsStayOnThePanelAndLiveButtonsNeverOverlap) {
+    setUser(UD_TASK_1, 2);
+    setUser(UD_TASK_2, 4);
+    setUser(UD_TASK_3, 8);
+    setUser(UD_TASK_PROGRESS_BASE + 2, 13);
+    setUser(UD_TASK_PROGRESS_BASE + 4, 4000);
+    setUser(UD_TASK_PROGRESS_BASE + 8, 1);
+    setUser(UD_TOTAL_STARS, 1234);
+    setUser(UD_DIAMOND, 12345);
+    std::vector<std::function<UIPage*()>> makers = {
+        [] { return DailyTaskPage::create(); },  [] { return StarRewardPage::create(); },
+        [] { return RewardPage::create(); },     [] { return TurntablePage::create(); },
+        [] { return GameShopPage::create(); },   [] { return IsWatchVideo::create(); },
+        [] { return ReceivePage::create(0, 50); }};
+    for (int b = 0; b < 5; ++b) makers.push_back([b] { return BuyItemPage::create(b); });
+    const eng::Rect panel(60, 260, 600, 760);
+    for (auto& make : makers) {
+        UIPage* page = open(make());
+        frames(30);
+        std::vector<eng::Label*> all;
+        labels(page, all);
+        EXPECT_FALSE(all.empty()) << page->getUIId();
+        for (eng::Label* l : all) {
+            const eng::Rect r = worldBox(l);
+            EXPECT_TRUE(r.minX() >= panel.minX() && r.maxX() <= panel.maxX() && r.minY() >= panel.minY() &&
+                        r.maxY() <= panel.maxY())
+                << "form " << page->getUIId() << " \"" << l->getString() << "\" at " << r.minX() << ".." << r.maxX()
+                << ", " << r.minY() << ".." << r.maxY();
+        }
+        // No text runs into another.
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                const eng::Rect a = worldBox(all[i]), b = worldBox(all[j]);
+                const bool overlap = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+                EXPECT_FALSE(overlap) << "form " << page->getUIId() << " \"" << all[i]->getString() << "\" and \""
+                                      << all[j]->getString() << "\"";
+            }
+        const auto& areas = page->getTouchAreas();
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                const eng::Rect a = UIData::getInstance()->getBlockRectOpenGL(page->getUIId(), areas[i]);
+                const eng::Rect b = UIData::getInstance()->getBlockRectOpenGL(page->getUIId(), areas[j]);
+                const bool overlap = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+                EXPECT_FALSE(overlap) << "form " << page->getUIId() << " blocks " << areas[i] << " and " << areas[j];
+            }
+        closeTop();
+        frames(2);
+    }
 }

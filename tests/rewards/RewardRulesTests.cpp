@@ -114,18 +114,59 @@ TEST_F(SignInDays, ADamagedStreakRestartsAtDayOne) {
 
 using TaskRules = RewardTest;
 
-TEST_F(TaskRules, EveryDrawGivesTwoDifferentColourTasksAndAWinTaskWithNoProgress) {
-    for (unsigned seed = 1; seed <= 300; ++seed) {
-        eng::Random::getInstance()->seed(seed);
-        for (int k = 0; k < 9; ++k) setUser(UD_TASK_PROGRESS_BASE + k, 17);
-        rewards::drawDailyTasks();
-        const int k1 = user(UD_TASK_1), k2 = user(UD_TASK_2), k3 = user(UD_TASK_3);
-        ASSERT_TRUE(k1 >= 0 && k1 <= 5) << seed;
-        ASSERT_TRUE(k2 >= 0 && k2 <= 5) << seed;
-        ASSERT_NE(k1, k2) << seed;
-        ASSERT_TRUE(k3 >= 6 && k3 <= 8) << seed;
-        for (int k : {k1, k2, k3}) EXPECT_EQ(user(UD_TASK_PROGRESS_BASE + k), 0);
-    }
+namespace {
+
+// The day's tasks as the pages read them: task 2 never task 1, task 3 a win task.
+void expectSoundTasks(const char* when) {
+    const int k1 = rewards::taskKindIfValid(0), k2 = rewards::taskKindIfValid(1), k3 = rewards::taskKindIfValid(2);
+    EXPECT_TRUE(k1 >= 0 && k1 <= 5) << when;
+    EXPECT_TRUE(k2 >= 0 && k2 <= 5 && k2 != k1) << when;
+    EXPECT_TRUE(k3 >= 6 && k3 <= 8) << when;
+}
+
+}  // namespace
+
+// The game left and resumed through the time system on the engine clock:
+// what the tasks, the spins and the sign-in show on each return.
+TEST_F(TaskRules, TasksSpinsAndSignInOverSimulatedDays) {
+    expectSoundTasks("first start");
+    const int k1 = user(UD_TASK_1);
+    EXPECT_EQ(user(UD_TASK_PROGRESS_BASE + k1), 0);
+    setUser(UD_TASK_PROGRESS_BASE + k1, 7);
+    setUser(UD_TURNTABLE_LEFT, 4);
+    ASSERT_EQ(rewards::signInDayToClaim(), 1);
+    rewards::recordSignIn(1);
+
+    comeBack(2026, 3, 10, 18);  // later the same day: nothing new
+    EXPECT_EQ(user(UD_TASK_1), k1);
+    EXPECT_EQ(user(UD_TASK_PROGRESS_BASE + k1), 7);
+    EXPECT_EQ(user(UD_TURNTABLE_LEFT), 4);
+    EXPECT_EQ(rewards::signInDayToClaim(), 0);
+
+    comeBack(2026, 3, 11, 9);  // the next day
+    expectSoundTasks("next day");
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(user(UD_TASK_PROGRESS_BASE + user(UD_TASK_1 + slot)), 0);
+    EXPECT_EQ(user(UD_TURNTABLE_LEFT), 10);
+    EXPECT_EQ(user(UD_LOGIN_REWARD_READY), 1);
+    ASSERT_EQ(rewards::signInDayToClaim(), 2);
+    rewards::recordSignIn(2);
+
+    comeBack(2026, 3, 14, 9);  // two days missed
+    expectSoundTasks("after a gap");
+    EXPECT_EQ(rewards::signInDayToClaim(), 1);
+    rewards::recordSignIn(1);
+
+    comeBack(2026, 4, 1, 9);  // a new month, whatever the streak
+    expectSoundTasks("new month");
+    EXPECT_EQ(user(UD_TURNTABLE_LEFT), 10);
+    EXPECT_EQ(rewards::signInDayToClaim(), 1);
+
+    // Every day of two months draws sound tasks.
+    for (int month = 5; month <= 6; ++month)
+        for (int day = 1; day <= 28; ++day) {
+            comeBack(2026, month, day, 10);
+            expectSoundTasks("a day of May or June");
+        }
 }
 
 TEST_F(TaskRules, ClaimableAtExactlyTheTargetClaimedOnceAndTaskThreeAlwaysPaysGems) {

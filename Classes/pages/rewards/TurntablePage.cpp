@@ -95,7 +95,7 @@ void TurntablePage::onEnter() {
         fillTurntableItem();
         addRewardPanel(this, "Prize wheel");
         if (eng::Label* l = rewardLabel("Spins left today", 26, kPanelText)) {
-            l->setPosition(0, 20);
+            l->setPosition(0, 26);
             appendNode(kSpinsBlock, l, 4, kCaptionTag);
         }
         if (eng::Label* l = rewardLabel("FREE", 30, {255, 115, 0})) appendNode(kFreeBlock, l, 4);
@@ -116,7 +116,7 @@ void TurntablePage::refreshSpinButton() {
     char text[48];
     std::snprintf(text, sizeof text, "%d", left < 0 ? 0 : left);
     if (eng::Label* l = rewardLabel(text, 40, {255, 0, 0})) {
-        l->setPosition(0, -18);
+        l->setPosition(0, -20);
         appendNode(kSpinsBlock, l, 4);
     }
     removeAppendedNodes(kInfoBlock);
