@@ -18,6 +18,7 @@
 #include "board/CDataCenter.h"
 #include "bridge/SmsHelper.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -59,7 +60,7 @@ public:
         d->setDesignResolutionSize(720, 1280);
         eng::FileUtils::getInstance()->setSearchPaths({TILEGAME_TEST_ASSETS});
         setenv("TILEGAME_AUDIO", "silent", 1);
-        eng::AudioEngine::getInstance()->useSilentBackend();
+        audio_ = eng::AudioEngine::getInstance()->useSilentBackend();
         eng::FileUtils::getInstance()->setWritablePath(data_.string() + "/");
         eng::UserDefault::destroyInstance();
         CUserDataCenter::sharedUserDataCenter()->clearCache();
@@ -152,6 +153,7 @@ public:
     }
 
     std::filesystem::path data_;
+    eng::SilentAudioBackend* audio_ = nullptr;
     eng::Scene* stage_ = nullptr;
     KITE_GAME_LIB::UILayer* root_ = nullptr;
 };

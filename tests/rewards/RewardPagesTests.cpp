@@ -310,6 +310,10 @@ TEST_F(Wheel, ASpinPaysTheCentreTileUsesASpinAndStartsTheCoolDown) {
     const int videos = TurntablePage::videosReported();
     const int prize = spinOnce(*this, page, false);
     ASSERT_GE(prize, 0);
+    const auto played = audio_->playedEffects();
+    EXPECT_EQ(std::count_if(played.begin(), played.end(),
+                            [](const std::string& e) { return e.find("item_scroll_sticker_01.wav") != std::string::npos; }),
+              35);  // one tick of the reel per move
     EXPECT_EQ(TurntablePage::videosReported(), videos + 1);  // the video ran out its time while the reel ran
     EXPECT_EQ(user(UD_TURNTABLE_LEFT), 9);
     int m = 0, s = 0;
