@@ -159,6 +159,7 @@ TEST_F(DailyTasks, DamagedKindsShowFreshTasksAndAShortTableShowsNothingToClaim) 
     closeTop();
 
     std::vector<uint8_t> bytes = eng::FileUtils::getInstance()->getDataFromFile("res/achieves.bin");
+    ASSERT_GT(bytes.size(), 2u);
     bytes[0] = 0;
     bytes[1] = 3;
     KITE_GAME_LIB::DataInputStreamEx in(bytes, "short achieves");
@@ -273,6 +274,7 @@ namespace {
 // receive page; checks on the way that the prize is the tile in the centre.
 int spinOnce(RewardTest& t, TurntablePage* page, bool cutVideoShort) {
     EXPECT_TRUE(page->canSpin());
+    page->retain();  // it is replaced by the receive page on the way
     const eng::Vec2 centre = page->reelCentre();
     RewardTest::press(page, 4);
     EXPECT_TRUE(page->spinning());
@@ -292,6 +294,7 @@ int spinOnce(RewardTest& t, TurntablePage* page, bool cutVideoShort) {
             centreTile = page->centreIndex();
         }
     }
+    page->release();
     ReceivePage* receive = t.top<ReceivePage>();
     EXPECT_NE(receive, nullptr);
     if (!receive) return -1;
@@ -393,7 +396,8 @@ TEST_F(BoosterOffer, ThePricePairOfTheGoodsTableAndBuyingOneOrThree) {
 TEST_F(BoosterOffer, TooFewGemsOpenTheShopAndEachPriceButtonWorksOncePerShowing) {
     CSceneManager::sharedSceneManager()->m_eCurSceneTag = SCENE_GAME;
     BuyItemPage* page = open(BuyItemPage::create(1));
-    setUser(UD_DIAMOND, page->priceOfOne() - 1);
+    const int one = page->priceOfOne();
+    setUser(UD_DIAMOND, one - 1);
     const int stock = user(UD_TOOL_BASE + 1);
     press(page, 7);
     frames(40);
@@ -402,7 +406,7 @@ TEST_F(BoosterOffer, TooFewGemsOpenTheShopAndEachPriceButtonWorksOncePerShowing)
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(tag(), SCENE_SHOP);
     EXPECT_EQ(user(UD_TOOL_BASE + 1), stock);
-    EXPECT_EQ(user(UD_DIAMOND), page->priceOfOne() - 1);
+    EXPECT_EQ(user(UD_DIAMOND), one - 1);
     press(shop, 5);
     EXPECT_EQ(tag(), SCENE_GAME);  // the shop came from the level's offer
 

@@ -2,6 +2,7 @@
 // sign-in streak over simulated days, the day's tasks and the milestones,
 // and what damaged stored values turn into.
 #include <cmath>
+#include <cstdio>
 
 #include "RewardFixture.h"
 #include "models/DataInputStreamEx.h"
@@ -36,6 +37,8 @@ TEST(WheelRules, TierDistributionOverAHundredThousandSeededDraws) {
     }
     const double expected[4] = {54, 30, 15, 1};
     for (int t = 0; t < 4; ++t) EXPECT_NEAR(100.0 * tier[t] / n, expected[t], 0.5) << "tier " << t;
+    std::printf("wheel tiers over %d seeded draws: %.2f %% %.2f %% %.2f %% %.2f %%\n", n, 100.0 * tier[0] / n,
+                100.0 * tier[1] / n, 100.0 * tier[2] / n, 100.0 * tier[3] / n);
 }
 
 TEST(WheelRules, MovesFallToATenthOfASecondAndRiseAgainInSevenSecondsAndAHalfTenth) {
