@@ -29,4 +29,8 @@ swap 4 3 4 4
 frames 20
 screenshot $out/level1-cascade.png
 SCRIPT
+# The reward pages (daily tasks, the prize wheel mid-spin and its prize, star
+# rewards, the sign-in), popped up on the stage by their test harness.
+TILEGAME_SHOTS_DIR="$out" "$build/tests/rewards/rewards_tests" --gtest_also_run_disabled_tests \
+  --gtest_filter='RewardScreenshots.*' >/dev/null
 ls "$out"

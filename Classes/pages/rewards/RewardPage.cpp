@@ -70,8 +70,11 @@ int RewardPage::getContinueDay() {
             const int block = 5 + i;
             setIsBlockVisible(block, true);
             removeAppendedNodes(block);
+            // A claimed day is dimmed under a large tick.
+            greyBlock(this, 12 + i, true);
             eng::Node* tick = rewardSprite("img/duihao.png");
-            tick->setPosition(40, 25);
+            tick->setPosition(0, 2);
+            tick->setScale(1.5f);
             appendNode(block, tick, 4);
         }
     }

@@ -43,8 +43,12 @@ eng::Node* StarRewardPage::getDaojuIcon(int kind, int amount) {
     badge->setScale(1.4f);
     char text[16];
     std::snprintf(text, sizeof text, "%d", amount);
+    // Children sit in the picture's own space (origin at its lower left):
+    // the amount stands at the right of the picture, half-way up.
     if (eng::Label* l = rewardLabel(text, 36, kPanelText)) {
-        l->setPosition(80, 0);
+        const eng::Size s = badge->getContentSize();
+        l->setAnchorPoint({0.f, 0.5f});
+        l->setPosition(s.width + 6, s.height / 2);
         badge->addChild(l, 1);
     }
     return badge;
