@@ -475,6 +475,19 @@ TEST_F(Shop, FreeGemsFollowTheCoolDownAndPayOneGemThroughTheReceivePage) {
     EXPECT_EQ(tag(), SCENE_MAP);
 }
 
+TEST_F(Shop, ClosingGivesBackThePageTagItWasOpenedOver) {
+    const struct { int over, after; } cases[] = {{SCENE_MAP, SCENE_MAP}, {SCENE_BUY_ITEM, SCENE_GAME},
+                                                 {SCENE_LEVEL_START, SCENE_LEVEL_START}, {SCENE_GAME, SCENE_GAME},
+                                                 {SCENE_RELIFE, SCENE_RELIFE}, {SCENE_NONE, SCENE_MAP}};
+    for (const auto& c : cases) {
+        CSceneManager::sharedSceneManager()->m_eCurSceneTag = c.over;
+        GameShopPage* shop = open(GameShopPage::create());
+        ASSERT_EQ(tag(), SCENE_SHOP);
+        press(shop, 5);
+        EXPECT_EQ(tag(), c.after) << "over " << c.over;
+    }
+}
+
 using EnergyOffer = RewardTest;
 
 TEST_F(EnergyOffer, YesAsksForTheBottleVideoNoJustCloses) {

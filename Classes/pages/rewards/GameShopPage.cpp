@@ -52,9 +52,18 @@ void GameShopPage::onEnter() {
     update(0.f);
 }
 
+int GameShopPage::returnTagFor(int previousTag) {
+    // The booster offer was replaced by the shop: back to the level itself.
+    if (previousTag == SCENE_BUY_ITEM) return SCENE_GAME;
+    // Any other page the shop was opened over is still there (the map, the
+    // level start dialog, the lives refill, the level under its revive offer).
+    if (previousTag <= 0 || previousTag == SCENE_NONE || previousTag == SCENE_SHOP) return SCENE_MAP;
+    return previousTag;
+}
+
 void GameShopPage::onExit() {
     unscheduleUpdate();
-    releaseTagIfCurrent(SCENE_SHOP, m_nPreviousTag == SCENE_BUY_ITEM ? SCENE_GAME : SCENE_MAP);
+    releaseTagIfCurrent(SCENE_SHOP, returnTagFor(m_nPreviousTag));
     UIPage::onExit();
 }
 

@@ -15,6 +15,8 @@ public:
     // Whether the free-gems button takes touches now, and the countdown it shows.
     bool freeGemsOpen() const;
     const std::string& countdownText() const { return m_countdown; }
+    // The page tag the shop gives back when it closes, from the one it was shown over.
+    static int returnTagFor(int previousTag);
 
     void onEnter() override;
     void onExit() override;
