@@ -5,6 +5,7 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/text/Label.h"
 #include "pages/level/MainPage.h"
+#include "pages/map/GameMainPage.h"
 #include "pages/rewards/BuyItemPage.h"
 #include "pages/rewards/ReceivePage.h"
 #include "pages/rewards/TurntablePage.h"
@@ -101,6 +102,6 @@ void requestRewardVideo(int kind) {
     root->popup(LoadingPage::create(kind), LoadingPage::kZOrder);
 }
 
-void refreshMapTips() {}
+void refreshMapTips() { GameMainPage::showTipOnMap(); }
 
 }  // namespace KITE_GAME_LIB
