@@ -62,4 +62,7 @@ if [ -x "$build/tests/play/play_level_tests" ]; then
   (cd "$data" && "$build/tests/play/play_level_tests" --gtest_filter='Gallery.*' >/dev/null 2>&1 &&
    cp play-shots/level-start-13.png play-shots/level-start-30.png "$out/")
 fi
+# The reward pages over the map (sign-in, daily tasks, star rewards, the prize
+# wheel mid-spin and its prize): the example script writes them where it runs.
+(cd "$out" && "$game" --script "$root/docs/examples/daily-rewards.scenario" >/dev/null)
 ls "$out"

@@ -12,6 +12,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "RewardArt.h"
+
 namespace {
 
 constexpr double kTile = 80;
@@ -950,26 +952,6 @@ bool drawInterface(const std::string& dir) {
             bannerText(cr, t, d * 18 + 9, 12, 20, {1, 1, 1}, {0.3, 0, 0.2});
         }
     }) && ok;
-    // Prize wheel tiles 0..18: gems, then boosters, by rising worth.
-    for (int k = 0; k <= 18; ++k)
-        ok = picture(dir + "/jiangli/jiangli" + std::to_string(k) + ".png", 100, 100, [&](cairo_t* cr) {
-            frame(cr, 100, 100, 14, {1, 0.85, 0.4}, 0.6);
-            cairo_save(cr);
-            cairo_translate(cr, 50, 44);
-            cairo_scale(cr, 0.6, 0.6);
-            cairo_translate(cr, -48, -48);
-            if (k % 6 == 0) {
-                const double p[] = {48, 86, 12, 38, 28, 14, 68, 14, 84, 38};
-                polygon(cr, p, 5);
-                glossyFill(cr, {0.3, 0.85, 1});
-                cairo_new_path(cr);
-            } else {
-                boosterIcon(cr, (k % 6) - 1);
-            }
-            cairo_restore(cr);
-            const std::string amount = "x" + std::to_string(1 + k / 6);
-            bannerText(cr, amount.c_str(), 50, 82, 22, {1, 1, 1}, {0.2, 0.1, 0.3});
-        }) && ok;
     return ok;
 }
 
@@ -999,6 +981,7 @@ int main(int argc, char** argv) {
     ok = drawUltimate(out) && ok;
     ok = drawTeachPictures(out) && ok;
     ok = drawInterface(out) && ok;
+    ok = drawRewardArt(out) && ok;  // after the booster pictures it shows
     ok = worldart::drawWorldMaps(out) && ok;
     ok = worldart::drawTitleArt(out) && ok;
     return ok ? 0 : 1;
