@@ -245,6 +245,11 @@ void CGameLayer::clearTeachHand() {
     if (m_pTeachLayer) m_pTeachLayer->clearHand();
 }
 
+void CGameLayer::teachEnded() {
+    m_pTeachLayer = nullptr;
+    m_bHintEnabled = true;
+}
+
 void CGameLayer::createTeachLayer() {
     CTeachLayer::setLinkerStep(PlayServices::user(UD_TEACH_STEP));
     if (!teachPending()) return;
@@ -383,7 +388,6 @@ void CGameLayer::dispatch(int phase) {
 }
 
 void CGameLayer::onSwapped() {
-    clearTeachHand();
     bool charged = false;
     if (mode() > 0 && m_nToolMode != 4) {
         PlayServices::changeNum(NUM_MOVES, -1);
@@ -395,7 +399,10 @@ void CGameLayer::onSwapped() {
     const int a = first ? PlayBoard::style(first) : 0;
     const int b = second ? PlayBoard::style(second) : 0;
     const bool combination = (a == 0 && b == 2) || (a == 2 && b == 0) || (a >= 2 && b >= 2);
+    // The tutorial's hand goes with a swap that does something: a swap that
+    // falls back keeps the step's picture and text.
     if (first && second && combination) {
+        clearTeachHand();
         showCombo();
         m_pGameMap->specialChange(first, second);
         PlayContext::setPendingPhase(PHASE_CLEARING);
@@ -413,6 +420,7 @@ void CGameLayer::onSwapped() {
             if (ra && rb) m_pGameMap->changeRect(ra, rb);
         }
     } else {
+        clearTeachHand();
         PlayBoard::setLastMove(m_pGameMap, first, second);
         PlayContext::setPendingPhase(PHASE_CLEARING);
         showCombo();

@@ -87,7 +87,9 @@ form(14, 14, note="daily tasks: 2 close, rows 6-8, claims 11-13", special={2: gl
 form(16, 9, note="revive offer: 2 give up, 3 item, 4 gems, 6 video, 7 text", special={7: gl(360, 900, 500, 70), 3: gl(360, 720, 260, 90), 4: gl(360, 720, 260, 90), 5: gl(360, 650, 200, 40), 6: gl(360, 580, 260, 90), 2: gl(360, 420, 200, 70), 8: gl(360, 350, 200, 40)})
 form(17, 10, note="level failed: 2 map, 3 targets, 4 title, 5 score, 7 retry", special={4: gl(360, 960, 400, 70), 5: gl(360, 880, 400, 60), 3: gl(360, 700, 500, 200), 2: gl(240, 420, 180, 90), 7: gl(480, 420, 180, 90), 6: gl(360, 560, 300, 40), 8: gl(360, 320, 200, 40), 9: gl(360, 280, 200, 40)})
 form(18, 3, note="level complete banner", special={1: gl(360, 640, 600, 200), 2: gl(360, 640, 500, 120)})
-form(19, 5, note="tutorial text box", special={1: gl(360, 640, 640, 220), 2: gl(360, 650, 560, 150),
+# Tutorial text box: inside the tutorial overlay, neither modal nor dimming,
+# so the board under it still takes the touches its step allows.
+form(19, 5, full=True, note="tutorial text box: 1 panel, 2 text, 3 skip, 4 next", special={1: gl(360, 640, 640, 220), 2: gl(360, 650, 560, 150),
      3: gl(480, 560, 120, 50), 4: gl(610, 560, 120, 50)})
 form(20, 6, note="receive a reward: 2 reward, 3 take it", special={2: gl(360, 680, 200, 200), 3: gl(360, 440, 240, 90), 4: gl(360, 880, 400, 60), 5: gl(625, 985, 70, 70)})
 form(22, 9, note="pause: 2/3 sound, 4/5 music, 6/7 quit, 8 resume", special={2: gl(240, 760, 140, 100), 3: gl(240, 760, 140, 100), 4: gl(480, 760, 140, 100), 5: gl(480, 760, 140, 100), 6: gl(240, 480, 180, 90), 7: gl(625, 985, 70, 70), 8: gl(480, 480, 180, 90)})

@@ -12,6 +12,10 @@
 
 using namespace effectgen;
 
+namespace effectgen {
+void writeHandArmature(const std::string& outDir);  // Hand.cpp
+}
+
 namespace {
 
 std::string g_out;
@@ -242,7 +246,6 @@ void writeArmatures() {
         {"quanpingbao", "", {{"blast", Burst, 0.8f, false}}},
         {"ping", "", {{"wand", Burst, 0.8f, false}}},
         {"guanqiandaoju", "", {{"item0", Burst, 0.8f, false}, {"item1", Burst, 0.8f, false}, {"item2", Burst, 0.8f, false}}},
-        {"shouzhi2", "", {{"tap", Loop, 1.0f, true}, {"down", DragDown, 1.2f, true}, {"right", DragRight, 1.2f, true}}},
     };
     for (const auto& a : armatures) {
         std::string page = a.name + ".png";
@@ -436,6 +439,7 @@ int main(int argc, char** argv) {
     writeDigits();
     writeSkeletons();
     writeArmatures();
+    writeHandArmature(g_out);
     writeParticles();
     return 0;
 }

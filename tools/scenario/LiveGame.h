@@ -63,6 +63,8 @@ public:
     std::vector<int> counters() override;
     int starsForScore(int score) override;
     std::vector<PageInfo> pages() override;
+    TeachState teach() override;
+    void restoreTutorial(int level) override;
     int pageTag() override;
     bool blockCentre(int block, eng::Vec2& out, std::string& reason) override;
     bool screenshot(const std::string& path, std::string& reason) override;

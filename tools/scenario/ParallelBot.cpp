@@ -36,7 +36,8 @@ int workerMain(const BotRunOptions& options, const std::vector<Task>& tasks, int
     for (size_t i = size_t(worker); i < tasks.size(); i += size_t(jobs)) {
         const Task& t = tasks[i];
         std::string note;
-        const RunResult r = playOneRun(game, t.level, seedFor(options.baseSeed, t.level, t.run), options.maxMoves, &note);
+        const RunResult r = playOneRun(game, t.level, seedFor(options.baseSeed, t.level, t.run), options.maxMoves, &note,
+                                       options.skipTutorials);
         results << i << ' ' << r.won << ' ' << r.finished << ' ' << r.movesLeft << ' ' << r.score << ' ' << r.stars
                 << '\n';
         results.flush();
