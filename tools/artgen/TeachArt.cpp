@@ -61,7 +61,7 @@ std::vector<Area> litAreas(int level, int k, const Step& s) {
     std::vector<Area> out;
     if (s.onDialog) {
         if (s.dialogBlock == 2) out.push_back({343 - 110, 243 - 45, 343 + 110, 243 + 45, false});
-        else out.push_back({s.hand.x - 60, s.hand.y - 60, s.hand.x + 60, s.hand.y + 60, true});
+        else out.push_back({s.hand.x - 60, s.hand.y - 60, s.hand.x + 60, s.hand.y + 60, false});
         return out;
     }
     if (s.gate.kind == GATE_CELLS) {
@@ -101,8 +101,8 @@ bool stepPicture(const std::string& path, int level, int k) {
     cairo_set_source_rgba(cr, 0.02, 0.03, 0.08, explaining ? 0.4 : 0.62);
     cairo_paint(cr);
     for (const Area& a : litAreas(level, k, s)) {
-        // 6 points of margin in screen units around the lit area.
-        const double x0 = px(a.l) - 4, x1 = px(a.r) + 4, y0 = py(a.t) - 4, y1 = py(a.b) + 4;
+        // About 9 points of margin around the lit area, so the rounded corners stay outside it.
+        const double x0 = px(a.l) - 6, x1 = px(a.r) + 6, y0 = py(a.t) - 6, y1 = py(a.b) + 6;
         const double w = x1 - x0, h = y1 - y0;
         roundRect(cr, x0, y0, w, h, a.round ? std::fmin(w, h) / 2 : 8);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

@@ -40,6 +40,8 @@ RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, s
     } else if (!outcome.ended && note) {
         *note = outcome.stopReason.empty() ? "move limit reached" : outcome.stopReason;
     }
+    if (outcome.teachRelaxedStep && note && note->empty())
+        *note = "tutorial step " + std::to_string(outcome.teachRelaxedStep) + " relaxed";
     // A run whose tutorial never ended counts as not played to its end.
     const TeachState teach = game.teach();
     const bool teachOpen = teach.level == level && !teach.onDialog;

@@ -22,7 +22,8 @@ namespace scenario {
 // place of whatever is shown). Used by the `level` command and by the host's
 // --level. False with the reason when the game has no page layer yet or the
 // pack has no such level.
-bool openLevelPage(int level, std::string& reason);
+// item: a pre-level item flag (0-2) to set, -1 none.
+bool openLevelPage(int level, std::string& reason, int item = -1);
 
 class LiveGame : public GameDriver {
 public:
@@ -85,6 +86,7 @@ private:
     bool m_launched = false;
     bool m_sdlStarted = false;
     bool m_controlDirty = false;
+    int m_dialogItemLevel = 0;  // the next start of this level takes its tutorial's item
     std::map<int, int> m_control;
     std::map<int, CustomLevel> m_custom;
     std::unique_ptr<eng::OffscreenRenderer> m_shot;

@@ -115,10 +115,14 @@ bool LiveGame::startLevel(int level, std::string& reason) {
         Table::freeData(kTableLevelMap);
         Table::freeData(kTableLevelSettings);
     }
-    return openLevelPage(level, reason);
+    // A bot run that met the level start dialog's item tutorial took its
+    // item (items 1-3: the dialog's blocks 17-19, the item flags 0-2).
+    const int item = m_dialogItemLevel == level ? TeachSteps::step(level, 1).dialogBlock - 17 : -1;
+    m_dialogItemLevel = 0;
+    return openLevelPage(level, reason, item);
 }
 
-bool openLevelPage(int level, std::string& reason) {
+bool openLevelPage(int level, std::string& reason, int item) {
     KITE_GAME_LIB::UILayer* root = KITE_GAME_LIB::UILayer::getCurrent();
     if (!root || !root->getPageContainer()) {
         reason = "the game has no page layer";
@@ -131,6 +135,7 @@ bool openLevelPage(int level, std::string& reason) {
         return false;
     }
     std::memset(files->m_beforeTools, 0, sizeof files->m_beforeTools);
+    if (item >= 0 && item < 3) files->m_beforeTools[item] = 1;
     // Whatever is shown goes, top page first, so that each closing page
     // hands touch back to a page that still exists.
     std::vector<KITE_GAME_LIB::UIPage*> pages = openPages();
@@ -291,6 +296,9 @@ TeachState LiveGame::teach() {
 
 void LiveGame::restoreTutorial(int level) {
     if (TeachSteps::stepCount(level) == 0) return;
+    // The dialog part of an item tutorial gives its item for free; the level
+    // part then starts with it (the bot does not play the dialog).
+    if (TeachSteps::isDialogTutorial(level)) m_dialogItemLevel = level;
     setUserData(UD_TEACH_PENDING_BASE + level, 1);
     setUserData(UD_TEACH_STEP, TeachSteps::firstTextIndex(level));
 }

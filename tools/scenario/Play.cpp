@@ -109,6 +109,10 @@ Teach followTutorial(GameDriver& game, BotOutcome& outcome, std::string& reason,
         return tapAndWait(centre, "press " + std::to_string(static_cast<int>(centre.x)) + " " +
                                       std::to_string(static_cast<int>(centre.y)));
     }
+    if (t.gate == 2 && t.relaxed && outcome.teachRelaxedStep == 0) {
+        outcome.teachRelaxedStep = t.step;
+        if (log) log->push_back(name + " relaxed");
+    }
     if (t.gate != 2 || t.relaxed) return Teach::NotMine;
     if (t.cells.size() == 1) {
         const auto [r, c] = t.cells[0];
