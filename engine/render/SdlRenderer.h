@@ -24,16 +24,14 @@
 // rectangle fill, and a fully opaque texture drawn opaque is a copy rather
 // than a blend; both give the same pixels as the general path.
 //
-// On the offscreen target the engine fills sprite quads itself (any
-// parallelogram with one colour, in the copy, alpha and additive modes): SDL's
-// software blitters are slow for scaled copies (linear scaling blends through
-// a temporary surface per sprite), tinted or faded ones and turned ones. The
-// spans take the texel under each pixel centre (nearest, as SDL's triangles
-// and turned copies on this renderer do) and blend with the same formulas as
-// SDL. Two kinds of quad stay with SDL: upright unscaled untinted ones (its
-// blitter is fastest for a plain copy) and smooth textures magnified more
-// than 1.5 times upright (SDL scales them linearly; nearest texels would show
-// as blocks).
+// On the offscreen target the engine fills sprite quads itself
+// (SoftwareRasterizer.h; any parallelogram with one colour, in the copy, alpha
+// and additive modes): SDL's software blitters are slow for scaled copies
+// (linear scaling blends through a temporary surface per sprite), tinted or
+// faded ones and turned ones. Two kinds of quad stay with SDL: upright
+// unscaled untinted ones (its blitter is fastest for a plain copy) and smooth
+// textures magnified more than 1.5 times upright (SDL scales them linearly;
+// nearest texels would show as blocks).
 //
 // Bad input spoils only itself: a texture coordinate outside 0..1 (which SDL
 // refuses for a whole call) is pinned to the texture's edge, and a triangle
@@ -46,6 +44,7 @@
 #include <SDL.h>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRasterizer.h"
 
 namespace eng {
 
@@ -72,13 +71,7 @@ public:
     // The SDL_BlendMode (as int) used for a blend function on this renderer.
     int blendModeFor(const BlendFunc& blend) const;
 
-    // A quad that is a parallelogram on screen with an affine texture mapping
-    // and one colour: origin corner, its two edges, and the same in texels.
-    struct FlatQuad {
-        float ox, oy, ax, ay, bx, by;  // screen pixels
-        float u0, v0, uA, vA, uB, vB;  // texels
-        SDL_Color color;
-    };
+    using FlatQuad = eng::FlatQuad;
 
 protected:
     SdlRenderer();
@@ -105,8 +98,6 @@ private:
     };
     bool turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out) const;
     bool flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) const;
-    void rasterise(const FlatQuad& q, const uint32_t* texels, Texture2D* texture, SDL_BlendMode mode,
-                   SDL_Surface* target);
     bool fillUprightRect(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                          const BlendFunc& blend);
 

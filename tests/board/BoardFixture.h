@@ -22,6 +22,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "player/CProtectNum.h"
+#include "tests/support/HeadlessTest.h"
 
 struct RecordingListener : CBoardListener {
     std::vector<int> scores;  // NUM_SCORE after every score change
@@ -67,14 +68,11 @@ inline std::string mapOf(const std::vector<std::string>& rows) {
     return map;
 }
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public testsupport::HeadlessTest {
 protected:
-    void SetUp() override {
-        eng::Director* d = eng::Director::getInstance();
-        d->reset();
-        scene = eng::Scene::create();
-        d->runWithScene(scene);
-        d->stepFrame(1.f / 60);
+    void setUpTest() override {
+        HeadlessTest::setUpTest();
+        eng::Director::getInstance()->stepFrame(1.f / 60);
         boardNode = eng::Node::create();
         armature = eng::Node::create();
         particles = eng::Node::create();
@@ -104,13 +102,14 @@ protected:
         map = new CGameMap();
     }
 
-    void TearDown() override {
+    void tearDownTest() override {
         delete map;
+        map = nullptr;
         dc->getElements().clear();
         dc->setListener(nullptr);
         dc->m_pBoxBatch = dc->m_pArmatureLayer = dc->m_pParticleLayer = nullptr;
         dc->m_bRage = false;
-        eng::Director::getInstance()->reset();
+        HeadlessTest::tearDownTest();
     }
 
     // A dealt board without the first fill.
@@ -170,7 +169,6 @@ protected:
 
     CDataCenter* dc = CDataCenter::sharedDataCenter();
     CGameMap* map = nullptr;
-    eng::Scene* scene = nullptr;
     eng::Node* boardNode = nullptr;
     eng::Node* armature = nullptr;
     eng::Node* particles = nullptr;

@@ -16,8 +16,8 @@ namespace {
 
 class BoardRender : public BoardTest {
 protected:
-    void SetUp() override {
-        BoardTest::SetUp();
+    void setUpTest() override {
+        BoardTest::setUpTest();
         eng::FileUtils::getInstance()->setSearchPaths({TILEGAME_TEST_ASSETS});
         const std::string atlas = eng::FileUtils::getInstance()->fullPathForFilename("bigPic/box.png");
         if (atlas.empty() || !image.initWithImageFile(atlas)) GTEST_SKIP() << "no atlas in " << TILEGAME_TEST_ASSETS;
@@ -35,10 +35,10 @@ protected:
         dc->m_pBackBatch = batch("bigPic/back.png", 11);
         dc->m_pEdgeBatch = batch("bigPic/edge.png", 14);
     }
-    void TearDown() override {
+    void tearDownTest() override {
         eng::Director::getInstance()->setRenderer(nullptr);
         dc->m_pBlockBatch = dc->m_pBackBatch = dc->m_pEdgeBatch = nullptr;
-        BoardTest::TearDown();
+        BoardTest::tearDownTest();
     }
     // RGBA of the atlas at its picture coordinates (y down) and of the frame at design coordinates (y up).
     const uint8_t* atlasAt(int x, int y) const { return &image.getData()[(y * image.getWidth() + x) * 4]; }

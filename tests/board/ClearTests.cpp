@@ -34,8 +34,7 @@ TEST_F(ClearTest, AHitDamagesOneLayerAndItsNeighbours) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        restart();
         build(c.rows);
         cell(1, 1)->hurt(0.f);
         map->updateBoxArr();
@@ -120,8 +119,7 @@ TEST_F(ClearTest, TwoBombsClearFourStepsAndAddTheirBonusOnce) {
 
 TEST_F(ClearTest, ScoresRiseBySteps) {
     for (int combo : {1, 3}) {
-        TearDown();
-        SetUp();
+        restart();
         CProtectNum::sharedProtectNum()->SaveNum(NUM_COMBO, combo);
         build({"2 3 4 5 6"});
         map->cleanRow(1);
@@ -154,8 +152,7 @@ TEST_F(ClearTest, Combinations) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        TearDown();
-        SetUp();
+        restart();
         build(kNoMoveBoard);
         if (k.styleA) makeSpecial(5, 5, k.styleA);
         if (k.styleB) makeSpecial(5, 6, k.styleB);

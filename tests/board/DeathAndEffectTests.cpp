@@ -42,14 +42,14 @@ struct RecordingEffects : CBoardEffects {
 
 class EffectTest : public BoardTest {
 protected:
-    void SetUp() override {
-        BoardTest::SetUp();
+    void setUpTest() override {
+        BoardTest::setUpTest();
         fx = RecordingEffects();
         dc->setEffects(&fx);
     }
-    void TearDown() override {
+    void tearDownTest() override {
         dc->setEffects(nullptr);
-        BoardTest::TearDown();
+        BoardTest::tearDownTest();
     }
     RecordingEffects fx;
 };
@@ -78,8 +78,7 @@ TEST_F(EffectTest, SpecialLooks) {
         {BOX_STYLE_CAIHONG, nullptr, "Boom/MAX15", "music/hechengcaihongpeiyin.mp3"},
     };
     for (const auto& c : cases) {
-        TearDown();
-        SetUp();
+        restart();
         build({"3"});
         piece(1, 1)->runAnimation(c.style);
         if (c.effect) EXPECT_EQ(fx.skeletal, std::vector<std::string>{c.effect}) << c.style;

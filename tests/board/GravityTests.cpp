@@ -40,8 +40,7 @@ TEST_F(GravityTest, NewPiecesStackAboveTheBoardAndStayHiddenUntilTheyEnter) {
 TEST_F(GravityTest, TutorialLevelsDealFixedFirstPieces) {
     const struct { int level; std::vector<int> colours; } cases[] = {{1, {1, 3, 5}}, {3, {3}}};
     for (const auto& c : cases) {
-        TearDown();
-        SetUp();
+        restart();
         CProtectNum::sharedProtectNum()->SaveNum(NUM_LEVEL, c.level);
         build(column1({".", ".", ".", ".", "."}));
         map->downBox();

@@ -43,8 +43,7 @@ TEST_F(MatchTest, ShapesEarnTheirSpecials) {
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        restart();
         build(c.rows);
         dc->m_bRage = c.rage;
         ASSERT_TRUE(map->checkDelete());
@@ -81,8 +80,7 @@ TEST_F(MatchTest, OnlyOrdinaryColoursMatch) {
     build({"7 7 7", "8 8 8", "9 9 9", "1 2 1"});
     EXPECT_FALSE(map->checkDelete());
     EXPECT_TRUE(map->m_deleteVec.empty());
-    TearDown();
-    SetUp();
+    restart();
     build({"3", "3", "3 3 3"});
     ASSERT_TRUE(map->checkDelete());
     EXPECT_EQ(map->m_deleteVec.size(), 5u);  // the corner is listed once, by the row scan
@@ -98,14 +96,12 @@ TEST_F(MatchTest, MoveSearch) {
     makeSpecial(5, 6, BOX_STYLE_ZHADAN);
     EXPECT_TRUE(map->checkIsHasBoxDelete());
 
-    TearDown();
-    SetUp();
+    restart();
     build(kNoMoveBoard);
     makeSpecial(9, 9, BOX_STYLE_CAIHONG);  // a rainbow next to any coloured piece
     EXPECT_TRUE(map->checkIsHasBoxDelete());
 
-    TearDown();
-    SetUp();
+    restart();
     std::vector<std::string> rows = kNoMoveBoard;
     rows[0] = "1 2 1 1 2 3 1 2 3";  // swapping (1,2) and (2,2)... gives a row of three 1s at (1,2)-(1,4)
     rows[1] = "2 1 3 2 3 1 2 3 1";
@@ -126,8 +122,7 @@ TEST_F(MatchTest, MoveSearchIgnoresLockedAndGreyPieces) {
         {". 1 . .", "3 9 1 1", false},   // nor a black one
     };
     for (const auto& c : cases) {
-        TearDown();
-        SetUp();
+        restart();
         build({c.above, c.below});
         EXPECT_EQ(map->checkIsHasBoxDelete(), c.move) << c.below << " / " << c.above;
     }
@@ -142,8 +137,7 @@ TEST_F(MatchTest, HintPrefersARainbowThenSpecialPairsThenPatterns) {
     EXPECT_EQ(out[0], piece(3, 4));
     EXPECT_EQ(out[1], piece(3, 3));  // left is looked at first
 
-    TearDown();
-    SetUp();
+    restart();
     build({"1 . 1 1", ". . . .", ". . 2 5"});
     makeSpecial(3, 3, BOX_STYLE_COL);
     makeSpecial(3, 4, BOX_STYLE_ZHADAN);
@@ -165,8 +159,7 @@ TEST_F(MatchTest, HintFindsVerticalGapPatterns) {
     EXPECT_EQ(out[2], piece(4, 2));
 
     // Pattern 3 is the mirror: the mover on the left.
-    TearDown();
-    SetUp();
+    restart();
     build({". . .", ". 4 .", "4 2 .", ". 4 ."});
     out.clear();
     map->findDelete(out);
@@ -174,8 +167,7 @@ TEST_F(MatchTest, HintFindsVerticalGapPatterns) {
     EXPECT_EQ(out[1], piece(3, 1));
 
     // A mover that cannot be swapped (ice block) is no hint; nothing found leaves the list alone.
-    TearDown();
-    SetUp();
+    restart();
     build({". . .", ". 1 .", ". 2 1i", ". 1 ."});
     out.assign(1, nullptr);
     map->findDelete(out);
@@ -202,8 +194,7 @@ TEST_F(MatchTest, EveryHintPatternIsARealMove) {
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE("pattern " + std::to_string(i + 1));
         const Pattern& p = patterns[i];
-        TearDown();
-        SetUp();
+        restart();
         std::vector<std::string> rows(9, ". . . . . . . . .");
         auto put = [&rows](int r, int c, char v) { rows[r - 1][2 * (c - 1)] = v; };
         for (const auto& cell : p.cells) put(5 + cell[0], 5 + cell[1], '1');

@@ -125,8 +125,7 @@ TEST_F(ObstacleTest, AnOctopusTurnsThenInksTheTwoCellsItFaces) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        restart();
         build({".", ".", ".", ".", c.row});
         const std::vector<std::string> before = grid();
         map->zhangyuAttack();  // first turn: it turns to face right
@@ -152,8 +151,7 @@ TEST_F(ObstacleTest, TornadoesSpreadToOneLowerCellPerTurnUnlessHit) {
     EXPECT_EQ(tornadoes(), 1);
 
     // Two tornadoes with free neighbours take one cell between them.
-    TearDown();
-    SetUp();
+    restart();
     build({".", ".", ".", ".", "1 2 1 2 1", "2 T 2 T 2", "1 2 1 2 1"});
     map->moveLongjuanfeng();
     EXPECT_EQ(tornadoes(), 3);
@@ -161,13 +159,11 @@ TEST_F(ObstacleTest, TornadoesSpreadToOneLowerCellPerTurnUnlessHit) {
     expectConsistent();
 
     // Locked, grey and black neighbours are never taken; a tornado hit this turn does not spread.
-    TearDown();
-    SetUp();
+    restart();
     build({".", ".", ".", ".", "# 1i #", "8 T 9", "# # #"});
     map->moveLongjuanfeng();
     EXPECT_EQ(tornadoes(), 1);
-    TearDown();
-    SetUp();
+    restart();
     build({".", ".", ".", ".", "1 2 1", "2 T 2", "1 2 1"});
     map->m_bTornadoHit = true;
     map->moveLongjuanfeng();

@@ -22,16 +22,16 @@ protected:
         return env ? std::max(1, std::atoi(env)) : 25;
     }
 
-    void SetUp() override {
-        BoardTest::SetUp();
+    void setUpTest() override {
+        BoardTest::setUpTest();
         eng::FileUtils::getInstance()->setSearchPaths({TILEGAME_TEST_ASSETS});
         Table::resetForTesting();
         dc->initGameControlData();
         CProtectNum::sharedProtectNum()->SaveNum(NUM_COMBO, 1);
     }
-    void TearDown() override {
+    void tearDownTest() override {
         Table::resetForTesting();
-        BoardTest::TearDown();
+        BoardTest::tearDownTest();
     }
 
     // Every element is held by exactly one cell slot, and every slot's element is listed.
@@ -108,8 +108,7 @@ TEST_F(StarterLevels, EveryLevelIsDealtAndPlaysCleanly) {
     for (int i = 0; i < rows; ++i) {
         const int level = Table::getData(0x2000000, i, 0);
         SCOPED_TRACE("level " + std::to_string(level));
-        TearDown();
-        SetUp();
+        restart();
         const char* seed = std::getenv("TILEGAME_BOARD_SOAK_SEED");
         eng::Random::getInstance()->seed((seed ? std::atoi(seed) : 100) + level);
         CProtectNum::sharedProtectNum()->SaveNum(NUM_LEVEL, level);

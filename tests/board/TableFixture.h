@@ -13,6 +13,7 @@
 #include "data/Table.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/LogCapture.h"
 
 class TempAssets {
 public:
@@ -37,18 +38,4 @@ private:
     std::filesystem::path root_;
 };
 
-class LogCapture {
-public:
-    LogCapture() {
-        eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-            if (level == eng::LogLevel::Warn || level == eng::LogLevel::Error) lines.push_back(line);
-        });
-    }
-    ~LogCapture() { eng::setLogSink(nullptr); }
-    bool contains(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+using testsupport::LogCapture;

@@ -1,5 +1,5 @@
 // Helpers shared by the data tests: compile a source text with the content
-// compiler and capture warnings from the engine log.
+// compiler; warnings of the engine log are captured with the shared LogCapture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "Source.h"
 #include "engine/base/Log.h"
 #include "models/DataInputStreamEx.h"
+#include "tests/support/LogCapture.h"
 
 namespace datatest {
 
@@ -30,21 +31,6 @@ inline KITE_GAME_LIB::DataInputStreamEx stream(std::vector<uint8_t> bytes, const
     return KITE_GAME_LIB::DataInputStreamEx(std::move(bytes), name);
 }
 
-// Collects warning and error lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-            if (level >= eng::LogLevel::Warn) lines.push_back(line);
-        });
-    }
-    ~LogCapture() { eng::setLogSink(nullptr); }
-    bool contains(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+using testsupport::LogCapture;
 
 }  // namespace datatest

@@ -11,15 +11,15 @@ namespace {
 
 class TutorialBoards : public BoardTest {
 protected:
-    void SetUp() override {
-        BoardTest::SetUp();
+    void setUpTest() override {
+        BoardTest::setUpTest();
         eng::FileUtils::getInstance()->setSearchPaths({TILEGAME_TEST_ASSETS});
         Table::resetForTesting();
         dc->initGameControlData();
     }
-    void TearDown() override {
+    void tearDownTest() override {
         Table::resetForTesting();
-        BoardTest::TearDown();
+        BoardTest::tearDownTest();
     }
 
     // Plays the swap of cells a and b as the level play does; false when the
@@ -82,8 +82,7 @@ TEST_F(TutorialBoards, DemonstratedSwapsWorkForAHundredRefillSequences) {
     for (const Tutorial& t : tutorials)
         for (int seed = 1; seed <= 100; ++seed) {
             SCOPED_TRACE("level " + std::to_string(t.level) + " seed " + std::to_string(seed));
-            TearDown();
-            SetUp();
+            restart();
             eng::Random::getInstance()->seed(seed);
             CProtectNum::sharedProtectNum()->SaveNum(NUM_LEVEL, t.level);
             ASSERT_TRUE(map->InitMap(t.level));

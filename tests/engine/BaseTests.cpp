@@ -60,14 +60,14 @@ TEST(Random, ReplaceableSource) {
 
 class ClockTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
+    void setUpTest() override {
+        EngineTest::setUpTest();
         setenv("TZ", "UTC", 1);
         tzset();
     }
-    void TearDown() override {
+    void tearDownTest() override {
         Clock::getInstance()->useSystemClock();
-        EngineTest::TearDown();
+        EngineTest::tearDownTest();
     }
 };
 

@@ -1,6 +1,5 @@
-// Shared fixture: every test starts from a fresh director (no scene, no
-// timers, no actions, no delegates) with a running scene, and leaves a
-// fresh director behind.
+// The engine tests' fixture: the shared headless set-up (a fresh director
+// with a running scene, left fresh behind) and nodes on its scene.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,29 +11,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/HeadlessTest.h"
 
 namespace enginetest {
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public testsupport::HeadlessTest {
 protected:
-    void SetUp() override {
-        eng::Director::getInstance()->reset();
-        eng::Director::getInstance()->setRenderer(nullptr);
-        eng::Director::getInstance()->resume();
-        eng::Director::getInstance()->setDesignResolutionSize(720, 1280);
-        scene = eng::Scene::create();
-        eng::Director::getInstance()->runWithScene(scene);
-    }
-    void TearDown() override {
-        eng::Director::getInstance()->setRenderer(nullptr);
-        eng::Director::getInstance()->reset();
-    }
-
-    // Steps n frames of 1/60 s.
-    static void frames(int n, float dt = 1.f / 60.f) {
-        for (int i = 0; i < n; ++i) eng::Director::getInstance()->stepFrame(dt);
-    }
-
     // A node added to the running scene.
     eng::Node* addNode(eng::Vec2 at = {}) {
         eng::Node* n = eng::Node::create();
@@ -43,7 +25,6 @@ protected:
         return n;
     }
 
-    eng::Scene* scene = nullptr;
 };
 
 // Counts live instances, to see when the engine deletes a node.

@@ -49,9 +49,7 @@ TEST_F(SchedulerTest, IntervalsRepeatsDelaysAndOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Director::getInstance()->reset();
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
+        restart();
         Firings f;
         Node* n = addNode();
         n->schedule(recorder(f), "t", c.interval, c.repeat, c.delay);

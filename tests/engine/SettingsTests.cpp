@@ -1,3 +1,4 @@
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -39,12 +41,10 @@ protected:
         char tmpl[] = "/tmp/engine-settings-XXXXXX";
         dir = mkdtemp(tmpl);
         path = dir + "/" + UserDefault::kFileName;
-        setLogSink([this](LogLevel level, const std::string& line) {
-            if (level == LogLevel::Error) errors.push_back(line);
-        });
+        log.emplace(LogLevel::Error);
     }
     void TearDown() override {
-        setLogSink(nullptr);
+        log.reset();
         std::string cmd = "rm -rf '" + dir + "'";
         std::system(cmd.c_str());
     }
@@ -60,7 +60,7 @@ protected:
     }
 
     std::string dir, path;
-    std::vector<std::string> errors;
+    std::optional<testsupport::LogCapture> log;
 };
 
 }  // namespace
@@ -101,7 +101,7 @@ TEST_F(SettingsTest, EveryKindOfValueRoundTrips) {
     EXPECT_EQ(s.getIntegerForKey("absent", -7), -7);
     EXPECT_EQ(s.getIntegerForKey("plain", 9), 9);
     EXPECT_TRUE(s.getBoolForKey("plain", true));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log->lines.empty());
 }
 
 TEST_F(SettingsTest, CrashBetweenWriteAndRenameKeepsTheOldFile) {
@@ -179,7 +179,7 @@ TEST_F(SettingsTest, DamagedFilesAreReportedKeptAsideAndReadAsFarAsPossible) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(path, c.bytes);
-        errors.clear();
+        log->lines.clear();
         {
             UserDefault s(path);
             EXPECT_TRUE(s.wasDamagedOnLoad());
@@ -190,9 +190,9 @@ TEST_F(SettingsTest, DamagedFilesAreReportedKeptAsideAndReadAsFarAsPossible) {
         const std::string aside = path + ".damaged-" + std::to_string(damagedCopies);
         ASSERT_TRUE(exists(aside));
         EXPECT_EQ(readFile(aside), c.bytes);  // kept byte for byte
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("damaged"), std::string::npos);
-        EXPECT_NE(errors[0].find(aside), std::string::npos);
+        ASSERT_EQ(log->lines.size(), 1u);
+        EXPECT_NE(log->lines[0].find("damaged"), std::string::npos);
+        EXPECT_NE(log->lines[0].find(aside), std::string::npos);
         // What was recovered is on disk now, in a sound file.
         UserDefault again(path);
         EXPECT_FALSE(again.wasDamagedOnLoad());

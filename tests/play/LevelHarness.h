@@ -41,6 +41,7 @@
 #include "player/CUserDataCenter.h"
 #include "ui/MainStage.h"
 #include "ui/UILayer.h"
+#include "tests/support/HeadlessTest.h"
 
 namespace playtest {
 
@@ -121,14 +122,7 @@ public:
         data_ = std::filesystem::temp_directory_path() /
                 ("tilegame-play-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(data_);
-        eng::Director* d = eng::Director::getInstance();
-        d->reset();
-        d->setRenderer(nullptr);
-        d->resume();
-        d->setDesignResolutionSize(720, 1280);
-        eng::FileUtils::getInstance()->setSearchPaths({TILEGAME_TEST_ASSETS});
-        setenv("TILEGAME_AUDIO", "silent", 1);  // no sound device in tests
-        eng::AudioEngine::getInstance()->useSilentBackend();
+        headless_.emplace(testsupport::HeadlessOptions{/*assets=*/true, /*silentAudio=*/true, /*runScene=*/false});
         eng::FileUtils::getInstance()->setWritablePath(data_.string() + "/");
         eng::UserDefault::destroyInstance();
         CUserDataCenter::sharedUserDataCenter()->clearCache();
@@ -140,7 +134,7 @@ public:
     }
     ~LevelHarness() {
         eng::Director::getInstance()->getTouchDispatcher()->removeDelegate(&touches_);
-        eng::Director::getInstance()->reset();
+        headless_.reset();
         std::error_code ec;
         std::filesystem::remove_all(data_, ec);
     }
@@ -370,6 +364,7 @@ public:
 
 private:
     std::filesystem::path data_;
+    std::optional<testsupport::Headless> headless_;
     eng::Scene* scene_ = nullptr;
     RecordingPage* page_ = nullptr;
     KITE_GAME_LIB::MainPage* mainPage_ = nullptr;

@@ -10,24 +10,16 @@
 #include "play/ArcPath.h"
 #include "play/CParticleNode.h"
 #include "play/ShakeAction.h"
+#include "tests/support/HeadlessTest.h"
 
 namespace {
 
-class MotionTest : public ::testing::Test {
+class MotionTest : public testsupport::HeadlessTest {
 protected:
-    void SetUp() override {
-        eng::Director::getInstance()->reset();
-        eng::Director::getInstance()->setRenderer(nullptr);
-        eng::Director::getInstance()->setDesignResolutionSize(720, 1280);
-        scene = eng::Scene::create();
-        eng::Director::getInstance()->runWithScene(scene);
+    void setUpTest() override {
+        HeadlessTest::setUpTest();
         eng::Random::getInstance()->seed(7);
     }
-    void TearDown() override { eng::Director::getInstance()->reset(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::getInstance()->stepFrame(1.f / 60.f);
-    }
-    eng::Scene* scene = nullptr;
 };
 
 // Signed distance of p from the line start→target: positive on its right.

@@ -13,6 +13,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/HeadlessTest.h"
 
 namespace rt {
 
@@ -80,12 +81,17 @@ inline std::string str(const eng::Color4B& c) {
 
 // Runs a scene for one frame into an offscreen target of design size (or
 // the given size) and leaves the director clean for the next test.
-class SceneTest : public ::testing::Test {
+class SceneTest : public testsupport::HeadlessTest {
 protected:
-    void SetUp() override { makeTarget(720, 1280); }
-    void TearDown() override {
+    SceneTest() : HeadlessTest({/*assets=*/false, /*silentAudio=*/false, /*runScene=*/false}) {}
+    void setUpTest() override {
+        HeadlessTest::setUpTest();
+        makeTarget(720, 1280);
+    }
+    // The scene a case draws, on a fresh director (for each row of a table).
+    eng::Scene* freshScene() {
         eng::Director::getInstance()->reset();
-        eng::Director::getInstance()->setRenderer(nullptr);
+        return eng::Scene::create();
     }
     void makeTarget(int w, int h) {
         target = std::make_unique<eng::OffscreenRenderer>(w, h);

@@ -35,20 +35,19 @@ Image atlasImage() {
 
 class SpriteScene : public rt::SceneTest {
 protected:
-    void SetUp() override {
-        rt::SceneTest::SetUp();
+    void setUpTest() override {
+        rt::SceneTest::setUpTest();
         atlas = TextureCache::getInstance()->addImage("test/atlas", atlasImage());
         white = TextureCache::getInstance()->addImage("test/white", rt::solidImage(20, 20, kWhite));
         scene = Scene::create();
     }
-    void TearDown() override {
-        rt::SceneTest::TearDown();
+    void tearDownTest() override {
+        rt::SceneTest::tearDownTest();
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         TextureCache::getInstance()->removeAllTextures();
     }
     Texture2D* atlas = nullptr;
     Texture2D* white = nullptr;
-    Scene* scene = nullptr;
 };
 
 }  // namespace
@@ -98,8 +97,7 @@ TEST_F(SpriteScene, OpacityAndTintAreVisible) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        eng::Director::getInstance()->reset();
-        scene = Scene::create();
+        scene = freshScene();
         Node* parent = Node::create();
         Sprite* s = Sprite::createWithTexture(white);
         s->setPosition(300, 300);
@@ -173,8 +171,7 @@ TEST_F(SpriteScene, TurnedSpritesKeepOrientationAndLeaveTheirCornersAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        eng::Director::getInstance()->reset();
-        scene = Scene::create();
+        scene = freshScene();
         Sprite* s = Sprite::createWithTexture(bar);
         s->setPosition(360, 640);
         s->setRotation(c.rotation);
@@ -195,8 +192,7 @@ TEST_F(SpriteScene, TurnedSpritesKeepOrientationAndLeaveTheirCornersAlone) {
 
     // An opaque square turned 45 degrees: the corners of its bounding box
     // keep the background.
-    eng::Director::getInstance()->reset();
-    scene = Scene::create();
+    scene = freshScene();
     Sprite* square = Sprite::createWithTexture(white);
     square->setScale(2.f);  // 40 x 40
     square->setRotation(45);
@@ -326,8 +322,7 @@ TEST_F(SpriteScene, ProgressBarsShowTheirPercentage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        eng::Director::getInstance()->reset();
-        scene = Scene::create();
+        scene = freshScene();
         Sprite* s = Sprite::createWithTexture(white);
         s->setScale(5.f);  // the sprite's own transform is not used by the bar
         ProgressTimer* bar = ProgressTimer::create(s);

@@ -32,8 +32,8 @@ Coverage coverage(const Label* label) {
 
 class Text : public rt::SceneTest {
 protected:
-    void TearDown() override {
-        rt::SceneTest::TearDown();
+    void tearDownTest() override {
+        rt::SceneTest::tearDownTest();
         TextureCache::getInstance()->removeAllTextures();
         Label::purgeFontCache();
     }

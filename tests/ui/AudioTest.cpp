@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tests/support/LogCapture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -48,14 +49,10 @@ TEST(AudioEngine, SilentBackendRecordsEffectsAndTracksMusic) {
 TEST(AudioEngine, MissingSoundIsLoggedOnceByName) {
     auto* audio = eng::AudioEngine::getInstance();
     audio->useSilentBackend();
-    int lines = 0;
-    eng::setLogSink([&](eng::LogLevel, const std::string& line) {
-        if (line.find("sounds/none.ogg") != std::string::npos) ++lines;
-    });
+    testsupport::LogCapture log(eng::LogLevel::Debug);
     audio->playEffect("sounds/none.ogg");
     audio->playEffect("sounds/none.ogg");
-    eng::setLogSink(nullptr);
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(log.count("sounds/none.ogg"), 1);
 }
 
 // The real device path: SDL2_mixer on SDL's dummy audio driver.

@@ -34,8 +34,8 @@ int actionOf(eng::Node* n) {
 
 class BlockLooksTest : public uitest::UiTest {
 protected:
-    void SetUp() override {
-        uitest::UiTest::SetUp();
+    void setUpTest() override {
+        uitest::UiTest::setUpTest();
         root = UILayer::create();
         scene->addChild(root, 1, UILayer::kTag);
     }

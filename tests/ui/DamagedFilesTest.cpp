@@ -1,3 +1,4 @@
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
 #include "UiTestSupport.h"
 #include "effects/CacheHelper.h"
 #include "engine/armature/Armature.h"
@@ -39,33 +41,29 @@ const char* kJson = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"r
 
 class DamagedFilesTest : public uitest::UiTest {
 protected:
-    void SetUp() override {
-        uitest::UiTest::SetUp();
+    void setUpTest() override {
+        uitest::UiTest::setUpTest();
         dir = std::filesystem::temp_directory_path() / ("tilegame-damaged-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "effects");
         std::filesystem::create_directories(dir / "ANIMATION");
         std::filesystem::create_directories(dir / "animation_1");
         std::filesystem::create_directories(dir / "lizi");
         eng::FileUtils::getInstance()->addSearchPath(dir.string(), true);
-        eng::setLogSink([this](eng::LogLevel, const std::string& l) { log.push_back(l); });
+        log.emplace(eng::LogLevel::Debug);
     }
-    void TearDown() override {
-        eng::setLogSink(nullptr);
+    void tearDownTest() override {
+        log.reset();
         std::filesystem::remove_all(dir);
-        uitest::UiTest::TearDown();
+        uitest::UiTest::tearDownTest();
     }
     void write(const std::string& rel, const std::vector<uint8_t>& bytes) {
         std::ofstream(dir / rel, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                          static_cast<std::streamsize>(bytes.size()));
     }
     void write(const std::string& rel, const std::string& text) { write(rel, std::vector<uint8_t>(text.begin(), text.end())); }
-    bool logged(const std::string& what) const {
-        for (const auto& l : log)
-            if (l.find(what) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& what) const { return log->contains(what); }
     std::filesystem::path dir;
-    std::vector<std::string> log;
+    std::optional<testsupport::LogCapture> log;
 };
 
 TEST_F(DamagedFilesTest, DamagedSkeletalBundlesGiveNoEffect) {
@@ -79,7 +77,7 @@ TEST_F(DamagedFilesTest, DamagedSkeletalBundlesGiveNoEffect) {
     };
     for (const auto& c : cases) {
         write(std::string("effects/") + c.name + ".ja", c.bytes);
-        log.clear();
+        log->lines.clear();
         EXPECT_EQ(createSpineEffect(c.name, 0, true), nullptr) << c.name;
         EXPECT_TRUE(logged(c.name)) << c.name;
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
 #include "UiTestSupport.h"
 #include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
@@ -48,12 +49,10 @@ TEST_F(EffectRuntimeTest, LoopingMovementReportsEachWrapAndPlaysByName) {
 }
 
 TEST_F(EffectRuntimeTest, MissingArmatureIsNullAndLoggedOnce) {
-    int lines = 0;
-    eng::setLogSink([&](eng::LogLevel, const std::string& l) { lines += l.find("nosuch") != std::string::npos; });
+    testsupport::LogCapture log(eng::LogLevel::Debug);
     EXPECT_EQ(eng::Armature::create("nosuch"), nullptr);
     EXPECT_EQ(eng::Armature::create("nosuch"), nullptr);
-    eng::setLogSink(nullptr);
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(log.count("nosuch"), 1);
 }
 
 TEST_F(EffectRuntimeTest, BurstParticlesEmitThenRemoveThemselves) {

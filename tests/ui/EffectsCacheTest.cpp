@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/LogCapture.h"
 #include "UiTestSupport.h"
 #include "anim/AniPlayer.h"
 #include "effects/CacheHelper.h"
@@ -56,14 +57,12 @@ TEST_F(EffectsCacheTest, SkeletonDataIsSharedAndItsSoundTrackPlays) {
 }
 
 TEST_F(EffectsCacheTest, MissingEffectsGiveNullWithOneLogLine) {
-    int lines = 0;
-    eng::setLogSink([&](eng::LogLevel, const std::string& l) { lines += l.find("nothere") != std::string::npos; });
+    testsupport::LogCapture log(eng::LogLevel::Debug);
     EXPECT_EQ(createSpineEffect("nothere", 0, true), nullptr);
     EXPECT_EQ(createSpineEffect("nothere", 1, true), nullptr);
     EXPECT_EQ(createParticleEffect("lizi/nothere.plist"), nullptr);
     EXPECT_EQ(createParticleEffect("lizi/nothere.plist"), nullptr);
-    eng::setLogSink(nullptr);
-    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(log.count("nothere"), 2);
 }
 
 TEST_F(EffectsCacheTest, ParticleFileIsParsedOnceAndEverySystemIsFresh) {

@@ -70,8 +70,8 @@ FormDef rowForm(int blocks, int delay = 0) {
 
 class PageTest : public uitest::UiTest {
 protected:
-    void SetUp() override {
-        uitest::UiTest::SetUp();
+    void setUpTest() override {
+        uitest::UiTest::setUpTest();
         root = UILayer::create();
         scene->addChild(root, 1, UILayer::kTag);
     }

@@ -12,8 +12,8 @@ using namespace KITE_GAME_LIB;
 
 class SoundTest : public uitest::UiTest {
 protected:
-    void SetUp() override {
-        uitest::UiTest::SetUp();
+    void setUpTest() override {
+        uitest::UiTest::setUpTest();
         setSoundSwitchReader([this](int tag) { return tag == 18 ? musicOff : tag == 19 ? soundOff : 0; });
         sem = SoundEffectManager::getInstance();
         sem->effectNames = {"sounds/a.ogg", "sounds/b.ogg"};
@@ -23,9 +23,9 @@ protected:
         sem->currentMusic.clear();
         CMusic::getTarget()->resetPlayVec();
     }
-    void TearDown() override {
+    void tearDownTest() override {
         setSoundSwitchReader(nullptr);
-        uitest::UiTest::TearDown();
+        uitest::UiTest::tearDownTest();
     }
     int musicOff = 0, soundOff = 0;
     SoundEffectManager* sem = nullptr;
