@@ -56,7 +56,7 @@ void TeachPage::onEnter() {
     if (!m_bTextAdded) {
         m_bTextAdded = true;
         if (eng::Sprite* panel = eng::Sprite::create("bigPic/teach/box.png")) addBaseNode(kPanelBlock, panel);
-        if (eng::Label* ok = eng::Label::createWithTTF("OK", "font/walibi-holland.ttf", 28.f)) appendNode(kNextBlock, ok, 4, 2);
+        if (eng::Sprite* next = eng::Sprite::create("bigPic/teach/next.png")) addBaseNode(kNextBlock, next);
         eng::Label* label = eng::Label::createWithTTF(m_text, "font/walibi-holland.ttf", kFontSize,
                                                       eng::Size(kTextWidth, 0), eng::TextHAlignment::Left);
         if (label) {

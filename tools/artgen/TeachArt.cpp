@@ -1,5 +1,5 @@
 // The tutorial's pictures: one per step, "bigPic/teach/<level * 1000 + step>.png",
-// and the text box panel "bigPic/teach/box.png". A step picture dims the
+// the text box panel "bigPic/teach/box.png" and its button "bigPic/teach/next.png". A step picture dims the
 // screen and leaves lit what the step asks the player to touch: the cells of
 // its swap, the cell of its hammer or wand, its booster button or the dialog's
 // item and start button. The lit areas come from the tutorial's own step
@@ -51,6 +51,8 @@ std::vector<Area> explained(int level, int step) {
     const Area board = {0, 218, 720, 938, false};
     const Area bottle = {10, 10, 64, 102, false};
     const Area moves = {130, 1110, 270, 1250, false};
+    const Area targets = {410, 1120, 710, 1240, false};
+    if (level == 1 && step == 2) return {targets};
     if (level == 9 && step <= 2) return {bottle};
     if (level == 29 && step == 3) return {moves};
     if (level == 25 && step == 3) return {cellArea({4, 5})};
@@ -172,12 +174,45 @@ bool boxPicture(const std::string& path) {
     return ok;
 }
 
+// The text box's "next" button, 120 x 50.
+bool nextPicture(const std::string& path) {
+    const int w = 120, h = 50;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    roundRect(cr, 3, 3, w - 6, h - 6, 16);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.85, 0.35);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.2, 0.6, 0.2);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_source_rgb(cr, 1, 0.95, 0.7);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 26);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, "OK", &e);
+    cairo_move_to(cr, (w - e.width) / 2 - e.x_bearing, (h - e.height) / 2 - e.y_bearing);
+    cairo_text_path(cr, "OK");
+    cairo_set_source_rgb(cr, 0.1, 0.3, 0.08);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    const bool ok = save(surface, path);
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
 }  // namespace
 
 bool drawTeachPictures(const std::string& dir) {
     mkdir((dir + "/bigPic").c_str(), 0755);
     mkdir((dir + "/bigPic/teach").c_str(), 0755);
     bool ok = boxPicture(dir + "/bigPic/teach/box.png");
+    ok = nextPicture(dir + "/bigPic/teach/next.png") && ok;
     for (int level : levels())
         for (int k = 1; k <= stepCount(level); ++k)
             ok = stepPicture(dir + "/bigPic/teach/" + std::to_string(pictureId(level, k)) + ".png", level, k) && ok;

@@ -106,7 +106,7 @@ looks = {
     10: {10: "uibase:7", 12: "uiicons:0", 13: "uiicons:1", 14: "uiicons:2", 15: "uiicons:3", 16: "uiicons:4", 22: "uistars:1"},
     11: {1: "uibase:2", 2: "uibase:4", 4: "uibase:6", 5: "uistars:1"},
     1: {2: "uibase:7", 3: "uibase:2", 4: "uibase:8"},
-    19: {3: "uibase:15", 4: "uibase:2"},
+    19: {3: "uibase:15"},  # block 4 ("next") draws its own picture
     29: {4: "uibase:2", 5: "uibase:7"},
     3: {3: "uiicons:5", 5: "uibase:7"}, 4: {2: "uiicons:6", 3: "uibase:7"}, 6: {2: "uistars:1", 3: "uibase:8", 4: "uibase:7"},
     7: {2: "uistars:1", 3: "uistars:1", 4: "uistars:1", 6: "uibase:2", 8: "uibase:1"},
