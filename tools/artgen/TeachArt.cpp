@@ -174,7 +174,7 @@ bool boxPicture(const std::string& path) {
     return ok;
 }
 
-// The text box's "next" button, 120 x 50.
+// The text box's "next" button, 120 x 50: a green button with a check mark.
 bool nextPicture(const std::string& path) {
     const int w = 120, h = 50;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -189,17 +189,18 @@ bool nextPicture(const std::string& path) {
     cairo_set_source_rgb(cr, 1, 0.95, 0.7);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 26);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, "OK", &e);
-    cairo_move_to(cr, (w - e.width) / 2 - e.x_bearing, (h - e.height) / 2 - e.y_bearing);
-    cairo_text_path(cr, "OK");
+    // A check mark (drawn, not set in a font: the pack needs no font here).
+    cairo_move_to(cr, 43, 26);
+    cairo_line_to(cr, 55, 37);
+    cairo_line_to(cr, 78, 13);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_source_rgb(cr, 0.1, 0.3, 0.08);
-    cairo_set_line_width(cr, 4);
+    cairo_set_line_width(cr, 11);
     cairo_stroke_preserve(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_fill(cr);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
     cairo_destroy(cr);
     const bool ok = save(surface, path);
     cairo_surface_destroy(surface);
