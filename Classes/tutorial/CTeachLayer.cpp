@@ -28,6 +28,7 @@ int CTeachLayer::IsTeachTouchBegan = 0;
 
 namespace {
 constexpr int kTouchPriority = -128;
+constexpr float kLowHandY = 150.f;
 constexpr float kTeachCell = 80.f;
 
 CGameLayer* levelLayer() { return CSceneManager::sharedSceneManager()->m_pGameLayer; }
@@ -158,6 +159,9 @@ void CTeachLayer::createHand() {
     addChild(arm, 5, kHandTag);
     arm->setPosition(-2000.f, 0.f);
     arm->setPosition(hand.kind == HAND_CELL ? getPos(hand.cell.row, hand.cell.col) : eng::Vec2(hand.x, hand.y));
+    // On the bottom bar the hand would hang below the screen: it points down
+    // from above there (the taps on buttons only press, they drag nowhere).
+    if (hand.kind == HAND_POINT && hand.y < kLowHandY) arm->setRotation(180.f);
     arm->getAnimation()->playWithIndex(hand.movement);
 }
 
