@@ -318,3 +318,58 @@ TEST(Tutorial, TheItemTutorialOfLevelEightRunsOnTheDialogAndGoesOnInTheLevel) {
     EXPECT_EQ(PlayServices::user(UD_TEACH_PENDING_BASE + 8), 0);
     EXPECT_EQ(PlayServices::user(UD_TEACH_STEP), TeachSteps::firstTextIndex(8) + 3);
 }
+
+// ---- the level start dialog's part ------------------------------------------------
+
+#include "DialogHarness.h"
+#include "pages/level/GameMainLevelPage.h"
+
+TEST(TutorialOnDialog, OnlyThePointedItemReactsItIsFreeThenOnlyStart) {
+    struct Case { int level, item, other; };
+    for (const Case c : {Case{8, 17, -1}, Case{25, 18, 17}, Case{29, 19, 18}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        playtest::DialogHarness d;
+        PlayServices::saveUser(UD_MAX_LEVEL, c.level);
+        PlayServices::saveUser(UD_TEACH_PENDING_BASE + c.level, 1);
+        PlayServices::saveUser(UD_TEACH_STEP, TeachSteps::firstTextIndex(c.level));
+        PlayServices::saveUser(UD_DIAMOND, 30);
+        PlayServices::saveUser(UD_LIFE, 5);
+        d.openMap();
+        GameMainLevelPage::kickOnce = 0;
+        auto* dialog = d.show(GameMainLevelPage::create(d.map, c.level), 10);
+        CTeachLayer* teach = nullptr;
+        for (eng::Node* n : dialog->getNodeIn(27)->getChildren())
+            if (auto* t = dynamic_cast<CTeachLayer*>(n)) teach = t;
+        ASSERT_NE(teach, nullptr);
+        EXPECT_EQ(teach->getStep(), 1);
+        ASSERT_NE(teach->getPicture(), nullptr);
+        EXPECT_EQ(teach->getChildByTag(CTeachLayer::kHandTag)->getPosition(),
+                  eng::Vec2(TeachSteps::step(c.level, 1).hand.x, TeachSteps::step(c.level, 1).hand.y));
+        // The overlay sits on the screen whatever the dialog's block offset.
+        EXPECT_EQ(teach->convertToWorldSpace(eng::Vec2(0, 0)), eng::Vec2(0, 0));
+        if (c.level == 8) d.shot("tutorial-level8-dialog-item.png");
+        EXPECT_FALSE(playtest::DialogHarness::touchable(dialog, 2));
+        EXPECT_FALSE(playtest::DialogHarness::touchable(dialog, 7));
+        if (c.other > 0) {
+            d.press(dialog, c.other);  // another unlocked item: nothing
+            EXPECT_EQ(teach->getStep(), 1);
+            EXPECT_EQ(CFileManager::sharedFileManager()->m_beforeTools[c.other - 17], 0);
+        }
+        d.press(dialog, c.item);
+        EXPECT_EQ(CFileManager::sharedFileManager()->m_beforeTools[c.item - 17], 1);
+        EXPECT_EQ(PlayServices::user(UD_DIAMOND), 30);  // free
+        EXPECT_EQ(teach->getStep(), 2);
+        EXPECT_TRUE(playtest::DialogHarness::touchable(dialog, 2));
+        EXPECT_FALSE(playtest::DialogHarness::touchable(dialog, c.item));
+        d.h.frames(30);
+        if (c.level == 8) d.shot("tutorial-level8-dialog-start.png");
+        teach->retain();
+        d.press(dialog, 2);
+        EXPECT_TRUE(teach->isEnded());
+        teach->release();
+        EXPECT_FALSE(d.onStage(dialog));
+        // Nothing saved yet: the level goes on with step 3.
+        EXPECT_EQ(PlayServices::user(UD_TEACH_PENDING_BASE + c.level), 1);
+        EXPECT_EQ(PlayServices::user(UD_TEACH_STEP), TeachSteps::firstTextIndex(c.level));
+    }
+}
