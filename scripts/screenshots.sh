@@ -48,8 +48,11 @@ cd "$out"
 for script in level13-in-play level13-rage level16-boss dialogs-revive-failure dialogs-win dialogs-pause; do
   "$game" --script "$root/tests/play/scripts/$script.txt" >/dev/null
 done
+# The tutorials of levels 1, 9 and 11, step by step.
+"$game" --script "$root/docs/examples/tutorial.scenario" >/dev/null
 "$game" --script - >/dev/null <<SCRIPT
 seed 5
+userdata UD_TEACH_PENDING_BASE+1 0
 level 1
 ready
 swap 4 3 4 4

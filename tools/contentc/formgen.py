@@ -118,7 +118,9 @@ form(17, 10, note="level failed: 2 map, 3 targets, 4 title, 5 score, 6 star bar,
     6: gl(360, 770, 380, 70), 3: gl(360, 620, 500, 180), 2: gl(235, 420, 200, 90), 7: gl(485, 420, 200, 90),
     9: dict(x=0, y=0, w=0, h=0)})
 form(18, 3, note="level complete banner", special={1: gl(360, 640, 600, 200), 2: dict(x=0, y=0, w=0, h=0)})
-form(19, 5, note="tutorial text box", special={1: gl(360, 640, 640, 220), 2: gl(360, 650, 560, 150),
+# Tutorial text box: inside the tutorial overlay, neither modal nor dimming,
+# so the board under it still takes the touches its step allows.
+form(19, 5, full=True, note="tutorial text box: 1 panel, 2 text, 3 skip, 4 next", special={1: gl(360, 640, 640, 220), 2: gl(360, 650, 560, 150),
      3: gl(480, 560, 120, 50), 4: gl(610, 560, 120, 50)})
 form(20, 6, note="receive a reward: 2 reward, 3 take it", special={2: gl(360, 680, 200, 200), 3: button(360, 440), 4: gl(360, 951, 400, 60), 5: dict(x=0, y=0, w=0, h=0)})
 form(22, 12, note="pause: 2/3 sound, 4/5 music, 6 quit, 7 map, 8 resume, 9 title, 10/11 switch captions", special={
@@ -141,7 +143,7 @@ looks = {
     10: {10: "uibase:7", 12: "uiicons:0", 13: "uiicons:1", 14: "uiicons:2", 15: "uiicons:3", 16: "uiicons:4", 22: "uistars:1"},
     11: {2: "uibase:4", 4: "uibase:6", 5: "uistars:1"},  # the play button is the page's own picture
     1: {2: "uibase:7", 3: "uiicons:31", 4: "uiicons:31"},
-    19: {3: "uibase:15", 4: "uibase:2"},
+    19: {3: "uibase:15"},  # block 4 ("next") draws its own picture
     29: {4: "uiicons:31", 5: "uibase:7"},
     3: {3: "uiicons:31", 5: "uibase:7"},
     9: {3: "uibase:7", 5: "uiicons:31", 6: "uiicons:31"},
