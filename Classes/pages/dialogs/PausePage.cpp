@@ -13,7 +13,7 @@ void PausePage::onEnter() {
     UIPage::onEnter();
     CSceneManager::sharedSceneManager()->enterPage(SCENE_PAUSE);
     setSequntialTouchArea(0, 8);
-    registerBackKey();
+    registerBackKey(SCENE_PAUSE);
 }
 
 void PausePage::onExit() {

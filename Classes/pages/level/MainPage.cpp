@@ -114,7 +114,7 @@ void MainPage::onEnter() {
 void MainPage::onOpShowReady() {
     UIPage::onOpShowReady();
     // 7.
-    registerBackKey();
+    registerBackKey(SCENE_GAME);
 }
 
 void MainPage::openUnlockedFunctions() {
