@@ -67,17 +67,17 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     data->name = name;
     std::string why;
     // Armature pictures are plain picture files next to the armature file.
-    data->atlas.reset(Atlas::create(atlasIt->value.GetString(), folderOf(path), &why,
-                                    [](const std::string& page) -> Texture2D* {
-                                        Texture2D* t = TextureCache::getInstance()->addImage(page);
-                                        if (t) t->retain();
-                                        return t;
-                                    }));
+    data->atlas = Atlas::parse(atlasIt->value.GetString(), folderOf(path), &why,
+                               [](const std::string& page) -> Texture2D* {
+                                   Texture2D* t = TextureCache::getInstance()->addImage(page);
+                                   if (t) t->retain();
+                                   return t;
+                               });
     if (!data->atlas) return fail("atlas: " + why);
     rapidjson::StringBuffer buf;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buf);
     skelIt->value.Accept(writer);
-    data->skeleton.reset(SkeletonData::readJson(buf.GetString(), data->atlas.get(), 1.f, &why));
+    data->skeleton = SkeletonData::readJson(buf.GetString(), data->atlas.get(), 1.f, &why);
     if (!data->skeleton) return fail("skeleton: " + why);
     auto anims = skelIt->value.FindMember("animations");
     if (anims != skelIt->value.MemberEnd() && anims->value.IsArray()) {

@@ -84,14 +84,14 @@ Texture2D* loadTexture(const ValueMap& d, const std::string& folder, const std::
 
 }  // namespace
 
-ParticleDefinition* ParticleDefinition::fromDictionary(const Value& dict, const std::string& folder,
-                                                       const std::string& nameForLog) {
+std::unique_ptr<ParticleDefinition> ParticleDefinition::fromDictionary(const Value& dict, const std::string& folder,
+                                                                       const std::string& nameForLog) {
     if (dict.getType() != Value::Type::MAP) {
         log("particles %s: not a particle description", nameForLog.c_str());
         return nullptr;
     }
     const ValueMap& d = dict.asValueMap();
-    auto* p = new ParticleDefinition();
+    auto p = std::make_unique<ParticleDefinition>();
     p->maxParticles = std::max(0, static_cast<int>(num(d, "maxParticles", 100)));
     p->duration = num(d, "duration", -1);
     p->life = std::max(0.f, num(d, "particleLifespan", 1));
