@@ -8,6 +8,7 @@ packages=(
   libcairo2-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless fonts-dejavu-core
+  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,9 +9,14 @@
 namespace app {
 namespace {
 
+// Owned here and freed only by shutdown(). A process that simply ends (the
+// Android side, a JVM) must not destroy the application among the static
+// objects: its destructor saves the time system's state through the settings
+// store and the file utilities, which may already be gone by then. Going to
+// the background has saved that state already.
 std::unique_ptr<AppDelegate>& instance() {
-    static std::unique_ptr<AppDelegate> app;
-    return app;
+    static auto* app = new std::unique_ptr<AppDelegate>();
+    return *app;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace eng {
 
@@ -29,10 +30,17 @@ public:
     // now() broken down in the local time zone.
     LocalTime localTime() const;
     static LocalTime toLocalTime(double epochSeconds);
+    // The epoch seconds of a local date and time (month 1..12); false for a
+    // field out of range or a date that does not exist (31 April).
+    static bool fromLocalTime(int year, int month, int day, int hour, int minute, int second,
+                              double& epochSeconds);
+    // "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DDTHH:MM:SS", local time.
+    static bool parseLocalTime(const std::string& text, double& epochSeconds);
 
     // Replaces where the time comes from; an empty source restores the system clock.
     void setSource(Source source);
-    // Freezes the clock at the given time; it then moves only by advance()
+    // Freezes the clock at the given time (forwards or backwards, as a
+    // device whose clock is set); it then moves only by advance()
     // (and, with setFollowsFrames(true), by each frame's dt).
     void setFixed(double epochSeconds);
     void advance(double seconds);

@@ -19,6 +19,7 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GlesSurface.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SdlWindowRenderer.h"
@@ -41,8 +42,15 @@ Host::Host(HostOptions options) : _options(std::move(options)) {}
 Host::~Host() { shutdown(); }
 
 eng::Renderer* Host::renderer() const {
+    if (_gles) return _gles.get();
     if (_window) return _window.get();
     return _offscreen.get();
+}
+
+eng::Size Host::windowSize() const {
+    if (_gles) return _gles->windowSize();
+    if (_window) return _window->windowSize();
+    return eng::Size();
 }
 
 eng::Vec2 Host::windowToDesign(float x, float y, float windowWidth, float windowHeight) {
@@ -81,7 +89,17 @@ bool Host::init() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (TTF_Init() != 0) eng::logLevel(eng::LogLevel::Warn, "SDL_ttf: %s", TTF_GetError());
 
-    if (_options.headless) {
+    if (_options.renderer == "gles") {
+        int w = kDesignWidth, h = kDesignHeight;
+        if (!_options.headless) chooseWindowSize(w, h);
+        _gles = _options.headless ? eng::GlesSurface::createHeadless(w, h)
+                                  : eng::GlesSurface::createWindow("tilegame", w, h, true);
+        if (!_gles) {
+            eng::logLevel(eng::LogLevel::Error, "--renderer gles: no GL ES 2 context on this machine");
+            return false;
+        }
+        _gles->setKeepLastFrame(!_options.screenshot.empty());
+    } else if (_options.headless) {
         _offscreen = std::make_unique<eng::OffscreenRenderer>(kDesignWidth, kDesignHeight);
         if (!_offscreen->isValid()) return false;
     } else {
@@ -165,54 +183,68 @@ void Host::enterForeground() {
 
 void Host::pollEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                _quit = true;
-                break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                                      e.key.keysym.sym == SDLK_AC_BACK)) {
-                    pressBack();
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEMOTION:
-            case SDL_MOUSEBUTTONUP: {
-                if (!_window) break;
-                eng::Size ws = _window->windowSize();
-                bool motion = e.type == SDL_MOUSEMOTION;
-                int x = motion ? e.motion.x : e.button.x;
-                int y = motion ? e.motion.y : e.button.y;
-                eng::Vec2 p = windowToDesign(float(x), float(y), ws.width, ws.height);
-                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) touchBegan(p);
-                if (motion && (e.motion.state & SDL_BUTTON_LMASK)) touchMoved(p);
-                if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) touchEnded(p);
-                break;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void Host::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            // Closing the window is the platform's exit: run() shuts the
+            // game down, and the time system saves its clock state then.
+            _quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                                  e.key.keysym.sym == SDLK_AC_BACK)) {
+                pressBack();
             }
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_HIDDEN:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        enterBackground();
-                        break;
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        enterForeground();
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        eng::Size out = _window->outputSize();
-                        eng::Director::getInstance()->setFrameSize(out.width, out.height);
-                        break;
-                    }
-                    default:
-                        break;
-                }
-                break;
-            default:
-                break;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP: {
+            if (_options.headless) break;
+            eng::Size ws = windowSize();
+            bool motion = e.type == SDL_MOUSEMOTION;
+            int x = motion ? e.motion.x : e.button.x;
+            int y = motion ? e.motion.y : e.button.y;
+            eng::Vec2 p = windowToDesign(float(x), float(y), ws.width, ws.height);
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) touchBegan(p);
+            if (motion && (e.motion.state & SDL_BUTTON_LMASK)) touchMoved(p);
+            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) touchEnded(p);
+            break;
         }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground();
+                    break;
+                // Only a window that comes back returns the game to the
+                // foreground; an expose also reaches a window that is
+                // still hidden behind others and means nothing here.
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    if (_options.headless) break;
+                    eng::Size out = renderer()->outputSize();
+                    eng::Director::getInstance()->setFrameSize(out.width, out.height);
+                    break;
+                }
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -275,6 +307,7 @@ void Host::shutdown() {
     eng::TextureCache::getInstance()->removeAllTextures();
     eng::Label::purgeFontCache();
     _window.reset();
+    _gles.reset();
     _offscreen.reset();
     if (_sdlStarted) {
         if (TTF_WasInit()) TTF_Quit();

@@ -10,10 +10,13 @@
 #include "HostOptions.h"
 #include "engine/base/Types.h"
 
+union SDL_Event;
+
 namespace eng {
 class Renderer;
 class OffscreenRenderer;
 class SdlWindowRenderer;
+class GlesSurface;
 }  // namespace eng
 
 class Host {
@@ -42,9 +45,15 @@ public:
     void touchMoved(const eng::Vec2& point);
     void touchEnded(const eng::Vec2& point);
     void pressBack();
-    // Window hidden / shown.
+    // Window hidden or minimised / shown or restored: the life-cycle
+    // events the Android side sends on pause and resume. Repeats are one.
     void enterBackground();
     void enterForeground();
+    bool isInBackground() const { return _hidden; }
+    // One SDL event as the window's loop sees it (window events, input,
+    // quit); tests feed events here headless.
+    void handleEvent(const SDL_Event& event);
+    bool quitRequested() const { return _quit; }
 
     eng::Renderer* renderer() const;
     long framesStepped() const { return _frames; }
@@ -57,6 +66,7 @@ public:
 private:
     void pollEvents();
     void chooseWindowSize(int& width, int& height) const;
+    eng::Size windowSize() const;
 
     HostOptions _options;
     bool _sdlStarted = false;
@@ -67,4 +77,5 @@ private:
     uint64_t _lastCounter = 0;
     std::unique_ptr<eng::OffscreenRenderer> _offscreen;
     std::unique_ptr<eng::SdlWindowRenderer> _window;
+    std::unique_ptr<eng::GlesSurface> _gles;
 };

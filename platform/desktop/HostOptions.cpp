@@ -1,7 +1,10 @@
 #include "HostOptions.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+
+#include "engine/base/Clock.h"
 
 namespace {
 
@@ -73,8 +76,9 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, st
             out.seed = uint32_t(n);
         } else if (a == "--time") {
             if (!value(v)) return false;
-            if (!parseDouble(v, out.time) || out.time < 0) {
-                error = "--time needs seconds since 1970, not \"" + v + "\"";
+            if (!eng::Clock::parseLocalTime(v, out.time) &&
+                (!parseDouble(v, out.time) || !std::isfinite(out.time) || out.time < 0)) {
+                error = "--time needs seconds since 1970 or a local \"YYYY-MM-DD HH:MM:SS\", not \"" + v + "\"";
                 return false;
             }
             out.hasTime = true;
@@ -86,6 +90,12 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, st
                 return false;
             }
             out.level = int(n);
+        } else if (a == "--renderer") {
+            if (!value(out.renderer)) return false;
+            if (out.renderer != "sdl" && out.renderer != "gles") {
+                error = "--renderer is sdl or gles, not \"" + out.renderer + "\"";
+                return false;
+            }
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -103,8 +113,10 @@ std::string hostUsage(const std::string& program) {
            "  --data DIR         writable folder for settings and saves\n"
            "                     (default: $XDG_DATA_HOME/tilegame or ~/.local/share/tilegame)\n"
            "  --seed N           seed of the random source\n"
-           "  --time SECONDS     headless clock start, seconds since 1970 (default: now)\n"
+           "  --time WHEN        headless clock start: seconds since 1970, or local time\n"
+           "                     \"YYYY-MM-DD HH:MM:SS\" (default: now)\n"
            "  --level N          start straight into level N (as its start button would)\n"
+           "  --renderer NAME    sdl (default) or gles: the device's GL ES 2 renderer\n"
            "  --help             this text\n"
            "Scenarios and the play bot (headless; see docs/scenario.md):\n"
            "  --script FILE      run a scenario script (- reads standard input)\n"

@@ -27,6 +27,7 @@ bool runScenarioIfRequested(int argc, char** argv, int& exitCode) {
         return true;
     }
     scenario::LiveGame game(options.assets, options.data);
+    game.setScreenshotRenderer(options.renderer);
     exitCode = scenario::runCommandLine(options, game, std::cin, std::cout, std::cerr);
     return true;
 }

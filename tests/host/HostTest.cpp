@@ -15,7 +15,9 @@
 #include "board/CGameRect.h"
 #include "play/CGameLayer.h"
 #include "player/CProtectNum.h"
+#include "player/CUserDataCenter.h"
 #include "player/eNumTag.h"
+#include "time/TimeSystem.h"
 #include "ui/CSceneManager.h"
 #include "app/AppEntry.h"
 #include "engine/base/Clock.h"
@@ -47,6 +49,16 @@ TEST(HostOptionsTest, ParsesWhatTheHelpPromisesAndRejectsTheRest) {
     EXPECT_TRUE(o.hasTime);
     EXPECT_DOUBLE_EQ(o.time, 1700000000.5);
 
+    double local = 0;
+    ASSERT_TRUE(eng::Clock::fromLocalTime(2026, 6, 10, 12, 30, 5, local));
+    for (const char* text : {"2026-06-10 12:30:05", "2026-06-10T12:30:05"}) {
+        ASSERT_TRUE(parseHostOptions({"--time", text}, o, error)) << error;
+        EXPECT_DOUBLE_EQ(o.time, local) << text;
+        const eng::LocalTime t = eng::Clock::toLocalTime(o.time);
+        EXPECT_EQ(t.year * 10000 + t.month * 100 + t.day, 20260610);
+        EXPECT_EQ(t.hour * 10000 + t.minute * 100 + t.second, 123005);
+    }
+
     ASSERT_TRUE(parseHostOptions({}, o, error));
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.frames, -1);
@@ -56,7 +68,8 @@ TEST(HostOptionsTest, ParsesWhatTheHelpPromisesAndRejectsTheRest) {
 
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--frames", "10x"}, {"--seed", "-3"},
-        {"--seed", "4294967296"}, {"--screenshot", ""}, {"--time", "soon"}, {"--script", "f.txt"}, {"headless"},
+        {"--seed", "4294967296"}, {"--screenshot", ""}, {"--time", "soon"}, {"--time", "2026-02-30 10:00:00"}, {"--time", "nan"},
+        {"--script", "f.txt"}, {"headless"},
     };
     for (const auto& args : bad) {
         error.clear();
@@ -173,6 +186,52 @@ TEST_F(HeadlessHost, BackgroundStopsTheGameButNotTheClock) {
     EXPECT_FALSE(d->isPaused());
     host->step();
     EXPECT_EQ(d->getTotalFrames(), frames + 1);
+}
+
+// The window's life-cycle events as the host's loop hands them over: away
+// while minimised or hidden, back when restored or shown, and the time
+// system catches up on return; closing saves its clock state.
+TEST_F(HeadlessHost, WindowEventsDriveTheLifeCycleAndTheLivesCatchUp) {
+    CUserDataCenter* ud = CUserDataCenter::sharedUserDataCenter();
+    auto windowEvent = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        host->handleEvent(e);
+    };
+    host->step();
+    ud->saveData(UD_LIFE, 3);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(host->isInBackground());
+    EXPECT_FALSE(TimeSystem::getInstance()->isRunning());
+    EXPECT_FALSE(app::isFrameLoopRunning());
+    windowEvent(SDL_WINDOWEVENT_EXPOSED);  // redrawn, still minimised
+    EXPECT_TRUE(host->isInBackground());
+    for (int i = 0; i < 25 * 60 * 60; ++i) host->step();  // 25 minutes of frames away
+    EXPECT_EQ(ud->getIntData(UD_LIFE), 3);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(host->isInBackground());
+    EXPECT_TRUE(TimeSystem::getInstance()->isRunning());
+    EXPECT_EQ(ud->getIntData(UD_LIFE), 5);
+
+    ud->saveData(UD_LIFE, 4);
+    windowEvent(SDL_WINDOWEVENT_HIDDEN);
+    EXPECT_TRUE(host->isInBackground());
+    eng::Clock::getInstance()->advance(600);
+    windowEvent(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_EQ(ud->getIntData(UD_LIFE), 5);
+
+    // Closing the window: the loop ends and the shutdown saves the clock state.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    host->handleEvent(quit);
+    EXPECT_TRUE(host->quitRequested());
+    EXPECT_FALSE(host->step());
+    host->shutdown();
+    EXPECT_FALSE(TimeSystem::getInstance()->isRunning());
+    const TimeSystem::Date now = TimeSystem::getInstance()->getCurrentDate();
+    EXPECT_EQ(ud->getIntData(UD_LAST_MINUTE), now.minute);
+    EXPECT_EQ(ud->getIntData(UD_LAST_SECOND), now.second);
 }
 
 TEST_F(HeadlessHost, InputReachesTheEngineInDesignPoints) {

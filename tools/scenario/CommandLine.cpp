@@ -55,6 +55,10 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             if (!value(out.assets)) return false;
         } else if (a == "--data") {
             if (!value(out.data)) return false;
+        } else if (a == "--renderer") {
+            if (!value(out.renderer)) return false;
+            if (out.renderer != "sdl" && out.renderer != "gles")
+                return (error = "--renderer is sdl or gles, not " + out.renderer), false;
         } else if (a != "--headless") {
             unknown = a;
         }

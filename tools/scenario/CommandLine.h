@@ -1,6 +1,6 @@
 // The scenario options of the tilegame host: --script FILE|-, --bot LEVELS,
-// --runs K, --plot FILE, --seed N, --jobs N, with the host's --assets DIR and
-// --data DIR.
+// --runs K, --plot FILE, --seed N, --jobs N, with the host's --assets DIR,
+// --data DIR and --renderer NAME.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ struct CommandLine {
     int jobs = 1;         // worker processes of the bot; 0 = one per processor
     std::string assets;   // content pack; empty = the built default
     std::string data;     // writable directory; empty = a fresh temporary one
+    std::string renderer = "sdl";  // what `screenshot` draws with: sdl (software) or gles
 };
 
 // Picks the scenario options out of the arguments; other arguments are left

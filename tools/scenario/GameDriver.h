@@ -43,6 +43,22 @@ public:
     virtual bool launch(std::string& reason) = 0;
 
     virtual void setClock(double epochSeconds) = 0;
+    // Moves the engine clock by the seconds given (either way), as a device
+    // whose clock is set; false when this driver has no clock.
+    virtual bool moveClock(double /*seconds*/, std::string& reason) {
+        reason = "this game has no clock";
+        return false;
+    }
+    // The life-cycle events the Android side sends on pause and resume.
+    // While in the background frames only pass time.
+    virtual bool background(std::string& reason) {
+        reason = "this game has no life cycle";
+        return false;
+    }
+    virtual bool foreground(std::string& reason) {
+        reason = "this game has no life cycle";
+        return false;
+    }
     // Overrides a cell of row 0 of the game-control table; applied when the next level starts.
     virtual bool setControl(int column, int value, std::string& reason) = 0;
 

@@ -17,6 +17,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/GlesSurface.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/PngWriter.h"
 #include "engine/scene/Scene.h"
@@ -86,6 +87,23 @@ void LiveGame::setClock(double epochSeconds) {
     clock->setFollowsFrames(true);
 }
 
+bool LiveGame::moveClock(double seconds, std::string&) {
+    eng::Clock* clock = eng::Clock::getInstance();
+    clock->setFixed(clock->now() + seconds);
+    clock->setFollowsFrames(true);
+    return true;
+}
+
+bool LiveGame::background(std::string&) {
+    app::enterBackground();
+    return true;
+}
+
+bool LiveGame::foreground(std::string&) {
+    app::enterForeground();
+    return true;
+}
+
 bool LiveGame::launch(std::string& reason) {
     if (m_launched) return true;
     if (m_data.empty()) {
@@ -112,7 +130,15 @@ bool LiveGame::launch(std::string& reason) {
     return true;
 }
 
-void LiveGame::stepFrame() { eng::Director::getInstance()->stepFrame(kFrame); }
+void LiveGame::stepFrame() {
+    // In the background the game stands still, but time goes on (as the
+    // host does it).
+    if (!app::isFrameLoopRunning()) {
+        eng::Clock::getInstance()->advance(kFrame);
+        return;
+    }
+    eng::Director::getInstance()->stepFrame(kFrame);
+}
 
 void LiveGame::touchDown(eng::Vec2 p) { eng::Director::getInstance()->getTouchDispatcher()->touchBegan(kTouchId, p); }
 void LiveGame::touchMove(eng::Vec2 p) { eng::Director::getInstance()->getTouchDispatcher()->touchMoved(kTouchId, p); }
@@ -127,8 +153,15 @@ bool LiveGame::screenshot(const std::string& path, std::string& reason) {
         reason = "nothing is shown yet";
         return false;
     }
-    if (!m_shot) m_shot = std::make_unique<eng::OffscreenRenderer>(720, 1280);
-    if (!m_shot->isValid()) {
+    if (!m_shot) {
+        if (m_renderer == "gles") {
+            m_shot = eng::GlesSurface::createHeadless(720, 1280);
+        } else {
+            auto soft = std::make_unique<eng::OffscreenRenderer>(720, 1280);
+            if (soft->isValid()) m_shot = std::move(soft);
+        }
+    }
+    if (!m_shot) {
         reason = "no offscreen surface for the screenshot";
         return false;
     }

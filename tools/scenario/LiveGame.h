@@ -13,6 +13,7 @@
 
 namespace eng {
 class OffscreenRenderer;
+class Renderer;
 }
 
 namespace scenario {
@@ -34,11 +35,16 @@ public:
     LiveGame& operator=(const LiveGame&) = delete;
 
     const std::string& dataDirectory() const { return m_data; }
+    // What `screenshot` draws with: "sdl" (the software target) or "gles".
+    void setScreenshotRenderer(const std::string& name) { m_renderer = name; }
 
     void seed(uint32_t seed) override;
     bool launched() const override { return m_launched; }
     bool launch(std::string& reason) override;
     void setClock(double epochSeconds) override;
+    bool moveClock(double seconds, std::string& reason) override;
+    bool background(std::string& reason) override;
+    bool foreground(std::string& reason) override;
     bool setControl(int column, int value, std::string& reason) override;
 
     int userDataInt(int tag) override;
@@ -85,7 +91,8 @@ private:
     bool m_controlDirty = false;
     std::map<int, int> m_control;
     std::map<int, CustomLevel> m_custom;
-    std::unique_ptr<eng::OffscreenRenderer> m_shot;
+    std::unique_ptr<eng::Renderer> m_shot;
+    std::string m_renderer = "sdl";
 };
 
 // Checks a map string: 121 cell strings joined by '|', each a comma list of

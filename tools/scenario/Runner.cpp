@@ -71,11 +71,25 @@ Runner::Runner(GameDriver& game, std::ostream& out) : m_game(game), m_out(out) {
         m_game.seed(static_cast<uint32_t>(n));
         return true;
     }};
-    m_commands["clock"] = {2, 2, "clock YYYY-MM-DD HH:MM:SS", false, [this](const Command& c, std::string& why) {
+    m_commands["clock"] = {1, 2, "clock YYYY-MM-DD HH:MM:SS | clock +SECONDS | clock -SECONDS", false,
+                           [this](const Command& c, std::string& why) {
+        if (c.args.size() == 1) {
+            long long by = 0;
+            const std::string& a = c.args[0];
+            if ((a[0] != '+' && a[0] != '-') || !parseInt(a, -3153600000LL, 3153600000LL, by))
+                return (why = "clock needs YYYY-MM-DD HH:MM:SS, +SECONDS or -SECONDS"), false;
+            return m_game.moveClock(static_cast<double>(by), why);
+        }
         double t = 0;
         if (!parseLocalDateTime(c.args[0], c.args[1], t)) return (why = "clock needs YYYY-MM-DD HH:MM:SS"), false;
         m_game.setClock(t);
         return true;
+    }};
+    m_commands["background"] = {0, 0, "background", true, [this](const Command&, std::string& why) {
+        return m_game.background(why);
+    }};
+    m_commands["foreground"] = {0, 0, "foreground", true, [this](const Command&, std::string& why) {
+        return m_game.foreground(why);
     }};
     m_commands["control"] = {1, -1, "control COL=VALUE ...", false, [this](const Command& c, std::string& why) {
         for (const std::string& a : c.args) {

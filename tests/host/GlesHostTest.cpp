@@ -1,0 +1,74 @@
+// The real host drawing the game through the device renderer (GL ES 2 on
+// EGL, headless) and through the software target: the same frames, scene by
+// scene, within sampling differences at the edges of turned and scaled
+// pictures. Each scene runs twice from the same seed, clock and fresh data.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/Image.h"
+#include "tests/support/FrameCompare.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Runs the host with `args` and the renderer; the screenshot it writes.
+Shot run(const std::string& name, const std::string& args, const std::string& renderer) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("gles-host-" + name + "-" + renderer);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path png = dir / "shot.png";
+    const std::string command = std::string("\"") + TILEGAME_EXE + "\" --headless --assets \"" +
+                                TILEGAME_TEST_ASSETS + "\" --data \"" + (dir / "data").string() +
+                                "\" --seed 5 --time 1800000000 --renderer " + renderer + " " + args +
+                                " --screenshot \"" + png.string() + "\" > \"" + (dir / "log.txt").string() +
+                                "\" 2>&1";
+    const int rc = std::system(command.c_str());
+    EXPECT_EQ(rc, 0) << command;
+    Shot shot;
+    eng::Image image;
+    if (!image.initWithImageFile(png.string())) {
+        ADD_FAILURE() << "no screenshot from " << command;
+        return shot;
+    }
+    shot.width = image.getWidth();
+    shot.height = image.getHeight();
+    shot.rgba = image.getData();
+    return shot;
+}
+
+}  // namespace
+
+TEST(GlesHost, DrawsEachSceneLikeTheSoftwareTarget) {
+    struct Scene {
+        const char* name;
+        const char* args;
+    } scenes[] = {
+        {"first-page", "--frames 90"},
+        {"level-in-play", "--level 12 --frames 240"},
+        {"boss-level", "--level 16 --frames 200"},
+    };
+    for (const Scene& s : scenes) {
+        SCOPED_TRACE(s.name);
+        const Shot soft = run(s.name, s.args, "sdl");
+        const Shot gles = run(s.name, s.args, "gles");
+        ASSERT_EQ(soft.width, 720);
+        ASSERT_EQ(soft.height, 1280);
+        const rt::FrameDifference d = rt::compareFrames(soft, gles);
+        std::printf("%s: %s\n", s.name, d.describe().c_str());
+        // Smooth pictures are sampled linearly by GL and by their nearest
+        // texel on the software target, so edges differ by a few levels;
+        // anything larger is a wrong position, blend or colour.
+        EXPECT_LT(d.meanDifference, 1.5) << d.describe();
+        EXPECT_LT(d.fractionOver(48), 0.01) << d.describe();
+    }
+}
