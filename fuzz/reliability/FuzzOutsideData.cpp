@@ -123,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::base64Decode(text, out);
 #elif defined(READER_particle)
     const eng::Value v = eng::PropertyList::parse(data, size, "fuzz.plist");
-    if (eng::ParticleDefinition* def = eng::ParticleDefinition::fromDictionary(v, "", "fuzz.plist")) {
+    if (std::unique_ptr<eng::ParticleDefinition> owned = eng::ParticleDefinition::fromDictionary(v, "", "fuzz.plist")) {
+        eng::ParticleDefinition* def = owned.get();
         if (def->maxParticles < 0 || def->maxParticles > 10000) __builtin_trap();
         if (eng::ParticleSystem* system = eng::ParticleSystem::createWithDefinition(def)) {
             system->retain();
@@ -131,7 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (system->getParticleCount() > def->maxParticles) __builtin_trap();
             system->release();
         }
-        delete def;
     }
     // An embedded picture is cached under the file's name: the next input
     // must decode its own.
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #elif defined(READER_atlas)
     std::string why;
     const eng::Atlas::TextureLoader noPictures = [](const std::string&) -> eng::Texture2D* { return nullptr; };
-    std::unique_ptr<eng::Atlas> atlas(eng::Atlas::create(text, "fuzz", &why, noPictures));
+    std::unique_ptr<eng::Atlas> atlas(eng::Atlas::parse(text, "fuzz", &why, noPictures));
     if (atlas) {
         for (const auto& r : atlas->regions()) {
             if (r.page < 0 || size_t(r.page) >= atlas->pages().size()) __builtin_trap();
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string atlasText = text.substr(2, atlasLength), json = text.substr(2 + atlasLength);
     std::string why;
     const eng::Atlas::TextureLoader noPictures = [](const std::string&) -> eng::Texture2D* { return nullptr; };
-    std::unique_ptr<eng::Atlas> atlas(eng::Atlas::create(atlasText, "fuzz", &why, noPictures));
+    std::unique_ptr<eng::Atlas> atlas(eng::Atlas::parse(atlasText, "fuzz", &why, noPictures));
     std::unique_ptr<eng::SkeletonData> skeleton(eng::SkeletonData::readJson(json, atlas.get(), 0.5f, &why));
     if (skeleton) animate(skeleton.get());
 #elif defined(READER_armature)

@@ -116,8 +116,8 @@ void MainPage::onEnter() {
 
 void MainPage::onOpShowReady() {
     UIPage::onOpShowReady();
-    // The back key, once the page's openings end.
-    registerBackKey();
+    // The back key, once the page's openings end; offered while SCENE_GAME is current.
+    registerBackKey(SCENE_GAME);
 }
 
 void MainPage::openUnlockedFunctions() {
