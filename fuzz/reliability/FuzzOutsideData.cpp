@@ -16,6 +16,7 @@
 #elif defined(READER_inflate)
 #include "engine/particles/Inflate.h"
 #elif defined(READER_particle)
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Value.h"
 #include "engine/particles/ParticleDefinition.h"
 #include "engine/particles/ParticleSystem.h"
@@ -131,6 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (system->getParticleCount() > def->maxParticles) __builtin_trap();
             system->release();
         }
+        // No frame ends here to drain the pool: the system goes now, before
+        // its definition.
+        eng::AutoreleasePool::getInstance()->clear();
         delete def;
     }
     // An embedded picture is cached under the file's name: the next input
