@@ -303,7 +303,7 @@ TEST_F(MapFlow, DamagedOrMissingTileMapsStillOpenTheMap) {
     EXPECT_GT(map->getLevelCount(), 60);
     EXPECT_LT(map->getLevelCount(), 120);
     EXPECT_TRUE(map->isTileVisible(1));
-    EXPECT_EQ(run("tap-level 1\nframes 5\npages\n"), "GameMainPage 0 2\nGameMainLevelPage 5 2\n");
+    EXPECT_EQ(run("tap-level 1\nframes 5\npages\n"), "GameMainPage 0 9\nGameMainLevelPage 5 9\n");
     game.reset();
     fs::remove_all(pack);
 }
