@@ -16,6 +16,7 @@
 #elif defined(READER_inflate)
 #include "engine/particles/Inflate.h"
 #elif defined(READER_particle)
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Value.h"
 #include "engine/particles/ParticleDefinition.h"
 #include "engine/particles/ParticleSystem.h"
@@ -28,6 +29,10 @@
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonData.h"
+#elif defined(READER_tilemap)
+#include "engine/base/AutoreleasePool.h"
+#include "engine/tilemap/TMXMapInfo.h"
+#include "engine/tilemap/TMXTiledMap.h"
 #elif defined(READER_scenario)
 #include <sstream>
 
@@ -132,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (system->getParticleCount() > def->maxParticles) __builtin_trap();
             system->release();
         }
+        // No frame ends here to drain the pool: the system goes now, before
+        // its definition.
+        eng::AutoreleasePool::getInstance()->clear();
     }
     // An embedded picture is cached under the file's name: the next input
     // must decode its own.
@@ -174,6 +182,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (armature->loops.size() != armature->skeleton->animations.size()) __builtin_trap();
         animate(armature->skeleton.get());
     }
+#elif defined(READER_tilemap)
+    // The map data, then the map node built from it (pictures are missing).
+    eng::TMXMapInfo info;
+    if (info.initWithXML(text, "Background/fuzz.tmx")) {
+        for (const eng::TMXLayerInfo& layer : info.getLayers())
+            if (layer.width < 0 || layer.height < 0) __builtin_trap();
+    }
+    if (eng::TMXTiledMap* map = eng::TMXTiledMap::createWithXML(text, "Background/fuzz.tmx")) {
+        map->retain();
+        for (const eng::TMXLayerInfo& layer : map->getMapInfo().getLayers()) map->getLayer(layer.name);
+        map->release();
+    }
+    eng::AutoreleasePool::getInstance()->clear();
 #elif defined(READER_scenario)
     // A script for the runner, then every line's words through the
     // value parsers the commands use.
