@@ -12,6 +12,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "RewardArt.h"
+
 namespace {
 
 constexpr double kTile = 80;
@@ -640,67 +642,6 @@ bool drawUltimate(const std::string& dir) {
     return ok;
 }
 
-// Tutorial step pictures "bigPic/teach/<level * 1000 + step>.png": a dimmed
-// screen with a lit hole over what the step asks the player to touch. The
-// picture is shown at scale (1.55, 1.6) centred on (360, 605).
-struct TeachSpot {
-    int id;
-    char kind;      // 'c': board cells from (a, b), 'p': a point (a, b), 'r': a rectangle, ' ': none
-    double a, b;    // cell row/col, point or rectangle x range
-    int extent;     // cells: 0 one cell, 1 the cell below too, 2 the cell right too; rectangle: y top
-};
-
-bool drawTeachPictures(const std::string& dir) {
-    const TeachSpot spots[] = {
-        {1001, 'c', 2, 4, 1}, {1002, ' ', 0, 0, 0}, {2001, 'c', 1, 5, 1}, {2002, ' ', 0, 0, 0}, {2003, 'c', 2, 5, 1},
-        {3001, 'c', 2, 3, 1}, {3002, 'c', 5, 3, 2}, {4001, 'c', 2, 5, 1}, {4002, 'c', 2, 5, 1}, {5001, 'c', 2, 5, 1},
-        {6001, 'r', 405, 500, 95}, {6002, 'c', 3, 4, 2}, {6003, 'r', 540, 635, 95}, {7001, 'c', 4, 6, 2},
-        {8001, 'p', 158, 358, 0}, {8002, 'p', 343, 243, 0}, {8003, 'c', 4, 5, 2},
-        {9001, ' ', 0, 0, 0}, {9002, ' ', 0, 0, 0}, {9003, 'r', 10, 94, 102}, {9004, ' ', 0, 0, 0}, {9005, 'c', 2, 4, 1},
-        {10001, ' ', 0, 0, 0}, {10002, ' ', 0, 0, 0}, {10003, 'c', 4, 7, 2}, {10004, ' ', 0, 0, 0},
-        {11001, 'p', 135, 55, 0}, {11002, 'c', 2, 5, 0},
-        {21001, ' ', 0, 0, 0}, {21002, 'c', 2, 5, 2}, {21003, ' ', 0, 0, 0},
-        {25001, 'p', 313, 358, 0}, {25002, 'p', 343, 243, 0}, {25003, ' ', 0, 0, 0},
-        {28001, 'p', 210, 50, 0}, {28002, ' ', 0, 0, 0},
-        {29001, 'p', 540, 358, 0}, {29002, 'p', 343, 243, 0}, {29003, ' ', 0, 0, 0},
-        {38001, 'p', 345, 50, 0}, {38002, 'c', 3, 7, 0},
-        {41001, ' ', 0, 0, 0}, {41002, 'c', 3, 5, 2}, {41003, ' ', 0, 0, 0},
-        {61001, ' ', 0, 0, 0}, {61002, 'c', 2, 7, 1}, {91001, 'c', 2, 5, 1},
-    };
-    mkdir((dir + "/bigPic/teach").c_str(), 0755);
-    auto px = [](double x) { return (x - 360) / 1.55 + 232.5; };
-    auto py = [](double y) { return 400 - (y - 605) / 1.6; };
-    bool ok = true;
-    for (const TeachSpot& t : spots) {
-        ok = picture(dir + "/bigPic/teach/" + std::to_string(t.id) + ".png", 465, 800, [&](cairo_t* cr) {
-            cairo_set_source_rgba(cr, 0, 0, 0, t.kind == ' ' ? 0.3 : 0.55);
-            cairo_paint(cr);
-            if (t.kind == ' ') return;
-            // The lit area in screen coordinates (y up): left, bottom, right, top.
-            double l, b, r, top;
-            if (t.kind == 'c') {
-                const double cx = -80 + 80 * t.b + 40, cy = 938 - 80 * t.a - 40;
-                l = cx - 40, r = cx + 40 + (t.extent == 2 ? 80 : 0);
-                top = cy + 40, b = cy - 40 - (t.extent == 1 ? 80 : 0);
-            } else if (t.kind == 'r') {
-                // Rectangles of the bottom bar start at y 0, the ultimate button's at 10.
-                l = t.a, r = t.b, b = t.id == 9003 ? 10 : 0, top = t.extent;
-            } else {
-                l = t.a - 60, r = t.a + 60, b = t.b - 60, top = t.b + 60;
-            }
-            const double x0 = px(l) - 4, x1 = px(r) + 4, y0 = py(top) - 4, y1 = py(b) + 4;
-            roundRect(cr, x0, y0, x1 - x0, y1 - y0, t.kind == 'p' ? (x1 - x0) / 2 : 10);
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_fill_preserve(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-            cairo_set_source_rgba(cr, 1, 0.9, 0.4, 0.95);
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-        }) && ok;
-    }
-    return ok;
-}
-
 // --- user-interface pictures (img/, jiangli/, uiLayer/) ----------------------
 
 void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, double w) {
@@ -950,145 +891,19 @@ bool drawInterface(const std::string& dir) {
             bannerText(cr, t, d * 18 + 9, 12, 20, {1, 1, 1}, {0.3, 0, 0.2});
         }
     }) && ok;
-    // Prize wheel tiles 0..18: gems, then boosters, by rising worth.
-    for (int k = 0; k <= 18; ++k)
-        ok = picture(dir + "/jiangli/jiangli" + std::to_string(k) + ".png", 100, 100, [&](cairo_t* cr) {
-            frame(cr, 100, 100, 14, {1, 0.85, 0.4}, 0.6);
-            cairo_save(cr);
-            cairo_translate(cr, 50, 44);
-            cairo_scale(cr, 0.6, 0.6);
-            cairo_translate(cr, -48, -48);
-            if (k % 6 == 0) {
-                const double p[] = {48, 86, 12, 38, 28, 14, 68, 14, 84, 38};
-                polygon(cr, p, 5);
-                glossyFill(cr, {0.3, 0.85, 1});
-                cairo_new_path(cr);
-            } else {
-                boosterIcon(cr, (k % 6) - 1);
-            }
-            cairo_restore(cr);
-            const std::string amount = "x" + std::to_string(1 + k / 6);
-            bannerText(cr, amount.c_str(), 50, 82, 22, {1, 1, 1}, {0.2, 0.1, 0.3});
-        }) && ok;
-    return ok;
-}
-
-// --- world map -----------------------------------------------------------
-//
-// Six tile maps "Background/background1..6.tmx" (Tiled's XML format), each
-// 9 x 17 tiles of 80 points cut from one picture, with 20 level buttons along
-// a winding path (object group "object", objects with a "level" property,
-// 120 levels in all) and a few decorations ("texiao" values naming particle
-// effects). Objects are written the Tiled way: pixels from the top left.
-
-constexpr int kMapW = 720, kMapH = 1360, kLevelsPerMap = 20;
-
-// The path point of level k (0..19) of a map, in map points with y upward.
-void pathPoint(int map, int k, double* x, double* y) {
-    const double t = (k + 0.5) / kLevelsPerMap;
-    *y = 60 + t * (kMapH - 120);
-    // Zero at both ends, so the path runs on from one map into the next.
-    *x = 360 + (map % 2 ? -230 : 230) * std::sin(t * 2 * kPi * 1.5);
-}
-
-bool drawWorldMaps(const std::string& dir) {
-    mkdir((dir + "/Background").c_str(), 0755);
-    const Rgb themes[6] = {{0.45, 0.75, 0.35}, {0.9, 0.8, 0.5}, {0.35, 0.6, 0.85},
-                           {0.25, 0.55, 0.3}, {0.85, 0.9, 0.95}, {0.55, 0.3, 0.3}};
-    bool ok = true;
-    for (int m = 1; m <= 6; ++m) {
-        const Rgb base = themes[m - 1];
-        const std::string pic = "background" + std::to_string(m) + ".png";
-        ok = picture(dir + "/Background/" + pic, kMapW, kMapH, [&](cairo_t* cr) {
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, kMapH);
-            const Rgb top = mix(base, {1, 1, 1}, 0.2), bottom = mix(base, {0, 0, 0}, 0.2);
-            cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-            cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-            cairo_set_source(cr, g);
-            cairo_paint(cr);
-            cairo_pattern_destroy(g);
-            unsigned seed = 977u * m;
-            auto next = [&] {
-                seed = seed * 1103515245u + 12345u;
-                return (seed >> 8) % 10000 / 10000.0;
-            };
-            for (int i = 0; i < 40; ++i) {  // patches of lighter and darker ground
-                cairo_arc(cr, next() * kMapW, next() * kMapH, 20 + next() * 60, 0, 2 * kPi);
-                rgb(cr, mix(base, next() < 0.5 ? Rgb{1, 1, 1} : Rgb{0, 0, 0}, 0.15), 0.5);
-                cairo_fill(cr);
-            }
-            // The path through the level buttons (picture y runs downward).
-            for (int pass = 0; pass < 2; ++pass) {
-                for (int k = -1; k <= kLevelsPerMap; ++k) {
-                    double x, y;
-                    pathPoint(m - 1, k, &x, &y);
-                    if (k == -1) cairo_move_to(cr, x, kMapH - y);
-                    else cairo_line_to(cr, x, kMapH - y);
-                }
-                if (pass == 0) cairo_set_source_rgba(cr, 0.35, 0.25, 0.15, 0.6);
-                else cairo_set_source_rgba(cr, 0.95, 0.88, 0.7, 0.95);
-                cairo_set_line_width(cr, pass == 0 ? 46 : 34);
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                cairo_stroke(cr);
-            }
-            for (int k = 0; k < kLevelsPerMap; ++k) {  // stepping stones under the buttons
-                double x, y;
-                pathPoint(m - 1, k, &x, &y);
-                cairo_arc(cr, x, kMapH - y, 34, 0, 2 * kPi);
-                glossyFill(cr, {0.85, 0.8, 0.7});
-                cairo_new_path(cr);
-            }
-        }) && ok;
-
-        std::string tmx;
-        tmx += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        tmx += "<map version=\"1.0\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"9\" height=\"17\" "
-               "tilewidth=\"80\" tileheight=\"80\">\n";
-        tmx += " <tileset firstgid=\"1\" name=\"map" + std::to_string(m) +
-               "\" tilewidth=\"80\" tileheight=\"80\" tilecount=\"153\" columns=\"9\">\n";
-        tmx += "  <image source=\"" + pic + "\" width=\"720\" height=\"1360\"/>\n </tileset>\n";
-        tmx += " <layer name=\"ground\" width=\"9\" height=\"17\">\n  <data encoding=\"csv\">\n";
-        for (int r = 0; r < 17; ++r) {
-            tmx += "   ";
-            for (int c = 0; c < 9; ++c) {
-                tmx += std::to_string(r * 9 + c + 1);
-                if (r < 16 || c < 8) tmx += ",";
-            }
-            tmx += "\n";
-        }
-        tmx += "  </data>\n </layer>\n <objectgroup name=\"object\">\n";
-        int id = 1;
-        auto object = [&](double x, double yUp, double w, double h, const std::string& key, int value) {
-            char buf[400];
-            std::snprintf(buf, sizeof buf,
-                          "  <object id=\"%d\" x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\">\n"
-                          "   <properties><property name=\"%s\" value=\"%d\"/></properties>\n  </object>\n",
-                          id++, x, kMapH - yUp - h, w, h, key.c_str(), value);
-            tmx += buf;
-        };
-        for (int k = 0; k < kLevelsPerMap; ++k) {
-            double x, y;
-            pathPoint(m - 1, k, &x, &y);
-            // The button is drawn at (x + 8, y + 16) and answers (x - w, y, 2w, 2h).
-            object(x - 8, y - 16, 40, 40, "level", (m - 1) * kLevelsPerMap + k + 1);
-        }
-        const int texiao[6][3] = {{1, 20, 9}, {2, 14, 11}, {3, 8, 12}, {20, 21, 7}, {1, 19, 13}, {14, 1, 9}};
-        for (int d = 0; d < 3; ++d) {
-            const double x = d == 1 ? 600 : 110, y = 250 + d * 420;
-            object(x, y, 40, 40, "texiao", texiao[m - 1][d]);
-        }
-        tmx += " </objectgroup>\n</map>\n";
-        const std::string path = dir + "/Background/background" + std::to_string(m) + ".tmx";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(tmx.data(), 1, tmx.size(), f) != tmx.size()) ok = false;
-        if (f && std::fclose(f) != 0) ok = false;
-        if (!ok) std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
-    }
     return ok;
 }
 
 }  // namespace
+
+// TeachArt.cpp
+bool drawTeachPictures(const std::string& dir);
+
+// The world maps and the title page (WorldArt.cpp).
+namespace worldart {
+bool drawWorldMaps(const std::string& dir);
+bool drawTitleArt(const std::string& dir);
+}  // namespace worldart
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -1108,6 +923,8 @@ int main(int argc, char** argv) {
     ok = drawUltimate(out) && ok;
     ok = drawTeachPictures(out) && ok;
     ok = drawInterface(out) && ok;
-    ok = drawWorldMaps(out) && ok;
+    ok = drawRewardArt(out) && ok;  // after the booster pictures it shows
+    ok = worldart::drawWorldMaps(out) && ok;
+    ok = worldart::drawTitleArt(out) && ok;
     return ok ? 0 : 1;
 }
