@@ -23,6 +23,8 @@ struct SdlTextureHandle : Texture2D::BackendHandle {
     // The same pixels as ARGB8888 words, kept when the renderer fills spans
     // itself (the offscreen target); empty otherwise.
     std::vector<uint32_t> argb;
+    // argb transposed, made when a quad first walks its columns.
+    std::vector<uint32_t> transposed;
     ~SdlTextureHandle() override {
         if (texture && !rendererAlive.expired()) SDL_DestroyTexture(texture);
     }
@@ -64,24 +66,30 @@ SDL_BlendMode nearestStandardMode(const BlendFunc& b) {
     return SDL_BLENDMODE_BLEND;
 }
 
-// Quads SDL's own blitters draw better or faster than our spans: an upright
-// quad at one texel per pixel, untinted (a plain blit), and a smooth texture
-// magnified more than kSmoothAbove times upright, where nearest texels would
-// show as blocks (SDL scales such copies linearly). Below that, nearest and
-// linear texels differ by less than a texel's shift, and the spans are
-// several times faster than SDL's linear scaling, which blends through a
-// temporary surface per sprite.
-constexpr float kSmoothAbove = 1.5f;
-
-bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q, const Texture2D* texture) {
+// Quads SDL's own blitter draws faster than our spans: an upright quad at one
+// texel per pixel, untinted and blended (a plain blit). A plain opaque copy
+// is ours too: SDL copies with streaming stores, which push the target out of
+// the caches just before the sprites drawn over it read it back.
+bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q, SDL_BlendMode mode) {
     auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
     auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
+    const bool untinted = (q.color.r & q.color.g & q.color.b & q.color.a) == 255;
+    return mode != SDL_BLENDMODE_NONE && untinted && zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB) &&
+           same(q.ax, q.uA) && same(q.by, q.vB);
+}
+
+// A smooth texture magnified more than kSmoothAbove times upright takes
+// bilinear texels, as SDL scales such copies (nearest texels would show as
+// blocks). Below that, nearest and linear texels differ by less than a
+// texel's shift; turned quads keep nearest texels, as SDL's turned copies.
+constexpr float kSmoothAbove = 1.5f;
+
+bool wantsSmooth(const SdlRenderer::FlatQuad& q, const Texture2D* texture) {
+    if (!texture->isAntialiased()) return false;
+    auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
     const bool upright = (zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB)) ||
                          (zero(q.ax) && zero(q.by) && zero(q.uA) && zero(q.vB));
     if (!upright) return false;
-    const bool untinted = (q.color.r & q.color.g & q.color.b & q.color.a) == 255;
-    if (untinted && same(q.ax, q.uA) && same(q.by, q.vB) && same(q.ay, q.vA) && same(q.bx, q.uB)) return true;
-    if (!texture->isAntialiased()) return false;
     const float la = std::hypot(q.ax, q.ay), lb = std::hypot(q.bx, q.by);
     const float ta = std::hypot(q.uA, q.vA), tb = std::hypot(q.uB, q.vB);
     return la > kSmoothAbove * ta || lb > kSmoothAbove * tb;
@@ -152,7 +160,33 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_Surface* direct = directTarget();
+    if (direct && direct->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(direct)) {
+        // Cleared when the first drawing needs it, and not at all when the
+        // first quad is an opaque copy over the whole target (a level's
+        // background): each full pass over the frame costs more than most
+        // sprites drawn on it.
+        clearPending_ = true;
+        clearPixel_ = (uint32_t(clear.a) << 24) | (uint32_t(clear.r) << 16) | (uint32_t(clear.g) << 8) |
+                      uint32_t(clear.b);
+        return;
+    }
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_Surface* direct = directTarget();
+    if (!direct) return;
+    // Ordinary stores: SDL's clear streams past the caches, and the frame is
+    // read back as it is drawn.
+    SDL_RenderFlush(renderer_);
+    for (int y = 0; y < direct->h; ++y) {
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct->pixels) + size_t(y) * size_t(direct->pitch));
+        std::fill(row, row + direct->w, clearPixel_);
+    }
 }
 
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
@@ -185,6 +219,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     if (handle && handle->texture == sdlTexture) {
         handle->version = texture->getVersion();
         handle->argb = std::move(converted);
+        handle->transposed.clear();
         return sdlTexture;
     }
     auto fresh = std::make_unique<SdlTextureHandle>();
@@ -319,6 +354,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
                                 int indexCount, const BlendFunc& blend) {
     if (!renderer_ || !vertices || vertexCount <= 0) return;
     if (indices && indexCount < 3) return;
+    if (!texture || !software_) clearNow();  // (drawSoftware sees to its own)
     if (!texture && fillUprightRect(vertices, vertexCount, indices, indexCount, blend)) return;
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : whiteTexture();
     if (!sdlTexture) return;
@@ -486,6 +522,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     bool ok = true;
     auto flush = [&] {
         if (pending_.empty()) return;
+        clearNow();
         avoidRectShortcut(pending_.data(), int(pending_.size()), vertexCount);
         ok = SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, pending_.data(),
                                 int(pending_.size())) == 0 && ok;
@@ -497,8 +534,9 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     // ARGB8888 target; anything else goes to SDL.
     SDL_Surface* direct = directTarget();
     const uint32_t* texels = nullptr;
+    SdlTextureHandle* handle = nullptr;
     if (direct) {
-        auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
+        handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
         if (handle && handle->texture == sdlTexture &&
             handle->argb.size() == size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()))
             texels = handle->argb.data();
@@ -524,20 +562,40 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
             k[i] = indices ? indices[t + i] : t + i;
             if (k[i] < 0 || k[i] >= vertexCount) return false;
         }
-        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, texture)) {
+        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, triangles)) {
+            if (clearPending_) {
+                if (triangles == SDL_BLENDMODE_NONE && clip.x == 0 && clip.y == 0 && clip.w == direct->w &&
+                    clip.h == direct->h && coversTarget(flat, direct->w, direct->h))
+                    clearPending_ = false;  // every pixel is about to be overwritten
+                else
+                    clearNow();
+            }
             if (sdlQueued || !pending_.empty()) {
                 // What SDL was given before comes first.
                 flush();
                 SDL_RenderFlush(renderer_);
                 sdlQueued = false;
             }
-            fillQuad(flat, texels, texture->getPixelsWide(), texture->getPixelsHigh(), triangles, direct, clip);
+            TexelSource src;
+            src.texels = texels;
+            src.wide = texture->getPixelsWide();
+            src.high = texture->getPixelsHigh();
+            src.smooth = wantsSmooth(flat, texture);
+            if (!src.smooth && walksTextureColumns(flat)) {
+                if (handle->transposed.size() != handle->argb.size()) {
+                    handle->transposed.resize(handle->argb.size());
+                    transposeTexels(texels, src.wide, src.high, handle->transposed.data());
+                }
+                src.transposed = handle->transposed.data();
+            }
+            fillQuad(flat, src, triangles, direct, clip);
             t += 3;
             continue;
         }
         sdlQueued = true;
         if (copies && t + 5 < count && turnedQuad(k, texture, copy)) {
             flush();
+            clearNow();
             SDL_SetTextureBlendMode(sdlTexture, requested);
             // Nearest sampling, as SDL's triangle rasteriser samples: its
             // smooth rotation costs as much as the triangles.
@@ -557,6 +615,14 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     }
     flush();
     return ok;
+}
+
+bool SdlRenderer::coversTarget(const FlatQuad& q, int w, int h) {
+    // Exactly upright (either way round) and reaching past every edge.
+    if (!((q.ay == 0.f && q.bx == 0.f) || (q.ax == 0.f && q.by == 0.f))) return false;
+    const float x0 = std::min(q.ox, q.ox + q.ax + q.bx), x1 = std::max(q.ox, q.ox + q.ax + q.bx);
+    const float y0 = std::min(q.oy, q.oy + q.ay + q.by), y1 = std::max(q.oy, q.oy + q.ay + q.by);
+    return x0 <= 0.f && y0 <= 0.f && x1 >= float(w) && y1 >= float(h);
 }
 
 bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) const {
@@ -596,7 +662,7 @@ bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) co
     return true;
 }
 
-void SdlRenderer::endFrame() {}
+void SdlRenderer::endFrame() { clearNow(); }
 
 void SdlRenderer::setClipRect(const Rect& design) {
     if (!renderer_) return;

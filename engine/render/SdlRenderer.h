@@ -28,10 +28,12 @@
 // (SoftwareRasterizer.h; any parallelogram with one colour, in the copy, alpha
 // and additive modes): SDL's software blitters are slow for scaled copies
 // (linear scaling blends through a temporary surface per sprite), tinted or
-// faded ones and turned ones. Two kinds of quad stay with SDL: upright
-// unscaled untinted ones (its blitter is fastest for a plain copy) and smooth
-// textures magnified more than 1.5 times upright (SDL scales them linearly;
-// nearest texels would show as blocks).
+// faded ones and turned ones. One kind of quad stays with SDL: upright,
+// unscaled, untinted and blended (its blitter is fastest there). Smooth
+// textures magnified more than 1.5 times upright (glows) take bilinear spans,
+// as SDL scales them; quarter-turned quads read a transposed copy of their
+// texture. The frame's clear is done by the engine too, when the first
+// drawing needs it, and skipped when an opaque copy covers the whole target.
 //
 // Bad input spoils only itself: a texture coordinate outside 0..1 (which SDL
 // refuses for a whole call) is pinned to the texture's edge, and a triangle
@@ -80,6 +82,9 @@ protected:
     virtual SDL_Surface* directTarget() const { return nullptr; }
     // Called by a backend once it has made its SDL_Renderer.
     void attach(SDL_Renderer* renderer);
+    // The clear of the frame begun last, done before anything else is drawn
+    // (or read back).
+    void clearNow();
     void detach();
 
 private:
@@ -114,6 +119,7 @@ private:
     };
     bool turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out) const;
     bool flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) const;
+    static bool coversTarget(const FlatQuad& q, int w, int h);
     bool fillUprightRect(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                          const BlendFunc& blend);
 
@@ -130,6 +136,8 @@ private:
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> pending_;
     std::vector<int> kept_;
+    bool clearPending_ = false;
+    uint32_t clearPixel_ = 0;
     bool warnedUv_ = false;
     bool warnedIndex_ = false;
 };

@@ -2,12 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#if defined(__GNUC__)
+#define ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define ALWAYS_INLINE inline
+#endif
+
 namespace eng {
 namespace {
+
+// floor and ceil for values well inside int64 (callers keep them there):
+// without SSE4.1 the library calls cost more than the rest of a row's set-up.
+inline double fastFloor(double x) {
+    const double t = double(int64_t(x));
+    return t > x ? t - 1.0 : t;
+}
+inline double fastCeil(double x) {
+    const double t = double(int64_t(x));
+    return t < x ? t + 1.0 : t;
+}
+constexpr double kFar = 1e9;  // far beyond any row, still exact as an int64
+inline double pinFar(double x) { return x < -kFar ? -kFar : (x > kFar ? kFar : x); }
 
 // The pixel columns [lo, hi) of a row where f = f0 + i * fd lies in [0, 1);
 // inv = 1 / fd, or 0 when f does not change along the row.
@@ -18,8 +38,8 @@ inline void spanOf(double f0, double inv, double& lo, double& hi) {
     }
     double a = -f0 * inv, b = (1.0 - f0) * inv;
     if (a > b) std::swap(a, b);
-    lo = std::max(lo, std::ceil(a));
-    hi = std::min(hi, std::ceil(b));
+    lo = std::max(lo, fastCeil(pinFar(a)));
+    hi = std::min(hi, fastCeil(pinFar(b)));
 }
 
 struct Span {
@@ -32,6 +52,7 @@ struct SpanSource {
     const uint32_t* texels;  // ARGB8888
     int tw, th;
     uint32_t tint;  // ARGB8888 colour the texels are multiplied with
+    bool smooth;    // bilinear texels
 };
 
 inline uint32_t texelAt(const SpanSource& src, int64_t u, int64_t v) {
@@ -75,7 +96,9 @@ inline __m128i blend4(__m128i s8, __m128i d8, __m128i tint16) {
 }
 
 // Texel fetchers: anywhere (clamped to the texture), along one texel row,
-// and one texel per pixel along a row (an upright, unscaled quad).
+// and one texel per pixel along a row (an upright, unscaled quad). Spans that
+// stay inside the texture use 32-bit coordinates (textures are below 32768
+// texels a side).
 struct AnyTexel {
     const SpanSource& src;
     int64_t u, v;
@@ -88,8 +111,8 @@ struct AnyTexel {
 };
 struct RowTexel {
     const uint32_t* row;
-    int64_t u;
-    const int64_t du;
+    int32_t u;
+    const int32_t du;
     uint32_t next() {
         const uint32_t t = row[u >> 16];
         u += du;
@@ -98,11 +121,11 @@ struct RowTexel {
 };
 struct InsideTexel {  // a span known to stay inside the texture
     const uint32_t* texels;
-    const int tw;
-    int64_t u, v;
-    const int64_t du, dv;
+    const int32_t tw;
+    int32_t u, v;
+    const int32_t du, dv;
     uint32_t next() {
-        const uint32_t t = texels[size_t(v >> 16) * size_t(tw) + size_t(u >> 16)];
+        const uint32_t t = texels[(v >> 16) * tw + (u >> 16)];
         u += du, v += dv;
         return t;
     }
@@ -111,15 +134,98 @@ struct NextTexel {
     const uint32_t* p;
     uint32_t next() { return *p++; }
 };
+// Bilinear: u, v already moved back half a texel, so the four texels around
+// the sample are (u >> 16, v >> 16) and the next ones, pinned to the edge.
+struct SmoothTexel {
+    const SpanSource& src;
+    int64_t u, v;
+    const int64_t du, dv;
+    ALWAYS_INLINE uint32_t next() {
+        const int64_t cu = u, cv = v;
+        u += du, v += dv;
+        int x0 = int(std::min<int64_t>(std::max<int64_t>(cu >> 16, -1), src.tw)), x1 = x0 + 1;
+        int y0 = int(std::min<int64_t>(std::max<int64_t>(cv >> 16, -1), src.th)), y1 = y0 + 1;
+        x0 = std::min(std::max(x0, 0), src.tw - 1), x1 = std::min(std::max(x1, 0), src.tw - 1);
+        y0 = std::min(std::max(y0, 0), src.th - 1), y1 = std::min(std::max(y1, 0), src.th - 1);
+        const int fx = int((cu >> 8) & 0xFF), fy = int((cv >> 8) & 0xFF);
+        const uint32_t* r0 = src.texels + size_t(y0) * size_t(src.tw);
+        const uint32_t* r1 = src.texels + size_t(y1) * size_t(src.tw);
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);  // rounded, not cut
+        // [left right] of the top row and of the bottom row, 16-bit lanes.
+        const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[x0])),
+                                                                 _mm_cvtsi32_si128(int(r0[x1]))), zero);
+        const __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[x0])),
+                                                                 _mm_cvtsi32_si128(int(r1[x1]))), zero);
+        const __m128i col = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))), half),
+                          _mm_mullo_epi16(bot, _mm_set1_epi16(short(fy)))),
+            8);
+        const __m128i right = _mm_unpackhi_epi64(col, col);
+        const __m128i px = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, _mm_set1_epi16(short(256 - fx))), half),
+                          _mm_mullo_epi16(right, _mm_set1_epi16(short(fx)))),
+            8);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
+    }
+};
+
+// Bilinear along one pair of texel rows with one vertical weight: what an
+// upright magnified quad's span reads. Texels between the pinned edges are
+// fetched as adjacent pairs.
+struct SmoothRowTexel {
+    const uint32_t* r0;
+    const uint32_t* r1;
+    const int tw;
+    int64_t u;
+    const int64_t du;
+    const __m128i wTop, wBottom;  // 256 - fy and fy in every lane
+    ALWAYS_INLINE uint32_t next() {
+        const int64_t x = u >> 16;
+        const int fx = int((u >> 8) & 0xFF);
+        u += du;
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+        __m128i top, bot;
+        if (x >= 0 && x + 1 < tw) {
+            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x));
+            bot = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x));
+        } else {
+            const int x0 = x < 0 ? 0 : tw - 1;  // both texels of the pair are the edge one
+            top = _mm_set1_epi32(int(r0[x0]));
+            bot = _mm_set1_epi32(int(r1[x0]));
+        }
+        const __m128i col = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wTop), half),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wBottom)),
+            8);
+        const __m128i right = _mm_unpackhi_epi64(col, col);
+        const __m128i px = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, _mm_set1_epi16(short(256 - fx))), half),
+                          _mm_mullo_epi16(right, _mm_set1_epi16(short(fx)))),
+            8);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
+    }
+};
 
 template <SDL_BlendMode Mode, bool Tinted, typename Fetch>
-void fillSpanWith(uint32_t* dst, int count, Fetch fetch, __m128i tint16) {
+void fillSpanWith(uint32_t* dst, int count, Fetch fetch, __m128i tint16, bool tintOpaque) {
     int i = 0;
     for (; i + 3 < count; i += 4) {
         const uint32_t t0 = fetch.next(), t1 = fetch.next(), t2 = fetch.next(), t3 = fetch.next();
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
         if (Mode != SDL_BLENDMODE_NONE && ((t0 | t1 | t2 | t3) >> 24) == 0) continue;  // all clear
         const __m128i s8 = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
-        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        if (Mode == SDL_BLENDMODE_NONE || (Mode == SDL_BLENDMODE_BLEND && ((t0 & t1 & t2 & t3) >> 24) == 0xFF)) {
+            // Copy, or opaque texels over anything: the blend gives the
+            // (tinted) texels themselves, alpha 255 when the tint is opaque.
+            if (!Tinted) {
+                _mm_storeu_si128(d, s8);
+                continue;
+            }
+            if (Mode == SDL_BLENDMODE_NONE || tintOpaque) {
+                _mm_storeu_si128(d, blend4<SDL_BLENDMODE_NONE, true>(s8, s8, tint16));
+                continue;
+            }
+        }
         _mm_storeu_si128(d, blend4<Mode, Tinted>(s8, _mm_loadu_si128(d), tint16));
     }
     for (; i < count; ++i) {
@@ -132,28 +238,51 @@ void fillSpanWith(uint32_t* dst, int count, Fetch fetch, __m128i tint16) {
 template <SDL_BlendMode Mode, bool Tinted>
 void fillSpan(const Span& sp, const SpanSource& src) {
     const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(src.tint)), _mm_setzero_si128());
-    const int64_t uEnd = sp.u + int64_t(sp.count - 1) * sp.du;
-    const int64_t uLimit = int64_t(src.tw) << 16;
-    const int ty = int(sp.v >> 16);
-    if (sp.dv == 0 && ty >= 0 && ty < src.th && sp.u >= 0 && sp.u < uLimit && uEnd >= 0 && uEnd < uLimit) {
-        const uint32_t* row = src.texels + size_t(ty) * size_t(src.tw);
-        if (sp.du == 65536) {
-            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, NextTexel{row + (sp.u >> 16)}, tint16);
+    const bool tintOpaque = (src.tint >> 24) == 0xFF;
+    if (src.smooth) {
+        const int64_t u = sp.u - 32768, v = sp.v - 32768, vLast = v + int64_t(sp.count - 1) * sp.dv;
+        if ((v >> 8) == (vLast >> 8) && std::abs(sp.du) < (int64_t(1) << 40)) {
+            // One pair of rows, one vertical weight for the whole span.
+            const int y = int(std::min<int64_t>(std::max<int64_t>(v >> 16, -1), src.th));
+            const int y0 = std::min(std::max(y, 0), src.th - 1), y1 = std::min(std::max(y + 1, 0), src.th - 1);
+            const int fy = int((v >> 8) & 0xFF);
+            fillSpanWith<Mode, Tinted>(sp.dst, sp.count,
+                                       SmoothRowTexel{src.texels + size_t(y0) * size_t(src.tw),
+                                                      src.texels + size_t(y1) * size_t(src.tw), src.tw, u, sp.du,
+                                                      _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy))},
+                                       tint16, tintOpaque);
         } else {
-            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, RowTexel{row, sp.u, sp.du}, tint16);
+            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, SmoothTexel{src, u, v, sp.du, sp.dv}, tint16, tintOpaque);
         }
         return;
     }
-    // Texels move linearly along a span: both ends inside means all inside.
+    // Texels move linearly along a span: both ends inside means all inside,
+    // and both ends on one texel row (or column) means all on it.
+    const int64_t uEnd = sp.u + int64_t(sp.count - 1) * sp.du;
     const int64_t vEnd = sp.v + int64_t(sp.count - 1) * sp.dv;
-    const int64_t vLimit = int64_t(src.th) << 16;
-    if (sp.u >= 0 && sp.u < uLimit && uEnd >= 0 && uEnd < uLimit && sp.v >= 0 && sp.v < vLimit && vEnd >= 0 &&
-        vEnd < vLimit) {
-        fillSpanWith<Mode, Tinted>(sp.dst, sp.count, InsideTexel{src.texels, src.tw, sp.u, sp.v, sp.du, sp.dv},
-                                   tint16);
+    const int64_t uLimit = int64_t(src.tw) << 16, vLimit = int64_t(src.th) << 16;
+    const bool inside = sp.u >= 0 && sp.u < uLimit && uEnd >= 0 && uEnd < uLimit && sp.v >= 0 && sp.v < vLimit &&
+                        vEnd >= 0 && vEnd < vLimit && src.tw < 16384 && src.th < 16384;
+    if (!inside || sp.count == 1) {  // (one texel: its steps may not fit 32 bits)
+        fillSpanWith<Mode, Tinted>(sp.dst, sp.count, AnyTexel{src, sp.u, sp.v, sp.du, sp.dv}, tint16, tintOpaque);
         return;
     }
-    fillSpanWith<Mode, Tinted>(sp.dst, sp.count, AnyTexel{src, sp.u, sp.v, sp.du, sp.dv}, tint16);
+    if ((sp.v >> 16) == (vEnd >> 16)) {
+        const uint32_t* row = src.texels + size_t(sp.v >> 16) * size_t(src.tw);
+        if (sp.du == 65536 && Mode == SDL_BLENDMODE_NONE && !Tinted) {
+            std::memcpy(sp.dst, row + (sp.u >> 16), size_t(sp.count) * 4);
+        } else if (sp.du == 65536) {
+            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, NextTexel{row + (sp.u >> 16)}, tint16, tintOpaque);
+        } else {
+            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, RowTexel{row, int32_t(sp.u), int32_t(sp.du)}, tint16,
+                                       tintOpaque);
+        }
+        return;
+    }
+    fillSpanWith<Mode, Tinted>(sp.dst, sp.count,
+                               InsideTexel{src.texels, src.tw, int32_t(sp.u), int32_t(sp.v), int32_t(sp.du),
+                                           int32_t(sp.dv)},
+                               tint16, tintOpaque);
 }
 #else
 // x / 255, rounded, for x in 0..255*255.
@@ -162,12 +291,31 @@ inline uint32_t div255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
+// Bilinear, as SmoothTexel above.
+inline uint32_t smoothTexelAt(const SpanSource& src, int64_t u, int64_t v) {
+    int x0 = int(std::min<int64_t>(std::max<int64_t>(u >> 16, -1), src.tw)), x1 = x0 + 1;
+    int y0 = int(std::min<int64_t>(std::max<int64_t>(v >> 16, -1), src.th)), y1 = y0 + 1;
+    x0 = std::min(std::max(x0, 0), src.tw - 1), x1 = std::min(std::max(x1, 0), src.tw - 1);
+    y0 = std::min(std::max(y0, 0), src.th - 1), y1 = std::min(std::max(y1, 0), src.th - 1);
+    const uint32_t fx = uint32_t((u >> 8) & 0xFF), fy = uint32_t((v >> 8) & 0xFF);
+    const uint32_t* r0 = src.texels + size_t(y0) * size_t(src.tw);
+    const uint32_t* r1 = src.texels + size_t(y1) * size_t(src.tw);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        auto ch = [&](uint32_t t) { return (t >> shift) & 0xFF; };
+        const uint32_t l = (ch(r0[x0]) * (256 - fy) + ch(r1[x0]) * fy + 128) >> 8;
+        const uint32_t r = (ch(r0[x1]) * (256 - fy) + ch(r1[x1]) * fy + 128) >> 8;
+        out |= ((l * (256 - fx) + r * fx + 128) >> 8) << shift;
+    }
+    return out;
+}
+
 template <SDL_BlendMode Mode, bool Tinted>
 void fillSpan(const Span& sp, const SpanSource& src) {
     const uint32_t ca = src.tint >> 24, cr = (src.tint >> 16) & 0xFF, cg = (src.tint >> 8) & 0xFF, cb = src.tint & 0xFF;
     int64_t u = sp.u, v = sp.v;
     for (int i = 0; i < sp.count; ++i, u += sp.du, v += sp.dv) {
-        const uint32_t t = texelAt(src, u, v);
+        const uint32_t t = src.smooth ? smoothTexelAt(src, u - 32768, v - 32768) : texelAt(src, u, v);
         uint32_t sa = t >> 24, sr = (t >> 16) & 0xFF, sg = (t >> 8) & 0xFF, sb = t & 0xFF;
         if (Tinted) {
             sr = div255(sr * cr);
@@ -205,11 +353,39 @@ SpanFiller fillerFor(SDL_BlendMode mode, bool tinted) {
 
 }  // namespace
 
-void fillQuad(const FlatQuad& q, const uint32_t* texels, int texelsWide, int texelsHigh, SDL_BlendMode mode,
-              SDL_Surface* target, const SDL_Rect& clip) {
+bool walksTextureColumns(const FlatQuad& q) {
+    const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
+    if (std::fabs(det) < 1e-6) return false;
+    const double dudx = (q.uA * double(q.by) - q.uB * double(q.ay)) / det;
+    const double dvdx = (q.vA * double(q.by) - q.vB * double(q.ay)) / det;
+    return std::fabs(dvdx) > 4.0 * std::fabs(dudx);
+}
+
+void transposeTexels(const uint32_t* texels, int wide, int high, uint32_t* out) {
+    // In tiles, so that neither side walks memory a whole row apart.
+    constexpr int kTile = 32;
+    for (int y0 = 0; y0 < high; y0 += kTile)
+        for (int x0 = 0; x0 < wide; x0 += kTile)
+            for (int y = y0; y < std::min(high, y0 + kTile); ++y)
+                for (int x = x0; x < std::min(wide, x0 + kTile); ++x)
+                    out[size_t(x) * size_t(high) + size_t(y)] = texels[size_t(y) * size_t(wide) + size_t(x)];
+}
+
+void fillQuad(const FlatQuad& quad, const TexelSource& texels, SDL_BlendMode mode, SDL_Surface* target,
+              const SDL_Rect& clip) {
     // Every pixel whose centre lies inside the parallelogram takes the texel
     // under that centre (nearest, as SDL's own triangles sample), modulated
     // by the quad's colour, blended as SDL's software blitters blend.
+    FlatQuad q = quad;
+    const uint32_t* pixels = texels.texels;
+    int tw = texels.wide, th = texels.high;
+    if (texels.transposed && !texels.smooth && walksTextureColumns(q)) {
+        // The same map with u and v exchanged, on the transposed texels: the
+        // same texel for every pixel, read along a row.
+        std::swap(q.u0, q.v0), std::swap(q.uA, q.vA), std::swap(q.uB, q.vB);
+        std::swap(tw, th);
+        pixels = texels.transposed;
+    }
     const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
     if (std::fabs(det) < 1e-6) return;  // no area: nothing covers a pixel centre
     const float xs[4] = {q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx};
@@ -232,25 +408,57 @@ void fillQuad(const FlatQuad& q, const uint32_t* texels, int texelsWide, int tex
     double uRow = q.u0 + px * dudx + (y0 + 0.5 - q.oy) * dudy;
     double vRow = q.v0 + px * dvdx + (y0 + 0.5 - q.oy) * dvdy;
     double sRow = px * dsdx + (y0 + 0.5 - q.oy) * dsdy, tRow = px * dtdx + (y0 + 0.5 - q.oy) * dtdy;
+    // Fixed point of a texel coordinate; the far ones only ever reach the
+    // clamped fetch, which pins them to the edge.
+    auto fixed = [](double x) {
+        x *= kFix;
+        return x > -4e18 && x < 4e18 ? int64_t(fastFloor(x)) : (x < 0 ? int64_t(-4e18) : int64_t(4e18));
+    };
 
     Span sp;
-    sp.du = int64_t(std::floor(dudx * kFix));
-    sp.dv = int64_t(std::floor(dvdx * kFix));
+    sp.du = fixed(dudx);
+    sp.dv = fixed(dvdx);
     const SpanFiller fill = fillerFor(mode, (q.color.r & q.color.g & q.color.b & q.color.a) != 255);
-    const SpanSource src{texels, texelsWide, texelsHigh,
+    const SpanSource src{pixels, tw, th,
                          (uint32_t(q.color.a) << 24) | (uint32_t(q.color.r) << 16) | (uint32_t(q.color.g) << 8) |
-                             uint32_t(q.color.b)};
+                             uint32_t(q.color.b),
+                         texels.smooth};
     uint8_t* rows = static_cast<uint8_t*>(target->pixels);
-    for (int y = y0; y < y1; ++y, uRow += dudy, vRow += dvdy, sRow += dsdy, tRow += dtdy) {
-        double lo = 0.0, hi = double(x1 - x0);
+    constexpr int kAhead = 3;
+    // Upright quads (no turn, no shear) cover the same columns on every row.
+    const bool sameColumns = dsdy == 0.0 && dtdy == 0.0;
+    double lo = 0.0, hi = double(x1 - x0);
+    if (sameColumns) {
         spanOf(sRow, invS, lo, hi);
         spanOf(tRow, invT, lo, hi);
+    }
+#if defined(__SSE2__)
+    for (int y = y0; y < std::min(y1, y0 + kAhead); ++y) {
+        const char* row = reinterpret_cast<const char*>(rows + size_t(y) * size_t(target->pitch)) + size_t(x0) * 4;
+        for (int b = 0; b < (x1 - x0) * 4 + 64; b += 64) _mm_prefetch(row + b, _MM_HINT_T0);
+    }
+#endif
+    for (int y = y0; y < y1; ++y, uRow += dudy, vRow += dvdy, sRow += dsdy, tRow += dtdy) {
+        if (!sameColumns) {
+            lo = 0.0, hi = double(x1 - x0);
+            spanOf(sRow, invS, lo, hi);
+            spanOf(tRow, invT, lo, hi);
+        }
         if (lo >= hi) continue;
         const int i0 = int(lo);
         sp.count = int(hi) - i0;
         sp.dst = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(target->pitch)) + x0 + i0;
-        sp.u = int64_t(std::floor((uRow + i0 * dudx) * kFix));
-        sp.v = int64_t(std::floor((vRow + i0 * dvdx) * kFix));
+        sp.u = fixed(uRow + i0 * dudx);
+        sp.v = fixed(vRow + i0 * dvdx);
+#if defined(__SSE2__)
+        // Sprites land anywhere on a target far larger than the caches
+        // near the core, so their rows arrive late: ask for the rows a few
+        // ahead while this one is filled.
+        if (y + kAhead < y1) {
+            const char* ahead = reinterpret_cast<const char*>(sp.dst) + kAhead * size_t(target->pitch);
+            for (int b = 0; b < sp.count * 4 + 64; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
+        }
+#endif
         fill(sp, src);
     }
 }

@@ -22,10 +22,38 @@ struct FlatQuad {
     SDL_Color color;
 };
 
-// Fills q into target (ARGB8888, not needing a lock) within clip, from texels
-// (ARGB8888, texelsWide x texelsHigh). mode is SDL_BLENDMODE_NONE (copy),
-// SDL_BLENDMODE_ADD, or anything else for alpha blending.
-void fillQuad(const FlatQuad& q, const uint32_t* texels, int texelsWide, int texelsHigh, SDL_BlendMode mode,
-              SDL_Surface* target, const SDL_Rect& clip);
+// The texels a quad is filled from (ARGB8888, wide x high).
+struct TexelSource {
+    const uint32_t* texels = nullptr;
+    int wide = 0, high = 0;
+    // The same texels transposed (high x wide: row x holds column x), or
+    // null. A quad turned a quarter walks a texture column along each screen
+    // row; with this copy it walks a row instead, which is what the caches
+    // like. Same texels either way, so same pixels.
+    const uint32_t* transposed = nullptr;
+    // Bilinear texels (a texel's value at its centre, straight alpha, edges
+    // pinned), as SDL scales smooth textures; nearest otherwise.
+    bool smooth = false;
+};
+
+// Fills q into target (ARGB8888, not needing a lock) within clip. mode is
+// SDL_BLENDMODE_NONE (copy), SDL_BLENDMODE_ADD, or anything else for alpha
+// blending.
+void fillQuad(const FlatQuad& q, const TexelSource& src, SDL_BlendMode mode, SDL_Surface* target,
+              const SDL_Rect& clip);
+
+inline void fillQuad(const FlatQuad& q, const uint32_t* texels, int texelsWide, int texelsHigh, SDL_BlendMode mode,
+                     SDL_Surface* target, const SDL_Rect& clip) {
+    TexelSource src;
+    src.texels = texels, src.wide = texelsWide, src.high = texelsHigh;
+    fillQuad(q, src, mode, target, clip);
+}
+
+// True when q walks a texture column along each screen row (a quarter turn,
+// or near one), so a transposed copy of its texture would be read in rows.
+bool walksTextureColumns(const FlatQuad& q);
+
+// The transposed copy TexelSource::transposed wants.
+void transposeTexels(const uint32_t* texels, int wide, int high, uint32_t* out);
 
 }  // namespace eng

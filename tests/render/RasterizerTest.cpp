@@ -1,0 +1,257 @@
+// The span filler's fast paths (quarter turns read through a transposed copy,
+// the general turned walk, bilinear magnification) against a plain per-pixel
+// reference written here from the filler's contract: a pixel whose centre
+// lies inside the quad takes the texel under that centre (or the bilinear mix
+// of the four around it), tinted, blended with SDL's formulas.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/SoftwareRasterizer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/sprite/Sprite.h"
+#include "tests/render/RenderSupport.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kSize = 96;
+
+uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Every texel different, some clear, some half transparent, most opaque.
+std::vector<uint32_t> noisyTexels(int w, int h) {
+    std::vector<uint32_t> t(size_t(w) * size_t(h));
+    uint32_t seed = 12345;
+    for (uint32_t& p : t) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t rgb = (seed >> 8) & 0xFFFFFF;
+        const uint32_t pick = (seed >> 3) & 7;
+        const uint32_t a = pick == 0 ? 0 : (pick == 1 ? 100 + (seed & 63) : 255);
+        p = (a << 24) | rgb;
+    }
+    return t;
+}
+
+uint32_t channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+
+uint32_t blendRef(uint32_t s, uint32_t d, SDL_Color c, SDL_BlendMode mode) {
+    uint32_t sa = s >> 24, sr = channel(s, 16), sg = channel(s, 8), sb = channel(s, 0);
+    sr = div255(sr * c.r), sg = div255(sg * c.g), sb = div255(sb * c.b), sa = div255(sa * c.a);
+    if (mode == SDL_BLENDMODE_NONE) return (sa << 24) | (sr << 16) | (sg << 8) | sb;
+    const uint32_t da = d >> 24, dr = channel(d, 16), dg = channel(d, 8), db = channel(d, 0);
+    if (mode == SDL_BLENDMODE_ADD)
+        return (da << 24) | (std::min(255u, dr + div255(sr * sa)) << 16) | (std::min(255u, dg + div255(sg * sa)) << 8) |
+               std::min(255u, db + div255(sb * sa));
+    const uint32_t ia = 255 - sa;
+    return ((sa + div255(da * ia)) << 24) | (div255(sr * sa + dr * ia) << 16) | (div255(sg * sa + dg * ia) << 8) |
+           div255(sb * sa + db * ia);
+}
+
+struct Target {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    Target() {
+        uint32_t* px = pixels();
+        for (int i = 0; i < kSize * kSize; ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    }
+    ~Target() { SDL_FreeSurface(surface); }
+    uint32_t* pixels() const { return static_cast<uint32_t*>(surface->pixels); }
+};
+
+// The quad of a w x h picture of texels (sx, sy, sw, sh), centred at (cx,
+// cy), turned clockwise by degrees (screen y down), mirrored on request.
+FlatQuad turnedQuad(float cx, float cy, float w, float h, double degrees, bool mirrored, float sx, float sy, float sw,
+                    float sh, SDL_Color color) {
+    const double r = degrees * M_PI / 180.0;
+    const float c = float(std::cos(r)), s = float(std::sin(r));
+    // Quarter turns exactly, as a sprite's own transform gives them.
+    const float cq = std::fabs(c) < 1e-6f ? 0.f : c, sq = std::fabs(s) < 1e-6f ? 0.f : s;
+    FlatQuad q;
+    const float ax = w * cq, ay = w * sq, bx = -h * sq, by = h * cq;  // along the picture's x and y
+    q.ox = cx - (ax + bx) / 2, q.oy = cy - (ay + by) / 2;
+    q.ax = ax, q.ay = ay, q.bx = bx, q.by = by;
+    q.u0 = mirrored ? sx + sw : sx, q.uA = mirrored ? -sw : sw, q.uB = 0;
+    q.v0 = sy, q.vA = 0, q.vB = sh;
+    q.color = color;
+    return q;
+}
+
+struct Outcome {
+    int compared = 0, skipped = 0, wrong = 0;
+    std::string first;
+};
+
+// Compares the target with the reference drawn over `before`. Pixels whose
+// centre lies within a hair of the quad's edge or of a texel boundary may take
+// either side (floating-point order differs) and are not compared; channels
+// may differ by `tolerance`.
+Outcome compare(const FlatQuad& q, const std::vector<uint32_t>& tex, int tw, int th, SDL_BlendMode mode,
+                bool smooth, const std::vector<uint32_t>& before, const uint32_t* after, int tolerance) {
+    Outcome o;
+    const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
+    const double la = std::hypot(q.ax, q.ay), lb = std::hypot(q.bx, q.by);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const double cx = x + 0.5 - q.ox, cy = y + 0.5 - q.oy;
+            const double s = (cx * q.by - cy * q.bx) / det, t = (q.ax * cy - q.ay * cx) / det;
+            const double u = q.u0 + s * q.uA + t * q.uB, v = q.v0 + s * q.vA + t * q.vB;
+            const double hair = 1e-3;
+            bool unsure = std::fabs(s * la) < hair || std::fabs((1 - s) * la) < hair || std::fabs(t * lb) < hair ||
+                          std::fabs((1 - t) * lb) < hair;
+            if (!smooth)
+                unsure = unsure || std::fabs(u - std::round(u)) < hair || std::fabs(v - std::round(v)) < hair;
+            if (unsure) {
+                ++o.skipped;
+                continue;
+            }
+            const uint32_t d = before[size_t(y) * kSize + size_t(x)];
+            uint32_t want = d;
+            if (s >= 0 && s < 1 && t >= 0 && t < 1) {
+                auto at = [&](int i, int j) {
+                    i = std::min(std::max(i, 0), tw - 1), j = std::min(std::max(j, 0), th - 1);
+                    return tex[size_t(j) * size_t(tw) + size_t(i)];
+                };
+                uint32_t texel;
+                if (smooth) {
+                    const double fu = u - 0.5, fv = v - 0.5;
+                    const int i = int(std::floor(fu)), j = int(std::floor(fv));
+                    const double ex = fu - i, ey = fv - j;
+                    texel = 0;
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const double top = channel(at(i, j), shift) * (1 - ex) + channel(at(i + 1, j), shift) * ex;
+                        const double bot =
+                            channel(at(i, j + 1), shift) * (1 - ex) + channel(at(i + 1, j + 1), shift) * ex;
+                        texel |= uint32_t(std::lround(top * (1 - ey) + bot * ey)) << shift;
+                    }
+                } else {
+                    texel = at(int(std::floor(u)), int(std::floor(v)));
+                }
+                want = blendRef(texel, d, q.color, mode);
+            }
+            const uint32_t got = after[size_t(y) * kSize + size_t(x)];
+            ++o.compared;
+            bool same = true;
+            for (int shift = 0; shift < 32; shift += 8)
+                same = same && std::abs(int(channel(got, shift)) - int(channel(want, shift))) <= tolerance;
+            if (!same) {
+                if (o.wrong++ == 0) {
+                    char buf[96];
+                    std::snprintf(buf, sizeof buf, "first at (%d, %d): got %08x, want %08x", x, y, got, want);
+                    o.first = buf;
+                }
+            }
+        }
+    }
+    return o;
+}
+
+struct Case {
+    const char* name;
+    double degrees;
+    float scale;
+    bool mirrored;
+    SDL_Color color;
+    SDL_BlendMode mode;
+};
+
+}  // namespace
+
+TEST(Rasterizer, TurnedQuadsMatchThePerPixelReference) {
+    // Nearest texels: every pixel exact (1 per channel for the blend's
+    // rounding), with and without the transposed copy quarter turns read.
+    const int tw = 40, th = 24;
+    const std::vector<uint32_t> tex = noisyTexels(tw, th);
+    std::vector<uint32_t> transposed(tex.size());
+    transposeTexels(tex.data(), tw, th, transposed.data());
+    const SDL_Color plain{255, 255, 255, 255}, tinted{200, 120, 255, 160};
+    const Case cases[] = {
+        {"upright", 0, 1.f, false, plain, SDL_BLENDMODE_BLEND},
+        {"quarter", 90, 1.f, false, plain, SDL_BLENDMODE_BLEND},
+        {"half", 180, 1.f, false, tinted, SDL_BLENDMODE_BLEND},
+        {"three quarters", 270, 1.f, false, plain, SDL_BLENDMODE_ADD},
+        {"quarter scaled", 90, 1.37f, false, tinted, SDL_BLENDMODE_BLEND},
+        {"quarter shrunk mirrored", 270, 0.71f, true, plain, SDL_BLENDMODE_NONE},
+        {"quarter mirrored tinted", 90, 1.f, true, tinted, SDL_BLENDMODE_ADD},
+        {"turned 17", 17, 1.f, false, plain, SDL_BLENDMODE_BLEND},
+        {"turned 133 scaled", 133, 1.6f, false, tinted, SDL_BLENDMODE_BLEND},
+        {"turned 200 shrunk", 200, 0.8f, true, plain, SDL_BLENDMODE_ADD},
+        {"turned 301", 301, 1.2f, false, plain, SDL_BLENDMODE_NONE},
+        {"near quarter", 89.7, 1.f, false, plain, SDL_BLENDMODE_BLEND},
+    };
+    for (const Case& c : cases) {
+        for (bool withCopy : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (withCopy ? ", transposed copy" : ""));
+            Target target;
+            const std::vector<uint32_t> before(target.pixels(), target.pixels() + kSize * kSize);
+            const FlatQuad q = turnedQuad(47.3f, 45.6f, 32 * c.scale, 20 * c.scale, c.degrees, c.mirrored, 4, 2, 32,
+                                          20, c.color);
+            TexelSource src;
+            src.texels = tex.data(), src.wide = tw, src.high = th;
+            if (withCopy) src.transposed = transposed.data();
+            fillQuad(q, src, c.mode, target.surface, SDL_Rect{0, 0, kSize, kSize});
+            const Outcome o = compare(q, tex, tw, th, c.mode, false, before, target.pixels(), 1);
+            EXPECT_EQ(o.wrong, 0) << o.wrong << " of " << o.compared << " pixels differ; " << o.first;
+            EXPECT_LT(o.skipped, o.compared / 20) << "too few pixels compared";
+        }
+    }
+    // A quarter turn does walk texture columns; an upright quad does not.
+    EXPECT_TRUE(walksTextureColumns(turnedQuad(40, 40, 32, 20, 90, false, 0, 0, 32, 20, plain)));
+    EXPECT_FALSE(walksTextureColumns(turnedQuad(40, 40, 32, 20, 180, false, 0, 0, 32, 20, plain)));
+}
+
+TEST(Rasterizer, MagnifiedSmoothQuadsMatchABilinearReference) {
+    // Bilinear texels with 8-bit weights: within 3 per channel of the exact
+    // mix (a texel's rounding, carried through the tint and the blend), which
+    // itself is what SDL's linear scaling approximates.
+    const int tw = 12, th = 9;
+    const std::vector<uint32_t> tex = noisyTexels(tw, th);
+    const SDL_Color colours[] = {{255, 255, 255, 255}, {255, 230, 120, 200}};
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+        for (const SDL_Color& colour : colours) {
+            for (float scale : {2.f, 3.7f}) {
+                SCOPED_TRACE("scale " + std::to_string(scale) + ", mode " + std::to_string(int(mode)));
+                Target target;
+                const std::vector<uint32_t> before(target.pixels(), target.pixels() + kSize * kSize);
+                const FlatQuad q = turnedQuad(48.2f, 47.9f, 10 * scale, 7 * scale, 0, false, 1, 1, 10, 7, colour);
+                TexelSource src;
+                src.texels = tex.data(), src.wide = tw, src.high = th, src.smooth = true;
+                fillQuad(q, src, mode, target.surface, SDL_Rect{0, 0, kSize, kSize});
+                const Outcome o = compare(q, tex, tw, th, mode, true, before, target.pixels(), 3);
+                EXPECT_EQ(o.wrong, 0) << o.wrong << " of " << o.compared << " pixels differ; " << o.first;
+            }
+        }
+    }
+}
+
+TEST(Rasterizer, ATurnedSpriteShowsItsTextureAfterTheTextureChanges) {
+    // A quarter-turned sprite reads a transposed copy of its texture on the
+    // offscreen target; new texels must reach the screen all the same.
+    OffscreenRenderer r(64, 64);
+    r.setDesignSize(Size(64, 64));
+    Texture2D* tex = rt::newTexture(rt::solidImage(8, 4, Color4B(255, 0, 0, 255)));
+    auto draw = [&] {
+        r.beginFrame(Color4B(0, 0, 0, 255));
+        // Turned a quarter: the texture's x runs down the screen.
+        Vertex v[4] = {{Vec2(20, 40), Vec2(0, 1), Color4B(255, 255, 255, 255)},
+                       {Vec2(20, 8), Vec2(1, 1), Color4B(255, 255, 255, 255)},
+                       {Vec2(36, 40), Vec2(0, 0), Color4B(255, 255, 255, 255)},
+                       {Vec2(36, 8), Vec2(1, 0), Color4B(255, 255, 255, 255)}};
+        r.drawTriangles(tex, v, 4, Sprite::kQuadIndices, 6, BlendFunc::alphaNonPremultiplied());
+        r.endFrame();
+        return rt::grab(r);
+    };
+    EXPECT_COLOR_NEAR(draw().at(28, 24), Color4B(255, 0, 0, 255));
+    ASSERT_TRUE(tex->updateWithImage(rt::solidImage(8, 4, Color4B(0, 0, 255, 255))));
+    EXPECT_COLOR_NEAR(draw().at(28, 24), Color4B(0, 0, 255, 255));
+    EXPECT_COLOR_NEAR(draw().at(50, 24), Color4B(0, 0, 0, 255));
+    tex->release();
+}
