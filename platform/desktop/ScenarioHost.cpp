@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "bridge/DesktopBridge.h"
 #include "scenario/CommandLine.h"
 #include "scenario/LiveGame.h"
 
@@ -23,6 +24,13 @@ bool runScenarioIfRequested(int argc, char** argv, int& exitCode) {
     std::error_code ec;
     if (!std::filesystem::is_directory(options.assets, ec)) {
         std::cerr << "error: no content pack at " << options.assets << std::endl;
+        exitCode = 2;
+        return true;
+    }
+    bridge::DesktopSettings& bridgeSettings = bridge::desktopSettings();
+    if ((!options.extraData.empty() && !bridge::loadExtraDataFile(options.extraData, bridgeSettings, error)) ||
+        (!options.video.empty() && !bridge::parseVideoMode(options.video, bridgeSettings, error))) {
+        std::cerr << "error: " << error << std::endl;
         exitCode = 2;
         return true;
     }

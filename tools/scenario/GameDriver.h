@@ -90,6 +90,15 @@ public:
     // Centre of a block of the top page's UI form, in design points.
     virtual bool blockCentre(int block, eng::Vec2& out, std::string& reason) = 0;
     virtual bool screenshot(const std::string& path, std::string& reason) = 0;
+
+    // The platform bridge: the requests made since the last call, one line
+    // each ("showAds 1"), and the simulated activity answering the rewarded
+    // video being waited for now.
+    virtual std::vector<std::string> takeBridgeRequests() { return {}; }
+    virtual bool answerVideo(std::string& reason) {
+        reason = "this game has no platform bridge";
+        return false;
+    }
 };
 
 }  // namespace scenario

@@ -49,7 +49,7 @@ public class LibGameTest {
         TileRenderer.nativeInit(1080, 1920);
         s = TileRenderer.nativeStatus();
         check(field(s, "launches").equals("1"), "a recreated surface does not launch again", s);
-        check(field(s, "frame").equals("720x1280"), "a recreated surface keeps the view", s);
+        check(field(s, "frame").equals("1080x1920"), "a recreated surface takes its new size", s);
 
         TileRenderer.nativeOnPause();
         s = TileRenderer.nativeStatus();
