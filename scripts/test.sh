@@ -20,5 +20,5 @@ if [ "${TILEGAME_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --build "$asan" -j"$jobs"
   # A JVM cannot load a sanitized libgame without preloading the sanitizer
   # runtime into java itself, so the JVM tests run in the plain pass only.
-  (cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900 -E '^jni\.LibGameInJvm$')
+  (cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900 -E '^jni\.(LibGame|PartialActivity)InJvm$')
 fi
