@@ -2,6 +2,8 @@
 # Builds everything and runs every test headless; then builds again with the
 # address and undefined-behaviour sanitizers and runs the tests once more.
 # TILEGAME_SKIP_SANITIZE=1 skips the second pass (a quicker local run).
+# A third pass cross-compiles for 64-bit ARM and runs the tests under qemu
+# (scripts/test-arm64.sh); TILEGAME_SKIP_ARM64=1 skips it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TILEGAME_BUILD_DIR:-$root/build}"
@@ -20,5 +22,10 @@ if [ "${TILEGAME_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --build "$asan" -j"$jobs"
   # A JVM cannot load a sanitized libgame without preloading the sanitizer
   # runtime into java itself, so the JVM tests run in the plain pass only.
-  (cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900 -E '^jni\.(LibGame|PartialActivity)InJvm$')
+  (cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900 -E '^jni\.(LibGame|PartialActivity)')
+fi
+
+if [ "${TILEGAME_SKIP_ARM64:-0}" != 1 ]; then
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+  bash "$root/scripts/test-arm64.sh"
 fi

@@ -46,6 +46,16 @@ enum eBlock {
     BLOCK_LONGJUANFENG = 5,
 };
 
+// The kind of target a level sets (level settings column 3).
+enum eLevelMode {
+    MODE_NONE = 0,
+    MODE_ICE = 1,      // clear the floor ice
+    MODE_STONE = 2,    // break the stones
+    MODE_COLLECT = 3,  // collect pieces of given colours
+    MODE_BOSS = 4,     // defeat the boss
+    MODE_MONSTER = 5,  // defeat the monsters
+};
+
 enum ePlayPhase {
     PHASE_IDLE = 0,
     PHASE_SWAPPED = 1,

@@ -182,7 +182,7 @@ void CBoxSprite::addScore() {
 }
 
 void CBoxSprite::reportColourTarget(int colour) {
-    if (CFileManager::sharedFileManager()->m_nLevelMode != 3 || !isPlainColour(colour)) return;
+    if (CFileManager::sharedFileManager()->m_nLevelMode != MODE_COLLECT || !isPlainColour(colour)) return;
     if (CProtectNum::sharedProtectNum()->GetNum(NUM_AIM_COLOR1 + colour - 1) >= 1)
         lis()->createAimBox(LAYER_DECOR, colour, getPosition(), m_nRow, m_nCol);
 }
@@ -208,10 +208,10 @@ void CBoxSprite::die() {
     CFileManager* fm = CFileManager::sharedFileManager();
     CProtectNum* pn = CProtectNum::sharedProtectNum();
 
-    auto removeAfterArmature = [this](const char* name) {
+    auto removeAfterArmature = [this](const char* name, bool turned) {
         setVisible(false);
         retain();
-        const float angle = static_cast<float>(CTools::RandNum(0, 360));
+        const float angle = turned ? static_cast<float>(CTools::RandNum(0, 360)) : 0.f;
         auto finish = [this]() {
             removeEffectNode();
             removeElement();
@@ -228,17 +228,17 @@ void CBoxSprite::die() {
     case LAYER_FLOOR2:
         fx()->playSound("music/bingkuaiposui.mp3");
         addScore();
-        if (fm->m_nLevelMode == 1 && m_nLayer == LAYER_FLOOR && pn->GetNum(NUM_AIM_ICE) > 0)
+        if (fm->m_nLevelMode == MODE_ICE && m_nLayer == LAYER_FLOOR && pn->GetNum(NUM_AIM_ICE) > 0)
             lis()->createAimBox(LAYER_DECOR, 8, pos, m_nRow, m_nCol);
-        removeAfterArmature("bingbp");
+        removeAfterArmature("bingbp", true);
         return;
     case LAYER_BLOCK:
         if (m_nValue == BLOCK_YANSHI) {
             fx()->playSound("music/shitouposui.mp3");
             addScore();
-            if (fm->m_nLevelMode == 2 && pn->GetNum(NUM_AIM_STONE) >= 1)
+            if (fm->m_nLevelMode == MODE_STONE && pn->GetNum(NUM_AIM_STONE) >= 1)
                 lis()->createAimBox(LAYER_DECOR, 7, pos, m_nRow, m_nCol);
-            removeAfterArmature("shishitoubp");
+            removeAfterArmature("shishitoubp", false);
         } else if (m_nValue == BLOCK_LONGJUANFENG) {
             fx()->playSound("music/fengxiaochu.mp3");
             addScore();
@@ -254,7 +254,7 @@ void CBoxSprite::die() {
     case LAYER_LOCK:
         fx()->playSound("music/jiechushufu.mp3");
         addScore();
-        removeAfterArmature("bingbp");
+        removeAfterArmature("bingbp", false);
         return;
     case LAYER_BOX:
         break;
@@ -264,7 +264,7 @@ void CBoxSprite::die() {
     }
 
     const int colour = m_nValue;
-    if (fm->m_nLevelMode == 4 && isPlainColour(colour) && lis()->bossCanBeHurtBy(colour))
+    if (fm->m_nLevelMode == MODE_BOSS && isPlainColour(colour) && lis()->bossCanBeHurtBy(colour))
         lis()->createHurtBox(LAYER_BOX, colour, pos);
 
     if (m_nStyle < 2) {
@@ -336,10 +336,10 @@ void CBoxSprite::die() {
     if (!m_bNoAreaEffect) {
         CGameMap* map = board();
         if (m_nStyle == BOX_STYLE_ROW) {
-            playLineEffect(false, colour, getPosition(), true);
+            playLineEffect(false, colour, getPosition());
             if (map) map->cleanRow(this);
         } else if (m_nStyle == BOX_STYLE_COL) {
-            playLineEffect(true, colour, getPosition(), true);
+            playLineEffect(true, colour, getPosition());
             if (map) map->cleanCol(this);
         } else {
             playBombEffectAt(colour, getPosition(), true);
@@ -367,10 +367,11 @@ void CBoxSprite::finishShot() {
     if (target) target->retain();
     retain();
     // Hitting the rainbow's own cell is what ends the rainbow when it still
-    // holds it (the second death).
+    // holds it (the second death). Whether that hit spares the neighbours is
+    // the caller's: a swap marked the cell as part of its area, while a
+    // rainbow killed by a hit left a plain cell whose hit reaches them.
     CGameRect* own = map->getRect(m_nRow, m_nCol);
     if (own) {
-        own->m_bAreaHit = 1;
         own->hurt(0.f);
         map->updateBoxArr();
     }
@@ -472,9 +473,9 @@ void CBoxSprite::caihongDie() {
     }
 }
 
-void CBoxSprite::playLineEffect(bool column, int colour, eng::Vec2 at, bool withBurstSound) {
+void CBoxSprite::playLineEffect(bool column, int colour, eng::Vec2 at) {
     fx()->playSound("music/zhixianbaozha.mp3");
-    if (withBurstSound) playColourSound(kBurstSounds, colour);
+    playColourSound(kBurstSounds, colour);
     // The beam spans the board: centred on the board's middle across the line.
     const eng::Vec2 mid = CGameRect::centreOf(5, 5);
     const eng::Vec2 where = column ? eng::Vec2(at.x, mid.y) : eng::Vec2(mid.x, at.y);
@@ -676,11 +677,12 @@ void CBoxSprite::moveRound(eng::Vec2 point) {
     const eng::Vec2 p = getPosition();
     const float rate = 180.f / 28.f;  // half a turn in 28 frames
     if (point == p) {
-        // Nowhere to go: a full circle of radius 50 on its left, back to where it is.
+        // Nowhere to go: a full circle of radius 50 on its left, entered and
+        // left at its lowest point (-90 degrees); the end puts it back in place.
         m_roundCentre = {p.x - 50.f, p.y};
         m_fRoundRadius = 50.f;
-        m_fRoundAngle = 0.f;
-        m_fRoundEnd = 360.f;
+        m_fRoundAngle = -90.f;
+        m_fRoundEnd = 270.f;
         m_fRoundStep = rate * 2.f;
     } else {
         m_roundCentre = {(p.x + point.x) / 2, (p.y + point.y) / 2};

@@ -70,7 +70,7 @@ public:
     void update(float dt) override;
 
     // Line and bomb effects at a point (also fired by combinations).
-    static void playLineEffect(bool column, int colour, eng::Vec2 at, bool withBurstSound);
+    static void playLineEffect(bool column, int colour, eng::Vec2 at);
     static void playBombEffectAt(int colour, eng::Vec2 at, bool withBurstSound);
     static void playBurstSound(int colour);
 

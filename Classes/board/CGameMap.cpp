@@ -146,8 +146,8 @@ void CGameMap::dealPreparedSpecials(int level) {
         if (!piece) continue;
         piece->runAnimation(p.style);  // the colour code stays, for the tutorial's swap
         if (eng::Node* glow = piece->m_pEffectNode) {
+            // Its growth starts over after the wait, from the scale it has now.
             glow->stopAllActions();
-            glow->setScale(0.f);
             glow->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f), eng::ScaleTo::create(0.3f, 1.2f),
                                                   eng::ScaleTo::create(0.1f, 1.f)));
         }

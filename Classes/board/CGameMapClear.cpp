@@ -13,8 +13,7 @@
 
 namespace {
 bool hasHardLayer(const CGameRect* cell) {
-    return cell->m_layer[LAYER_BLOCK] != 0 || cell->m_layer[LAYER_LOCK] != 0 || cell->m_layer[LAYER_FLOOR] != 0 ||
-           cell->m_layer[LAYER_FLOOR2] != 0;
+    return cell->m_layer[LAYER_BLOCK] != 0 || cell->m_layer[LAYER_LOCK] != 0 || cell->m_layer[LAYER_FLOOR] != 0;
 }
 bool isLine(int style) { return style == BOX_STYLE_ROW || style == BOX_STYLE_COL; }
 }  // namespace
@@ -95,13 +94,13 @@ void CGameMap::cleanBigBomb(CBoxSprite* piece) { diamond(this, piece, 4); }
 void CGameMap::threeRowsCols(CBoxSprite* a) {
     for (int r = a->m_nRow - 1; r <= a->m_nRow + 1; ++r) {
         if (r < 1 || r > 9) continue;
-        CBoxSprite::playLineEffect(false, a->m_nValue, getPos(r, a->m_nCol), false);
+        CBoxSprite::playLineEffect(false, a->m_nValue, getPos(r, a->m_nCol));
         if (CGameRect* cell = getRect(r, a->m_nCol)) cell->m_bAreaHit = 1;
         cleanRow(r);
     }
     for (int c = a->m_nCol - 1; c <= a->m_nCol + 1; ++c) {
         if (c < 1 || c > 9) continue;
-        CBoxSprite::playLineEffect(true, a->m_nValue, getPos(a->m_nRow, c), false);
+        CBoxSprite::playLineEffect(true, a->m_nValue, getPos(a->m_nRow, c));
         if (CGameRect* cell = getRect(a->m_nRow, c)) cell->m_bAreaHit = 1;
         cleanCol(c);
     }
@@ -126,8 +125,8 @@ void CGameMap::specialChange(CBoxSprite* a, CBoxSprite* b) {
         }
     };
     if (isLine(sa) && isLine(sb)) {
-        CBoxSprite::playLineEffect(false, a->m_nValue, a->getPosition(), false);
-        CBoxSprite::playLineEffect(true, a->m_nValue, a->getPosition(), false);
+        CBoxSprite::playLineEffect(false, a->m_nValue, a->getPosition());
+        CBoxSprite::playLineEffect(true, a->m_nValue, a->getPosition());
         cleanRow(a);
         cleanCol(a);
         hitOwnCell(a);

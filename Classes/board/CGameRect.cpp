@@ -101,8 +101,9 @@ bool CGameRect::checkIsCanHurt() const {
 bool CGameRect::isHittable() const {
     CBoxSprite* piece = m_sprites[LAYER_BOX];
     if (piece && !piece->m_bBusy) return true;
-    return m_layer[LAYER_BLOCK] != 0 || m_layer[LAYER_LOCK] != 0 || m_layer[LAYER_FLOOR] != 0 ||
-           m_layer[LAYER_FLOOR2] != 0;
+    // The upper floor-ice layer lies over the lower one, so a cell holding
+    // only the upper one is not a target of its own.
+    return m_layer[LAYER_BLOCK] != 0 || m_layer[LAYER_LOCK] != 0 || m_layer[LAYER_FLOOR] != 0;
 }
 
 void CGameRect::sideDamage(float delay) {

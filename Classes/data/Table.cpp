@@ -71,6 +71,12 @@ Table::Parsed Table::parse(const std::vector<uint8_t>& bytes) {
                   std::to_string(size) + " bytes";
         return p;
     }
+    if (cells == 0 && size > base + 12) {
+        // An empty grid followed by data: the size words were damaged (a
+        // file of zeros reads this way).
+        p.error = "has no cells but " + std::to_string(size - base - 12) + " bytes after its header";
+        return p;
+    }
     p.valid = true;
     p.base = static_cast<uint32_t>(base);
     p.rows = rows;

@@ -83,6 +83,7 @@ bool AchievementEngine::read(DataInputStreamEx& in) {
         achieves.push_back(std::move(a));
     }
     reset();
+    if (ok) in.warnIfBytesLeft("achievements");
     return ok;
 }
 

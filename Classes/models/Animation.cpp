@@ -151,6 +151,7 @@ bool Animation::read(DataInputStreamEx& in) {
             return fail("an action's items lie outside the sequence item list");
     for (const auto& it : items)
         if (it.frame < 0 || it.frame >= frameCount) return fail("a sequence item names a frame that does not exist");
+    in.warnIfBytesLeft("animation");
     return true;
 }
 

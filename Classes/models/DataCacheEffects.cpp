@@ -67,6 +67,10 @@ eng::Texture2D* DataCache::addEncryptImage(const std::string& path, const std::s
     std::vector<uint8_t> picture = readEncryptImage(path);
     eng::Image image;
     if (picture.empty() || !image.initWithImageData(picture)) {
+        // The container names its own damage; this says whose picture it was.
+        if (!picture.empty())
+            eng::logLevel(eng::LogLevel::Warn, "picture %s: the picture in it cannot be decoded",
+                          containerPathFor(path).c_str());
         missingPictures.insert(key);
         return nullptr;
     }
@@ -80,7 +84,7 @@ eng::SkeletonData* DataCache::addEncryptSpineData(const std::string& folder, con
     if (failedBundles.count(bundlePath)) return nullptr;
     DataInputStreamEx in(bundlePath.c_str());
     auto fail = [&](const char* why) -> eng::SkeletonData* {
-        eng::log("skeletal effect %s: %s", bundlePath.c_str(), why);
+        eng::logLevel(eng::LogLevel::Warn, "skeletal effect %s: %s", bundlePath.c_str(), why);
         failedBundles.insert(bundlePath);
         return nullptr;
     };
@@ -119,7 +123,7 @@ void DataCache::addSoundTimeline(eng::SkeletonData* data, const std::string& sou
             timeline->setFrame(f, time, in.readShort());
         }
         if (eng::SkeletonAnimationData* a = data->findAnimation(name)) a->timelines.push_back(std::move(timeline));
-        else eng::log("sound track %s names animation %s, which the skeleton lacks", soundPath.c_str(), name.c_str());
+        else eng::logLevel(eng::LogLevel::Warn, "sound track %s names animation %s, which the skeleton lacks", soundPath.c_str(), name.c_str());
     }
     int boxes = in.readShort();
     for (int b = 0; b < boxes && !in.isOverrun(); ++b) {
@@ -129,7 +133,10 @@ void DataCache::addSoundTimeline(eng::SkeletonData* data, const std::string& sou
         attackBoxes[name] = eng::Rect(float(v[0]), float(-v[3]), float(v[2] - v[0]), float(v[3] - v[1]));
         collisionBoxes[name] = eng::Rect(float(v[4]), float(-v[7]), float(v[6] - v[4]), float(v[7] - v[5]));
     }
-    if (in.isOverrun()) eng::log("sound track %s is truncated", soundPath.c_str());
+    if (in.isOverrun())
+        eng::logLevel(eng::LogLevel::Warn, "sound track %s is truncated", soundPath.c_str());
+    else
+        in.warnIfBytesLeft("sound track");
 }
 
 void DataCache::releaseEffects() {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 namespace KITE_GAME_LIB {
@@ -113,6 +114,13 @@ void DataInputStreamEx::close() {
     if (closed) return;
     closed = true;
     std::vector<uint8_t>().swap(data);
+}
+
+bool DataInputStreamEx::warnIfBytesLeft(const char* what) const {
+    if (closed || available() <= 0) return false;
+    eng::logLevel(eng::LogLevel::Warn, "%s %s: %d bytes after the end of its data; the file may be damaged", what,
+                  fileName.c_str(), available());
+    return true;
 }
 
 }  // namespace KITE_GAME_LIB

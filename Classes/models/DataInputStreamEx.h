@@ -45,6 +45,10 @@ public:
     // True once any read wanted bytes past the end of the data.
     bool isOverrun() const { return overrun; }
     const std::string& getFileName() const { return fileName; }
+    // For a reader that has read all its file holds: bytes left over mean
+    // damage (a count changed to fewer, a file of zeros). Logs a warning
+    // naming `what` and the file; true when there were any.
+    bool warnIfBytesLeft(const char* what) const;
 
 private:
     bool have(int n);

@@ -70,6 +70,7 @@ bool GameData::read(DataInputStreamEx& in) {
         if (in.isOverrun()) return fail("a goods record is cut off");
         goods.push_back(std::move(g));
     }
+    in.warnIfBytesLeft("game data");
     return true;
 }
 

@@ -46,6 +46,7 @@ bool I18NEngine::read(DataInputStreamEx& in) {
         }
         texts.push_back(std::move(s));
     }
+    in.warnIfBytesLeft("string table");
     return true;
 }
 

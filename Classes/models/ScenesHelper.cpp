@@ -57,6 +57,12 @@ bool ScenesHelper::read(DataInputStreamEx& in) {
         if (c.kind == 2) typeClasses[2] = i;  // the last class of kind 2 is the class of type 2
         classes.push_back(c);
     }
+    for (int t = 0; t < 4; ++t) {
+        if (typeClasses[t] >= -1 && typeClasses[t] < classCount) continue;
+        eng::logLevel(eng::LogLevel::Warn, "scene index %s: type %d names class %d of %d; it has none", name.c_str(), t,
+                      typeClasses[t], classCount);
+        typeClasses[t] = -1;
+    }
     const int sceneCount = in.readShort();
     if (sceneCount < 0 || sceneCount * 8LL > in.available()) return fail("scene count runs past the end");
     for (int i = 0; i < sceneCount; ++i) {
@@ -74,6 +80,7 @@ bool ScenesHelper::read(DataInputStreamEx& in) {
         if (add) additive.insert(image);
     }
     if (in.isOverrun()) return fail("file ends before its blend list");
+    in.warnIfBytesLeft("scene index");
     return true;
 }
 
@@ -82,6 +89,7 @@ Animation* ScenesHelper::loadAnimation(const std::string& name) {
     if (name.empty() || missing.count(name)) return nullptr;
     const std::string path = "ANIMATION/" + name + ".actor";
     if (!eng::FileUtils::getInstance()->isFileExist(path)) {
+        eng::logLevel(eng::LogLevel::Warn, "animation %s: file missing", path.c_str());
         missing.insert(name);
         return nullptr;
     }

@@ -62,6 +62,7 @@ bool SoundEffectManager::read(DataInputStreamEx& in) {
         eng::log("sound effect %d: %s", i, effectNames.back().c_str());
     }
     effectCount = static_cast<short>(effectNames.size());
+    in.warnIfBytesLeft("sound table");
     return true;
 }
 

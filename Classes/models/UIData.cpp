@@ -78,6 +78,7 @@ bool UIData::read(DataInputStreamEx& in) {
         forms.push_back(std::move(blocks));
     }
     if (in.isOverrun()) return fail("file ends before its form list");
+    in.warnIfBytesLeft("UI forms");
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/scene/RenderCache.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
 #include "tutorial/CTeachLayer.h"
@@ -82,15 +83,15 @@ void CGameLayer::setTouch(bool open) { m_bIsCanTouch = open; }
 
 void CGameLayer::onEnter() {
     eng::Layer::onEnter();
-    // 1. Energy starts empty; the bottle's size follows the skill row in use.
+    // Energy starts empty; the bottle's size follows the skill row in use.
     PlayServices::saveNum(NUM_ENERGY, 0);
     PlayServices::loadDazhaoTable();
     const int row = PlayServices::user(UD_DAZHAO_LEVEL);
     PlayContext::setEffectiveEnergyMax(PlayRules::effectiveEnergyMax(
         PlayContext::configuredEnergyMax(), PlayContext::dazhaoThirdColumn(row)));
-    // 2.
+    // No element of an earlier level is left in the list.
     PlayContext::clearElements();
-    // 3. Shared layers of the board.
+    // Shared layers of the board.
     m_pUiGroup = eng::Node::create();
     addChild(m_pUiGroup, 30);
     m_pBoxBatchA = eng::SpriteBatchNode::create("bigPic/box.png", kBatchCapacity);
@@ -98,18 +99,28 @@ void CGameLayer::onEnter() {
     if (m_pBoxBatchA) addChild(m_pBoxBatchA, 30);
     if (m_pBoxBatchB) addChild(m_pBoxBatchB, 30);
     PlayContext::Layers layers;
-    auto batch = [this](const char* file, int z) -> eng::Node* {
+    auto batch = [](eng::Node* parent, const char* file, int z) -> eng::Node* {
         eng::SpriteBatchNode* b = eng::SpriteBatchNode::create(file, kBatchCapacity);
         eng::Node* n = b ? static_cast<eng::Node*>(b) : eng::Node::create();
-        addChild(n, z);
+        parent->addChild(n, z);
         return n;
     };
-    layers.back = batch("bigPic/back.png", 11);
-    layers.dazhao = batch("bigPic/dazhao.jpg", 13);
+    // The background (z -1) and the cells' back tiles (z 3) are next to each
+    // other in drawing order with nothing between, so one picture holds both;
+    // the edges (z 14) get their own over the board's rows.
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    m_pBackCache = eng::RenderCache::create(eng::Rect(0, 0, win.width, win.height));
+    addChild(m_pBackCache, -1);
+    const float boardTop = CDataCenter::sharedDataCenter()->m_origin.y;
+    const float boardBottom = boardTop - kCellSize * kGridSize;
+    m_pEdgeCache = eng::RenderCache::create(eng::Rect(0, boardBottom, win.width, boardTop - boardBottom));
+    addChild(m_pEdgeCache, 14);
+    layers.back = batch(this, "bigPic/back.png", 11);
+    layers.dazhao = batch(this, "bigPic/dazhao.jpg", 13);
     m_pDazhaoBatch = dynamic_cast<eng::SpriteBatchNode*>(layers.dazhao);
-    layers.edge = batch("bigPic/edge.png", 14);
-    layers.block = batch("bigPic/block.png", 3);
-    layers.box = batch("bigPic/box.png", 5);
+    layers.edge = batch(m_pEdgeCache, "bigPic/edge.png", 14);
+    layers.block = batch(m_pBackCache, "bigPic/block.png", 3);
+    layers.box = batch(this, "bigPic/box.png", 5);
     layers.armatureLayer = eng::Node::create();
     addChild(layers.armatureLayer, 5);
     layers.particleLayer = eng::Node::create();
@@ -121,7 +132,7 @@ void CGameLayer::onEnter() {
     // The level's effects are read now, while nothing moves, rather than on
     // their first use in a cascade.
     PlayFx::preload();
-    // 4.
+    // Set-up on the next frame, once the layer is on the stage.
     scheduleOnce([this](float dt) { initStep(dt); }, 1.f / 60.f, "initStep");
 }
 
@@ -143,15 +154,15 @@ void CGameLayer::onExit() {
 
 void CGameLayer::initStep(float) {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    // 1.
+    // The board of the level.
     m_pGameMap->InitMap(level());
     PlayContext::setMap(m_pGameMap);
     setTouch(false);
-    // 2.
+    // The day's task progress, counted on during the level.
     for (int k = 0; k < 6; ++k)
         PlayServices::saveNum(NUM_TASK_PROGRESS_BASE + k, PlayServices::user(UD_TASK_PROGRESS_BASE + k));
     for (int k = 0; k < 3; ++k) PlayServices::saveNum(NUM_TASK_1 + k, PlayServices::user(UD_TASK_1 + k));
-    // 3.
+    // The boss and its music, or the witch and hers.
     if (CBossNode* boss = PlayContext::boss()) {
         PlayFx::music("music/bossyinyue.mp3", true);
         boss->setPosition(win.width / 2, win.height - 300);
@@ -167,16 +178,16 @@ void CGameLayer::initStep(float) {
         PlayContext::setWitch(witch);
         scheduleOnce([this](float dt) { onSleepCallBack(dt); }, 10.f, "onSleepCallBack");
     }
-    // 4.
+    // The target icons come in after two seconds.
     scheduleOnce([this](float dt) { initTarget(dt); }, 2.f, "initTarget");
-    // 5.
-    if (mode() == 5) {
+    // The monster of a monster level.
+    if (mode() == MODE_MONSTER) {
         CGuaiShouNode* monster = CGuaiShouNode::create(PlayServices::num(NUM_AIM_MONSTER));
         addChild(monster, 50);
         PlayContext::setMonster(monster);
         monster->setGuaishou();
     }
-    // 6.
+    // Stage background and backdrop.
     if (eng::Sprite* stage = eng::Sprite::create("bigPic/GameLevelStageBG.png")) {
         stage->setScale(1.5f);
         stage->setAnchorPoint(eng::Vec2(0.5f, 1.f));
@@ -185,11 +196,14 @@ void CGameLayer::initStep(float) {
     }
     if (eng::Sprite* back = eng::Sprite::create("bigPic/back.png")) {
         back->setPosition(win.width / 2, win.height / 2);
-        addChild(back, -1);
+        if (m_pBackCache)
+            m_pBackCache->addChild(back, -1);
+        else
+            addChild(back, -1);
     }
-    // 7.
+    // Score bar.
     buildScoreBar();
-    // 8.
+    // Selection frame, booster buttons, moves label, page tag and jar.
     m_pRectSprite = eng::Sprite::create("img/rect.png");
     if (!m_pRectSprite) m_pRectSprite = eng::Sprite::create();
     m_pRectSprite->setVisible(false);
@@ -202,13 +216,13 @@ void CGameLayer::initStep(float) {
         m_pPage->getAimNode()->addChild(jar, 2);
         PlayContext::setJar(jar);
     }
-    // 9.
+    // Score from zero.
     PlayServices::saveNum(NUM_SCORE, 0);
     PlayServices::saveNum(NUM_STEP_CLEARED, 0);
     updateGameScore();
-    // 10.
+    // Input stays closed through the opening.
     setTouch(false);
-    // 11.
+    // Pre-level items first, else the ready-go.
     bool anyItem = false;
     for (int slot = 0; slot < 4; ++slot) anyItem = anyItem || PlayContext::beforeToolSelected(slot);
     if (anyItem)
@@ -250,7 +264,6 @@ void CGameLayer::createTeachLayer() {
     if (!teachPending()) return;
     m_bHintEnabled = false;
     const int lv = level();
-    if (lv == 31) return;
     CTeachLayer* teach = CTeachLayer::create();
     if (!teach) return;
     m_pTeachLayer = teach;
@@ -258,11 +271,12 @@ void CGameLayer::createTeachLayer() {
         m_pPage->addLayer(teach, 26);
     else
         addChild(teach, 100);
-    teach->createTeach(lv, (lv == 8 || lv == 25 || lv == 29) ? 3 : 1);
+    // Level 31 holds the overlay without starting a guided step.
+    if (lv != 31) teach->createTeach(lv, (lv == 8 || lv == 25 || lv == 29) ? 3 : 1);
 }
 
 void CGameLayer::onSleepCallBack(float) {
-    if (m_nEndState == 0) witchState(PlayRules::WITCH_SLEEP);
+    if (m_nEndState == PlayRules::END_PLAYING) witchState(PlayRules::WITCH_SLEEP);
 }
 
 void CGameLayer::witchState(int state) {
@@ -276,9 +290,9 @@ void CGameLayer::jarState(int state) {
 // ---- the per-frame step ----------------------------------------------------
 
 void CGameLayer::gameStep(float) {
-    // 1.
+    // Sounds are de-duplicated per frame.
     PlayFx::newFrame();
-    // 2. The gate opens only on a frame on which nothing moves.
+    // The gate opens only on a frame on which nothing moves.
     bool gate = true;
     if (PlayContext::anyElementBusy()) {
         gate = false;
@@ -289,16 +303,16 @@ void CGameLayer::gameStep(float) {
     if (CGuaiShouNode* monster = PlayContext::monster())
         if (monster->isBusy()) gate = false;
     if (m_bEffectBusy) gate = false;
-    // 3.
-    if (!gate || m_bHintShown || m_nEndState != 0 || !m_bHintEnabled) {
+    // Hint counter.
+    if (!gate || m_bHintShown || m_nEndState != PlayRules::END_PLAYING || !m_bHintEnabled) {
         m_nHintFrames = 0;
     } else if (++m_nHintFrames >= PlayContext::hintDelayFrames()) {
         m_nHintFrames = 0;
         tiShi();
     }
-    // 4.
+    // Write the gate.
     setTouch(gate);
-    // 5.
+    // On an idle frame the pending phase becomes current; a board without a move is reshuffled.
     if (m_bIsCanTouch) {
         PlayContext::setPhase(PlayContext::pendingPhase());
         PlayContext::setPendingPhase(PHASE_IDLE);
@@ -310,16 +324,16 @@ void CGameLayer::gameStep(float) {
                 boardStuck();
             } else {
                 m_bEffectBusy = true;
-                showLabel(8);
+                showLabel(PlayRules::LABEL_NO_MOVES);
             }
             m_bCheckDeadBoard = false;
         }
     }
-    // 6.
-    if (m_nEndState == 1) setTouch(false);
-    // 7.
+    // A met target keeps input closed.
+    if (m_nEndState == PlayRules::END_TARGET_MET) setTouch(false);
+    // Run the current phase once nothing is pending.
     if (PlayContext::pendingPhase() == PHASE_IDLE) dispatch(PlayContext::phase());
-    // 8.
+    // The win's specials go off one by one on idle frames.
     if (m_bIsCanTouch && m_bClearingSpecials) {
         setTouch(false);
         cleanAllSpecialBox();
@@ -327,13 +341,13 @@ void CGameLayer::gameStep(float) {
     // The win decided after the last cascade label ended (a flight that
     // lands late) still needs its banner: start it on the first idle frame
     // with no cascade label left to do it.
-    if (m_nEndState == 1 && !m_bWinShown && m_nCascadeLabels == 0 && PlayContext::pendingPhase() == 0 &&
+    if (m_nEndState == PlayRules::END_TARGET_MET && !m_bWinShown && m_nCascadeLabels == 0 && PlayContext::pendingPhase() == 0 &&
         PlayContext::phase() == PHASE_IDLE && !PlayContext::anyElementBusy() && !m_bEffectBusy) {
         WinCallBack(nullptr);
     }
-    // 9.
+    // No moves left: no more input.
     if (PlayServices::num(NUM_MOVES) == 0) setTouch(false);
-    // 10.
+    // A landing bump holds input and hides the selection.
     if (PlayContext::anyElementBouncing()) {
         setTouch(false);
         if (m_pRectSprite) m_pRectSprite->setVisible(false);
@@ -385,7 +399,7 @@ void CGameLayer::dispatch(int phase) {
 void CGameLayer::onSwapped() {
     clearTeachHand();
     bool charged = false;
-    if (mode() > 0 && m_nToolMode != 4) {
+    if (mode() > MODE_NONE && m_nToolMode != PlayRules::TOOL_JIAOHUAN) {
         PlayServices::changeNum(NUM_MOVES, -1);
         updateStep();
         charged = true;
@@ -394,7 +408,10 @@ void CGameLayer::onSwapped() {
     CBoxSprite* second = m_pSelected[1];
     const int a = first ? PlayBoard::style(first) : 0;
     const int b = second ? PlayBoard::style(second) : 0;
-    const bool combination = (a == 0 && b == 2) || (a == 2 && b == 0) || (a >= 2 && b >= 2);
+    // A rainbow with an ordinary piece, or two specials of any kind.
+    const bool combination = (a == BOX_STYLE_NORMAL && b == BOX_STYLE_CAIHONG) ||
+                             (a == BOX_STYLE_CAIHONG && b == BOX_STYLE_NORMAL) ||
+                             (a >= BOX_STYLE_CAIHONG && b >= BOX_STYLE_CAIHONG);
     if (first && second && combination) {
         showCombo();
         m_pGameMap->specialChange(first, second);
@@ -420,7 +437,7 @@ void CGameLayer::onSwapped() {
     }
     clearSelection();
     updateEnergy();
-    m_nToolMode = 0;
+    m_nToolMode = PlayRules::TOOL_NONE;
 }
 
 void CGameLayer::onFallen() {
@@ -430,7 +447,7 @@ void CGameLayer::onFallen() {
         showCombo();
         m_pGameMap->deleteBox();
     } else {
-        showLabel(3);
+        showLabel(PlayRules::LABEL_PRAISE);
         PlayContext::setPendingPhase(PHASE_SETTLED);
     }
 }
@@ -446,7 +463,7 @@ void CGameLayer::enemiesAct() {
     if (!PlayBoard::tornadoHit(m_pGameMap)) m_pGameMap->moveLongjuanfeng();
     m_pGameMap->zhangyuAttack();
     if (CBossNode* boss = PlayContext::boss()) boss->attack();
-    if (mode() == 5)
+    if (mode() == MODE_MONSTER)
         if (CGuaiShouNode* monster = PlayContext::monster()) monster->guanshouMove();
 }
 
@@ -456,7 +473,7 @@ void CGameLayer::onTurnEnd() {
     if (m_pTeachLayer && !m_pTeachLayer->isStep(9, 8) && !m_pTeachLayer->isStep(9, 9)) m_pTeachLayer->next();
     m_bCheckDeadBoard = true;
     PlayContext::setPhase(PHASE_IDLE);
-    if (mode() > 0 && PlayServices::num(NUM_MOVES) == 0 && m_nEndState == 0) {
+    if (mode() > MODE_NONE && PlayServices::num(NUM_MOVES) == 0 && m_nEndState == PlayRules::END_PLAYING) {
         if (PlayServices::num(NUM_COMBO) >= 3 || m_bPieceInFlight) {
             scheduleOnce([this](float dt) { fuhuoWaitTimeStep(dt); }, m_bPieceInFlight ? 1.5f : 1.f,
                          "fuhuoWaitTimeStep");
@@ -468,7 +485,7 @@ void CGameLayer::onTurnEnd() {
 }
 
 void CGameLayer::fuhuoWaitTimeStep(float) {
-    if (m_nEndState == 0 && PlayServices::num(NUM_MOVES) == 0) reviveOffer();
+    if (m_nEndState == PlayRules::END_PLAYING && PlayServices::num(NUM_MOVES) == 0) reviveOffer();
 }
 
 void CGameLayer::reviveOffer() {
@@ -486,5 +503,5 @@ void CGameLayer::boardStuck() {
     m_nDeadBoardRetries = 0;
     PlayServices::saveNum(NUM_MOVES, 0);
     updateStep();
-    if (m_nEndState == 0) reviveOffer();
+    if (m_nEndState == PlayRules::END_PLAYING) reviveOffer();
 }

@@ -20,6 +20,7 @@ class CArcMoveNode;
 class CTeachLayer;
 class ILevelPage;
 namespace eng {
+class RenderCache;
 class Sprite;
 class SpriteBatchNode;
 class Node;
@@ -85,7 +86,7 @@ public:
     bool isGateOpen() const { return m_bIsCanTouch; }
     int getEndState() const { return m_nEndState; }
     int getBonusState() const { return m_nBonusState; }
-    bool isBonusRunning() const { return m_nEndState == 2; }
+    bool isBonusRunning() const { return m_nEndState == PlayRules::END_FINISHING; }
     bool isRage() const;
     int getToolMode() const { return m_nToolMode; }
     bool isPlaying() const { return m_bStepRunning; }
@@ -216,6 +217,10 @@ private:
     eng::SpriteBatchNode* m_pDazhaoBatch = nullptr;
     eng::SpriteBatchNode* m_pBoxBatchA = nullptr;
     eng::Node* m_pBoxBatchB = nullptr;  // plain node: board elements are not sprites
+    // What stands still while the level plays, drawn once into a picture:
+    // the background with the cells' back tiles, and the board's edges.
+    eng::RenderCache* m_pBackCache = nullptr;
+    eng::RenderCache* m_pEdgeCache = nullptr;
     bool m_bTouching = false;
     eng::Vec2 m_touchBegin;
     eng::Vec2 m_touchNow;
@@ -227,12 +232,12 @@ private:
     int m_nHintFrames = 0;
     bool m_bHintShown = false;
     std::vector<CBoxSprite*> m_hintBoxes;
-    int m_nToolMode = 0;
+    int m_nToolMode = PlayRules::TOOL_NONE;
     eng::Node* m_pToolMark = nullptr;
     bool m_bEffectBusy = false;
     bool m_bClearingSpecials = false;
     CBoxSprite* m_aimBoxes[4] = {nullptr, nullptr, nullptr, nullptr};
-    int m_nEndState = 0;
+    int m_nEndState = PlayRules::END_PLAYING;
     int m_nBonusState = 0;
     bool m_bCheckDeadBoard = false;
     CBoxSprite* m_pWandTarget = nullptr;

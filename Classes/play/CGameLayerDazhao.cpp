@@ -29,7 +29,7 @@ void CGameLayer::updateEnergy() {
 }
 
 void CGameLayer::createXiaoXingxing(eng::Vec2 point) {
-    if (!PlayRules::levelGainsEnergy(level()) || m_nEndState != 0) return;
+    if (!PlayRules::levelGainsEnergy(level()) || m_nEndState != PlayRules::END_PLAYING) return;
     const float t = point.distance(eng::Vec2(50, 55)) * 0.5f / 570.f + 0.2f;
     const int combo = PlayServices::num(NUM_COMBO);
     const float scale = combo <= 9 ? 0.35f + 0.01f * combo : 0.45f;

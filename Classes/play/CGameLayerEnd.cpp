@@ -22,8 +22,8 @@ constexpr int kMaxSpecialFirings = 60;
 }
 
 void CGameLayer::gameWin() {
-    if (m_nEndState != 0) return;
-    m_nEndState = 1;
+    if (m_nEndState != PlayRules::END_PLAYING) return;
+    m_nEndState = PlayRules::END_TARGET_MET;
     unschedule("onSleepCallBack");
     if (!bossLevel()) witchState(PlayRules::WITCH_WIN);
 }
@@ -33,7 +33,7 @@ void CGameLayer::WinCallBack(eng::Node* label) {
         label->removeFromParent();
         if (m_nCascadeLabels > 0) --m_nCascadeLabels;
     }
-    if (m_nEndState == 0) {
+    if (m_nEndState == PlayRules::END_PLAYING) {
         if (PlayContext::rage() && (PlayServices::num(NUM_ENERGY) < 1 || m_bDazhaoEndPending) &&
             !m_bFillRunning) {
             const eng::Size win = eng::Director::getInstance()->getWinSize();
@@ -41,7 +41,7 @@ void CGameLayer::WinCallBack(eng::Node* label) {
         }
         return;
     }
-    if (m_nEndState != 1 || m_bWinShown) return;
+    if (m_nEndState != PlayRules::END_TARGET_MET || m_bWinShown) return;
     m_bWinShown = true;
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     eng::Node* title = PlayFx::armature("biaotidh", 0, [](eng::Node* n) { n->removeFromParent(); });
@@ -64,7 +64,7 @@ void CGameLayer::youwinFinish(eng::Node* armature) {
 }
 
 void CGameLayer::winLabelCallBack() {
-    m_nEndState = 2;
+    m_nEndState = PlayRules::END_FINISHING;
     m_bEffectBusy = false;
     PlayServices::saveNum(NUM_COMBO, 1);
     cleanAllSpecialBox();
@@ -129,7 +129,7 @@ void CGameLayer::bounsTime() {
 }
 
 void CGameLayer::bounsTimeStep(float) {
-    // 1. A shot from the moves counter at a plain piece, if one is left.
+    // A shot from the moves counter at a plain piece, if one is left.
     if (CBoxSprite* target = shotTarget(SHOT_BONUS)) {
         eng::Vec2 from(360, 1100);
         if (m_pPage)
@@ -137,19 +137,19 @@ void CGameLayer::bounsTimeStep(float) {
                 if (step->getParent()) from = convertToNodeSpace(step->getParent()->convertToWorldSpace(step->getPosition()));
         shoot(from, target, SHOT_BONUS, true);
     }
-    // 2.
+    // The shot's sound.
     PlayFx::sound("music/bounsfashe.mp3");
-    // 3.
+    // The shot spends a move.
     if (PlayServices::num(NUM_MOVES) > 0) {
         PlayServices::changeNum(NUM_MOVES, -1);
         if (m_pPage) m_pPage->updateStep();
     }
-    // 4.
+    // The last move spent: the specials go off after a second.
     if (PlayServices::num(NUM_MOVES) == 0) {
         unschedule("bounsTimeStep");
         scheduleOnce([this](float dt) { waitStep(dt); }, 1.f, "waitStep");
     }
-    // 5.
+    // Every shot scores the bonus of game-control column 18.
     PlayServices::changeNum(NUM_SCORE, PlayContext::control(18));
     updateGameScore();
 }
@@ -176,13 +176,13 @@ void CGameLayer::winWaitTimeStep(float) { createWinLayer(); }
 void CGameLayer::createWinLayer() {
     if (m_bResultShown) return;
     m_bResultShown = true;
-    // 1.
+    // Victory music; the level's step and hint stop.
     PlayFx::music("music/shenglijiemian.mp3", false);
     unschedule("gameStep");
     m_bStepRunning = false;
     stopTishi();
     PlayServices::loadDazhaoTable();
-    // 2.-5.
+    // Stars, best score, total stars and, on a first clear, lives and the next level.
     const int lv = level();
     PlayRules::ResultInput in;
     in.level = lv;
@@ -201,9 +201,9 @@ void CGameLayer::createWinLayer() {
         PlayServices::saveUser(UD_LIFE, out.lives);
         PlayServices::saveUser(UD_MAX_LEVEL, out.maxLevel);
     }
-    // 6.
+    // Analytics: the level was won.
     KITE_GAME_LIB::SmsHelper::track("level", "true", std::to_string(lv).c_str());
-    // 7.
+    // The complete page.
     if (m_pPage) m_pPage->createCompletePage();
 }
 

@@ -61,7 +61,7 @@ void startPlace(int n, int k, eng::Vec2& pos, float& scale) {
 
 void CGameLayer::updateStep() {
     if (m_pPage && PlayServices::num(NUM_MOVES) >= 0) m_pPage->updateStep();
-    if (!bossLevel() && PlayServices::num(NUM_MOVES) <= 3 && m_nEndState == 0)
+    if (!bossLevel() && PlayServices::num(NUM_MOVES) <= 3 && m_nEndState == PlayRules::END_PLAYING)
         witchState(PlayRules::WITCH_WORRIED);
 }
 
@@ -187,14 +187,14 @@ void CGameLayer::initTarget(float) {
     };
     std::vector<Icon> icons;
     const int m = mode();
-    if (m == 1) icons.push_back({1, 1, true, PlayServices::num(NUM_AIM_ICE)});
-    if (m == 2) icons.push_back({2, 1, true, PlayServices::num(NUM_AIM_STONE)});
-    if (m == 5) icons.push_back({4, 2, true, PlayServices::num(NUM_AIM_MONSTER)});
-    if (m == 3) {
+    if (m == MODE_ICE) icons.push_back({1, 1, true, PlayServices::num(NUM_AIM_ICE)});
+    if (m == MODE_STONE) icons.push_back({2, 1, true, PlayServices::num(NUM_AIM_STONE)});
+    if (m == MODE_MONSTER) icons.push_back({4, 2, true, PlayServices::num(NUM_AIM_MONSTER)});
+    if (m == MODE_COLLECT) {
         m_targetColours = colourTargets();
         for (int c : m_targetColours) icons.push_back({3, c, true, PlayServices::num(colourTag(c))});
     }
-    if (m == 4)
+    if (m == MODE_BOSS)
         if (CBossNode* boss = PlayContext::boss())
             for (int c = 1; c <= 6 && icons.size() < 4; ++c)
                 if (boss->checkIsCanHurt(c)) icons.push_back({3, c, false, 0});
@@ -206,7 +206,7 @@ void CGameLayer::initTarget(float) {
         eng::Vec2 start;
         float scale = 0.8f;
         startPlace(n, k, start, scale);
-        if (m == 1 || m == 2 || m == 5) {
+        if (m == MODE_ICE || m == MODE_STONE || m == MODE_MONSTER) {
             start = eng::Vec2(0, 20);
             scale = 0.8f;
         }
@@ -215,10 +215,10 @@ void CGameLayer::initTarget(float) {
         area->addChild(icon, 30);
         eng::Vec2 dest;
         float destScale = scale;
-        if (m == 3 || m == 4)
+        if (m == MODE_COLLECT || m == MODE_BOSS)
             finalPlace(n, k, dest, destScale);
         else
-            dest = m == 1 ? eng::Vec2(0, 20) : eng::Vec2(0, 0);
+            dest = m == MODE_ICE ? eng::Vec2(0, 20) : eng::Vec2(0, 0);
         const int slot = k;
         icon->runAction(eng::Sequence::create(eng::DelayTime::create(1.f), eng::CallFunc::create([this, icon, dest, slot]() {
                                                   if (slot == 1) jarState(PlayRules::JAR_OPEN1);
@@ -244,12 +244,12 @@ void CGameLayer::createAimBox(int a, int b, eng::Vec2 point, int row, int col) {
         copy->runAction(eng::ScaleTo::create(2.f, 0.4f));
         copy->moveArc(holder->convertToNodeSpace(world + eng::Vec2(dx, 0)));
     };
-    if ((m == 1 || m == 2) && m_aimBoxes[0]) {
+    if ((m == MODE_ICE || m == MODE_STONE) && m_aimBoxes[0]) {
         m_bPieceInFlight = true;
         flyTo(m_aimBoxes[0], 30.f);
         return;
     }
-    if (m == 3) {
+    if (m == MODE_COLLECT) {
         for (CBoxSprite* icon : m_aimBoxes) {
             if (icon && PlayBoard::colour(icon) == b) {
                 m_bPieceInFlight = true;
@@ -273,31 +273,31 @@ void CGameLayer::updateAim() {
     const int m = mode();
     eng::Node* area = m_pPage ? m_pPage->getAimNode() : nullptr;
     if (!area) area = this;
-    if (m == 1 || m == 2 || m == 5) {
-        const int tag = m == 1 ? NUM_AIM_ICE : m == 2 ? NUM_AIM_STONE : NUM_AIM_MONSTER;
+    if (m == MODE_ICE || m == MODE_STONE || m == MODE_MONSTER) {
+        const int tag = m == MODE_ICE ? NUM_AIM_ICE : m == MODE_STONE ? NUM_AIM_STONE : NUM_AIM_MONSTER;
         const int count = PlayServices::num(tag);
         CBoxSprite* icon = m_aimBoxes[0];
         if (icon) {
             setAimLabel(icon, count);
             icon->runAction(eng::Sequence::create(eng::ScaleTo::create(0.07f, 0.9f), eng::ScaleTo::create(0.15f, 0.7f)));
-            if (count == 0 && m_nEndState == 0) {
+            if (count == 0 && m_nEndState == PlayRules::END_PLAYING) {
                 tickAim(icon);
                 gameWin();
             }
         } else {
-            const int a = m == 1 ? 1 : m == 2 ? 2 : 4;
-            const int b = m == 5 ? 2 : 1;
+            const int a = m == MODE_ICE ? 1 : m == MODE_STONE ? 2 : 4;
+            const int b = m == MODE_MONSTER ? 2 : 1;
             if ((icon = makeAimIcon(a, b, 0, true, count))) {
                 icon->setPosition(0, 20);
                 icon->setScale(0.8f);
                 area->addChild(icon, 30);
                 TargetCount = 1;
             }
-            if (count == 0 && m_nEndState == 0) gameWin();
+            if (count == 0 && m_nEndState == PlayRules::END_PLAYING) gameWin();
         }
         return;
     }
-    if (m == 3) {
+    if (m == MODE_COLLECT) {
         if (m_targetColours.empty()) m_targetColours = colourTargets();
         const std::vector<int>& colours = m_targetColours;
         const int n = int(colours.size());
@@ -328,10 +328,10 @@ void CGameLayer::updateAim() {
                 ++done;
             }
         }
-        if (n > 0 && done == n && m_nEndState == 0) gameWin();
+        if (n > 0 && done == n && m_nEndState == PlayRules::END_PLAYING) gameWin();
         return;
     }
-    if (m == 4) {
+    if (m == MODE_BOSS) {
         CBossNode* boss = PlayContext::boss();
         if (!boss) return;
         std::vector<int> colours;
@@ -359,7 +359,7 @@ void CGameLayer::showCombo() {
     const int combo = PlayServices::num(NUM_COMBO);
     if (combo >= 2) {
         PlayFx::sound("music/combo.mp3");
-        showLabel(2);
+        showLabel(PlayRules::LABEL_COMBO);
     }
     if (!bossLevel()) {
         const int state = PlayRules::witchStateForCombo(combo);
@@ -370,7 +370,7 @@ void CGameLayer::showCombo() {
 void CGameLayer::showLabel(int kind) {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const int combo = PlayServices::num(NUM_COMBO);
-    if (kind == 2) {
+    if (kind == PlayRules::LABEL_COMBO) {
         eng::Sprite* word = PlayFx::sprite("font/youxineiwz11.png");
         word->setPosition(0.31f * win.width, win.height / 2);
         word->setOpacity(0);
@@ -388,7 +388,7 @@ void CGameLayer::showLabel(int kind) {
         number->runAction(eng::Sequence::create(eng::DelayTime::create(0.4f), eng::FadeOut::create(0.4f)));
         return;
     }
-    if (kind == 3) {
+    if (kind == PlayRules::LABEL_PRAISE) {
         ++m_nCascadeLabels;
         const char* file = nullptr;
         const char* snd = nullptr;
@@ -421,11 +421,13 @@ void CGameLayer::showLabel(int kind) {
         }
         return;
     }
-    if (kind == 8) {
+    if (kind == PlayRules::LABEL_NO_MOVES) {
         eng::Sprite* word = PlayFx::sprite("font/youxineiwz18.png");
         word->setPosition(win.width / 2, win.height / 2);
         word->setScale(5.f);
+        word->setOpacity(0);
         m_pUiGroup->addChild(word, 100, kFloatingTag);
+        word->runAction(eng::FadeIn::create(0.3f));
         word->runAction(eng::Sequence::create(
             eng::ScaleTo::create(0.3f, 0.9f), eng::CallFunc::create([this]() { matcheCallBack(); }),
             eng::ScaleTo::create(0.1f, 1.1f), eng::ScaleTo::create(0.1f, 1.f), eng::DelayTime::create(0.5f),

@@ -73,53 +73,54 @@ void CGameLayer::markTool(eng::Node* button) {
 }
 
 void CGameLayer::toolsTouchEvent(eng::Node* button, int id) {
-    // 1.
+    // A booster press drops the selection and the hint.
     clearSelection();
     stopTishi();
-    // 2.
+    // The chosen booster pressed again is put back.
     const bool sameButton = m_pToolMark && m_pToolButton == button &&
                             (!button || button->getChildByTag(kMarkTag) == m_pToolMark);
-    if (sameButton && m_nToolMode != 0) {
+    if (sameButton && m_nToolMode != PlayRules::TOOL_NONE) {
         PlayFx::sound("music/fanhui.mp3");
         removeToolMark();
-        m_nToolMode = 0;
+        m_nToolMode = PlayRules::TOOL_NONE;
         return;
     }
     PlayFx::sound("music/dianjidaoju.mp3");
     removeToolMark();
     const int lv = level();
     const int step = teachStep();
-    // 3.
+    // Choose the booster, or use it at once.
     switch (id) {
-    case 0:
-    case 2:
-    case 3:
+    case PlayRules::BOOSTER_CHUIZI:
+    case PlayRules::BOOSTER_MOFABANG:
+    case PlayRules::BOOSTER_JIAOHUAN:
         markTool(button);
-        m_nToolMode = id == 0 ? 1 : id == 2 ? 3 : 4;
-        if ((id == 0 && lv == 11 && step == 1) || (id == 2 && lv == 38 && (step == 1 || step == 3)) ||
-            (id == 3 && lv == 6 && step == 1))
+        m_nToolMode = PlayRules::toolModeOf(id);
+        if ((id == PlayRules::BOOSTER_CHUIZI && lv == 11 && step == 1) ||
+            (id == PlayRules::BOOSTER_MOFABANG && lv == 38 && (step == 1 || step == 3)) ||
+            (id == PlayRules::BOOSTER_JIAOHUAN && lv == 6 && step == 1))
             clearTeachHand();
         break;
-    case 1:
+    case PlayRules::BOOSTER_SHUFFLE:
         PlayFx::sound("music/chongpai.mp3");
         setTouch(false);
         stopTishi();
         PlayContext::setPendingPhase(PHASE_SHUFFLE);
         m_pGameMap->checkBoxIsOK();
-        if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + 1, -1);
+        if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + PlayRules::BOOSTER_SHUFFLE, -1);
         updateToolsNum();
-        m_nToolMode = 0;
+        m_nToolMode = PlayRules::TOOL_NONE;
         if (lv == 28 && step == 1) clearTeachHand();
-        boosterEnergy(1);
+        boosterEnergy(PlayRules::BOOSTER_SHUFFLE);
         break;
-    case 4:
+    case PlayRules::BOOSTER_ADD_STEP:
         addStep();
-        m_nToolMode = 0;
+        m_nToolMode = PlayRules::TOOL_NONE;
         PlayServices::changeNum(NUM_MOVES, 5);
         if (lv == 6 && step == 3) clearTeachHand();
-        if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + 4, -1);
+        if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + PlayRules::BOOSTER_ADD_STEP, -1);
         updateToolsNum();
-        boosterEnergy(4);
+        boosterEnergy(PlayRules::BOOSTER_ADD_STEP);
         break;
     default:
         break;
@@ -145,14 +146,14 @@ void CGameLayer::chuiziEffect(const eng::Vec2& point) {
         eng::RotateBy::create(0.05f, -130.f), eng::DelayTime::create(0.2f), eng::FadeOut::create(0.3f),
         eng::CallFuncN::create([this](eng::Node* n) { chuiziCleanCallBack(n); })));
     if (level() == 11 && teachStep() == 2) clearTeachHand();
-    // 2.
-    m_nToolMode = 0;
+    // The hammer is spent.
+    m_nToolMode = PlayRules::TOOL_NONE;
     PlayBoard::clearTornadoStay(m_pGameMap);
-    if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + 0, -1);
+    if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + PlayRules::BOOSTER_CHUIZI, -1);
     updateToolsNum();
     m_bSkipEnemyTurn = true;
-    boosterEnergy(0);
-    // 3. The blow lands as the swing ends.
+    boosterEnergy(PlayRules::BOOSTER_CHUIZI);
+    // The blow lands as the swing ends.
     scheduleOnce([this, point](float) { chuiziCallBack(point); }, 1.22f, "chuiziCallBack");
 }
 
@@ -167,7 +168,7 @@ void CGameLayer::chuiziCallBack(const eng::Vec2& point) {
         m_pGameMap->updateBoxArr();
     }
     removeToolMark();
-    m_nToolMode = 0;
+    m_nToolMode = PlayRules::TOOL_NONE;
     eng::Sprite* ring = PlayFx::sprite("img/guangquan.png");
     if (cell) ring->setPosition(m_pGameMap->getPos(PlayBoard::row(cell), PlayBoard::col(cell)));
     ring->setScale(0.1f);
@@ -195,10 +196,10 @@ void CGameLayer::pingziEffect(CBoxSprite* piece) {
     fx->setPosition(PlayBoard::position(piece));
     addChild(fx, 30);
     scheduleOnce([this](float dt) { pingziTimeStep(dt); }, 0.8f, "pingziTimeStep");
-    if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + 2, -1);
+    if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + PlayRules::BOOSTER_MOFABANG, -1);
     updateToolsNum();
-    boosterEnergy(2);
-    m_nToolMode = 0;
+    boosterEnergy(PlayRules::BOOSTER_MOFABANG);
+    m_nToolMode = PlayRules::TOOL_NONE;
 }
 
 void CGameLayer::pingziTimeStep(float) {
@@ -206,7 +207,7 @@ void CGameLayer::pingziTimeStep(float) {
     m_pWandTarget = nullptr;
     if (piece) {
         const int style = PlayServices::randNum(0, 2) == 1 ? 4 : 3;
-        if (PlayBoard::alive(piece) && m_pGameMap->ChangeBoxState(piece, style)) m_nToolMode = 0;
+        if (PlayBoard::alive(piece) && m_pGameMap->ChangeBoxState(piece, style)) m_nToolMode = PlayRules::TOOL_NONE;
         PlayBoard::release(piece);
     }
     m_bEffectBusy = false;
@@ -248,7 +249,7 @@ void CGameLayer::addStepCleanCallBack(eng::Node* fx) {
         addChild(glow, 30);
     if (fx) fx->removeFromParent();
     PlayFx::sound("music/jiawubu2.mp3");
-    m_nToolMode = 0;
+    m_nToolMode = PlayRules::TOOL_NONE;
 }
 
 // ---- pre-level items --------------------------------------------------------------
@@ -393,7 +394,7 @@ void CGameLayer::shotArrived(CBoxSprite* target, ShotKind kind) {
     }
     }
     const bool alive = PlayBoard::alive(target);
-    if (alive && m_pGameMap->ChangeBoxState(target, style)) m_nToolMode = 0;
+    if (alive && m_pGameMap->ChangeBoxState(target, style)) m_nToolMode = PlayRules::TOOL_NONE;
     if (alive)
         if (eng::Node* fx = PlayFx::particle("lizi/bounsend.plist")) {
             fx->setPosition(PlayBoard::position(target));

@@ -12,37 +12,38 @@
 #include "play/RoleNode.h"
 
 bool CGameLayer::touchBegan(const eng::Vec2& point) {
-    // 1.
+    // A touch counts only with the gate open and no other finger down.
     if (m_bTouching || !m_bIsCanTouch) return true;
-    // 2.
+    // A touch wakes the witch and restarts her sleep timer.
     if (!bossLevel()) {
         unschedule("onSleepCallBack");
         scheduleOnce([this](float dt) { onSleepCallBack(dt); }, 10.f, "onSleepCallBack");
         if (RoleNode* witch = PlayContext::witch())
             if (witch->getState() == PlayRules::WITCH_SLEEP) witch->changeState(PlayRules::WITCH_NORMAL);
     }
-    // 3.
+    // A new move starts: combo from zero, no hint.
     m_touchBegin = m_touchNow = point;
     m_bTouching = true;
     PlayServices::saveNum(NUM_COMBO, 0);
     stopTishi();
-    // 4.
+    // The cell under the finger, if the tutorial allows it.
     CGameRect* cell = m_pGameMap->checkIsTouchBox(point);
     if (m_pTeachLayer && !m_pTeachLayer->checkIsCanTouch(point)) return true;
     if (!cell) return true;
-    // 5.
+    // By the chosen booster: select, hammer, wand.
     CBoxSprite* piece = PlayBoard::piece(cell);
     switch (m_nToolMode) {
-    case 0:
-    case 4:
+    case PlayRules::TOOL_NONE:
+    case PlayRules::TOOL_JIAOHUAN:
         if (piece && cell->checkBoxIsCanExchange(true)) chooseBoxSprite(piece);
         break;
-    case 1:
+    case PlayRules::TOOL_CHUIZI:
         if (cell->checkIsCanHurt()) chuiziEffect(point);
         break;
-    case 3:
-        if (PlayBoard::layerValue(cell, 4) == 0 && piece && PlayBoard::colour(piece) <= 6 &&
-            PlayBoard::colour(piece) >= 1 && PlayBoard::style(piece) < 2) {
+    case PlayRules::TOOL_MOFABANG:
+        // Only an ordinary piece of a real colour, not locked in ice.
+        if (PlayBoard::layerValue(cell, LAYER_LOCK) == 0 && piece && isPlainColour(PlayBoard::colour(piece)) &&
+            PlayBoard::style(piece) < BOX_STYLE_CAIHONG) {
             removeToolMark();
             pingziEffect(piece);
         }
@@ -66,7 +67,7 @@ void CGameLayer::touchMoved(const eng::Vec2& point) {
 void CGameLayer::touchEnded(const eng::Vec2&) { m_bTouching = false; }
 
 void CGameLayer::chooseBoxSprite(CBoxSprite* piece) {
-    if (m_nToolMode != 0 && m_nToolMode != 4) return;
+    if (m_nToolMode != PlayRules::TOOL_NONE && m_nToolMode != PlayRules::TOOL_JIAOHUAN) return;
     CGameRect* first = m_pSelected[0] ? m_pGameMap->getRect(m_pSelected[0]) : nullptr;
     CGameRect* other = m_pGameMap->getRect(piece);
     if (first && other && m_pGameMap->checkRectIsSide(first, other)) {
@@ -86,11 +87,11 @@ void CGameLayer::controlRect() {
         PlayContext::setPendingPhase(PHASE_SWAPPED);
         setTouch(false);
         PlayBoard::clearTornadoHit(m_pGameMap);
-        if (m_nToolMode == 4 && m_pToolMark) {
+        if (m_nToolMode == PlayRules::TOOL_JIAOHUAN && m_pToolMark) {
             removeToolMark();
-            if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + 3, -1);
+            if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + PlayRules::BOOSTER_JIAOHUAN, -1);
             updateToolsNum();
-            boosterEnergy(3);
+            boosterEnergy(PlayRules::BOOSTER_JIAOHUAN);
         }
         CGameRect* a = m_pGameMap->getRect(m_pSelected[0]);
         CGameRect* b = m_pGameMap->getRect(m_pSelected[1]);

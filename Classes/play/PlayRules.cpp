@@ -94,7 +94,8 @@ BossState::Hit BossState::takeHit(int& hitsThisTurn) {
     --hp;
     if (hp == 0) return Hit::Killed;
     ++hitsThisTurn;
-    if (hitsToStun > 0 && hitsThisTurn >= hitsToStun && !stunned) {
+    // Reaching the threshold again while stunned starts the stun over.
+    if (hitsToStun > 0 && hitsThisTurn >= hitsToStun) {
         stunned = true;
         stunCounter = 0;
         return Hit::Stunned;
@@ -164,13 +165,22 @@ ResultOutput recordWin(const ResultInput& in) {
     return out;
 }
 
+int toolModeOf(int booster) {
+    switch (booster) {
+    case BOOSTER_CHUIZI: return TOOL_CHUIZI;
+    case BOOSTER_MOFABANG: return TOOL_MOFABANG;
+    case BOOSTER_JIAOHUAN: return TOOL_JIAOHUAN;
+    default: return TOOL_NONE;
+    }
+}
+
 int boosterUnlockLevel(int id) {
     switch (id) {
-    case 0: return 11;
-    case 1: return 28;
-    case 2: return 38;
-    case 3: return 6;
-    case 4: return 6;
+    case BOOSTER_CHUIZI: return 11;
+    case BOOSTER_SHUFFLE: return 28;
+    case BOOSTER_MOFABANG: return 38;
+    case BOOSTER_JIAOHUAN: return 6;
+    case BOOSTER_ADD_STEP: return 6;
     default: return 1 << 30;
     }
 }

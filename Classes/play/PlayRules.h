@@ -125,11 +125,57 @@ struct ResultOutput {
 };
 ResultOutput recordWin(const ResultInput& in);
 
-// ---- booster id of a page button ----------------------------------------
+// ---- boosters, tool modes and rewards --------------------------------------
+
+// Booster ids: the stock key is UD_TOOL_BASE + id.
+enum eBooster {
+    BOOSTER_CHUIZI = 0,    // hammer: choose, then touch a cell
+    BOOSTER_SHUFFLE = 1,   // reshuffle, at once
+    BOOSTER_MOFABANG = 2,  // magic wand: choose, then touch a plain piece
+    BOOSTER_JIAOHUAN = 3,  // free swap: choose, then swap
+    BOOSTER_ADD_STEP = 4,  // five more moves, at once
+    BOOSTER_COUNT = 5,
+};
+// What the next touch on the board does while a booster is chosen.
+enum eToolMode {
+    TOOL_NONE = 0,
+    TOOL_CHUIZI = 1,
+    TOOL_MOFABANG = 3,
+    TOOL_JIAOHUAN = 4,
+};
+// The tool mode a chosen booster sets; TOOL_NONE for those used at once.
+int toolModeOf(int booster);
 
 // Block 12..16 of the in-level page carries booster 0..4.
 constexpr int kFirstBoosterBlock = 12;
 // The level from which a booster's button is unlocked.
 int boosterUnlockLevel(int id);
+
+// Reward kinds of the receive page (also the reward field of the
+// achievement table); kind 1 is none. Kinds 2..6 are the boosters 0..4.
+enum eRewardKind {
+    REWARD_ZUAN = 0,
+    REWARD_CHUIZI = 2,
+    REWARD_SHUFFLE = 3,
+    REWARD_MOFABANG = 4,
+    REWARD_JIAOHUAN = 5,
+    REWARD_ADD_STEP = 6,
+};
+constexpr int rewardKindOfBooster(int booster) { return REWARD_CHUIZI + booster; }
+
+// ---- the level's end and its floating labels ------------------------------
+
+// How far the level is toward its end.
+enum eEndState {
+    END_PLAYING = 0,
+    END_TARGET_MET = 1,  // the win is decided; the cascade still settles
+    END_FINISHING = 2,   // bonus time and the specials' last shots
+};
+// The floating labels of the level layer.
+enum eLabelKind {
+    LABEL_COMBO = 2,     // the combo count of a clearing step
+    LABEL_PRAISE = 3,    // good / cool / perfect at the end of a cascade
+    LABEL_NO_MOVES = 8,  // the board has no possible move
+};
 
 }  // namespace PlayRules

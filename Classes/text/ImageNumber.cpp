@@ -12,7 +12,7 @@ ImageNumber* ImageNumber::create(const std::string& text, const std::string& ima
     n->advance = adv;
     eng::Texture2D* tex = eng::TextureCache::getInstance()->addImage(image);
     if (!tex || !n->init() || !n->initWithString(text, tex, itemWidth, itemHeight, startChar)) {
-        if (!tex) eng::log("image number: picture %s is missing", image.c_str());
+        if (!tex) eng::logLevel(eng::LogLevel::Warn, "image number: picture %s is missing", image.c_str());
         delete n;
         return nullptr;
     }

@@ -41,52 +41,64 @@ void ArmatureDataManager::destroyInstance() {
     g_manager = nullptr;
 }
 
+std::unique_ptr<ArmatureData> ArmatureDataManager::read(const std::string& text, const std::string& path,
+                                                       std::string& why, const Atlas::TextureLoader& pageLoader) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) return (why = "not a JSON object"), nullptr;
+    auto atlasIt = doc.FindMember("atlas");
+    auto skelIt = doc.FindMember("skeleton");
+    if (atlasIt == doc.MemberEnd() || !atlasIt->value.IsString()) return (why = "no atlas text"), nullptr;
+    if (skelIt == doc.MemberEnd() || !skelIt->value.IsObject()) return (why = "no skeleton"), nullptr;
+
+    auto data = std::make_unique<ArmatureData>();
+    data->name = baseName(path);
+    // Armature pictures are plain picture files next to the armature file.
+    const Atlas::TextureLoader cacheLoader = [](const std::string& page) -> Texture2D* {
+        Texture2D* t = TextureCache::getInstance()->addImage(page);
+        if (t) t->retain();
+        return t;
+    };
+    std::string inner;
+    data->atlas.reset(Atlas::create(std::string(atlasIt->value.GetString(), atlasIt->value.GetStringLength()),
+                                    folderOf(path), &inner, pageLoader ? pageLoader : cacheLoader));
+    if (!data->atlas) return (why = "atlas: " + inner), nullptr;
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buf);
+    skelIt->value.Accept(writer);
+    data->skeleton.reset(SkeletonData::readJson(buf.GetString(), data->atlas.get(), 1.f, &inner));
+    if (!data->skeleton) return (why = "skeleton: " + inner), nullptr;
+    auto anims = skelIt->value.FindMember("animations");
+    if (anims != skelIt->value.MemberEnd() && anims->value.IsArray()) {
+        for (const auto& a : anims->value.GetArray()) {
+            bool loop = false;
+            if (a.IsObject()) {
+                auto it = a.FindMember("loop");
+                loop = it != a.MemberEnd() && it->value.IsBool() && it->value.GetBool();
+            }
+            data->loops.push_back(loop);
+        }
+    }
+    data->loops.resize(data->skeleton->animations.size(), false);
+    return data;
+}
+
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     std::string name = baseName(path);
     if (armatures_.count(name)) return true;
     std::string text = FileUtils::getInstance()->getStringFromFile(path);
     if (text.empty()) {
-        if (!failed_[name]) log("armature: file %s is missing", path.c_str());
+        if (!failed_[name]) logLevel(LogLevel::Warn, "armature: file %s is missing", path.c_str());
         failed_[name] = true;
         return false;
     }
-    auto fail = [&](const std::string& why) {
-        if (!failed_[name]) log("armature: file %s is damaged: %s", path.c_str(), why.c_str());
-        failed_[name] = true;
-        return false;
-    };
-    rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return fail("not a JSON object");
-    auto atlasIt = doc.FindMember("atlas");
-    auto skelIt = doc.FindMember("skeleton");
-    if (atlasIt == doc.MemberEnd() || !atlasIt->value.IsString()) return fail("no atlas text");
-    if (skelIt == doc.MemberEnd() || !skelIt->value.IsObject()) return fail("no skeleton");
-
-    auto data = std::make_unique<ArmatureData>();
-    data->name = name;
     std::string why;
-    // Armature pictures are plain picture files next to the armature file.
-    data->atlas.reset(Atlas::create(atlasIt->value.GetString(), folderOf(path), &why,
-                                    [](const std::string& page) -> Texture2D* {
-                                        Texture2D* t = TextureCache::getInstance()->addImage(page);
-                                        if (t) t->retain();
-                                        return t;
-                                    }));
-    if (!data->atlas) return fail("atlas: " + why);
-    rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buf);
-    skelIt->value.Accept(writer);
-    data->skeleton.reset(SkeletonData::readJson(buf.GetString(), data->atlas.get(), 1.f, &why));
-    if (!data->skeleton) return fail("skeleton: " + why);
-    auto anims = skelIt->value.FindMember("animations");
-    if (anims != skelIt->value.MemberEnd() && anims->value.IsArray()) {
-        for (const auto& a : anims->value.GetArray()) {
-            auto loop = a.FindMember("loop");
-            data->loops.push_back(loop != a.MemberEnd() && loop->value.IsBool() && loop->value.GetBool());
-        }
+    std::unique_ptr<ArmatureData> data = read(text, path, why);
+    if (!data) {
+        if (!failed_[name]) logLevel(LogLevel::Warn, "armature: file %s is damaged: %s", path.c_str(), why.c_str());
+        failed_[name] = true;
+        return false;
     }
-    data->loops.resize(data->skeleton->animations.size(), false);
     armatures_[name] = std::move(data);
     return true;
 }

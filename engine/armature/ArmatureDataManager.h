@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/skeleton/Atlas.h"
+
 namespace eng {
 
-class Atlas;
 class SkeletonData;
 
 struct ArmatureData {
@@ -33,6 +34,11 @@ public:
     // The armature of that name; tries "animation_1/<name>.csb" when it was
     // not added before. Null (logged once) when there is none.
     ArmatureData* getArmatureData(const std::string& name);
+    // The armature in `text` (the file's bytes; `path` names its folder and
+    // the armature); null with the reason in `why`. Pages through
+    // `pageLoader`, else the texture cache.
+    static std::unique_ptr<ArmatureData> read(const std::string& text, const std::string& path, std::string& why,
+                                              const Atlas::TextureLoader& pageLoader = nullptr);
     void removeAll();
 
     static constexpr const char* kFolder = "animation_1";

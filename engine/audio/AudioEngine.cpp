@@ -49,7 +49,8 @@ SilentAudioBackend* AudioEngine::useSilentBackend() {
 }
 
 void AudioEngine::reportMissing(const std::string& file) {
-    if (reported_.insert(file).second) log("audio: sound %s is missing or unreadable; it stays silent", file.c_str());
+    if (reported_.insert(file).second)
+        logLevel(LogLevel::Warn, "audio: sound %s is missing or unreadable; it stays silent", file.c_str());
 }
 
 bool AudioEngine::ensureEffect(const std::string& file) {

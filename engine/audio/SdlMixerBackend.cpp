@@ -32,7 +32,7 @@ bool SdlMixerBackend::loadEffect(const std::string& key, const std::vector<uint8
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decodes fully, then frees rw
     if (!chunk) {
-        log("audio: cannot decode effect %s (%s)", key.c_str(), Mix_GetError());
+        logLevel(LogLevel::Warn, "audio: cannot decode effect %s (%s)", key.c_str(), Mix_GetError());
         return false;
     }
     chunks_[key] = chunk;
@@ -84,7 +84,7 @@ bool SdlMixerBackend::playMusic(const std::string& key, const std::vector<uint8_
         SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
         music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
         if (!music_) {
-            log("audio: cannot decode music %s (%s)", key.c_str(), Mix_GetError());
+            logLevel(LogLevel::Warn, "audio: cannot decode music %s (%s)", key.c_str(), Mix_GetError());
             musicBytes_.clear();
             return false;
         }

@@ -1,5 +1,6 @@
 // Reading the standard particle property-list keys into a definition.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -14,19 +15,46 @@ namespace eng {
 
 namespace {
 
-float num(const ValueMap& d, const char* key, float def) {
-    auto it = d.find(key);
-    return it == d.end() || it->second.isNull() ? def : it->second.asFloat();
-}
+// Upper bound of particles alive in one system: the pool is reserved up front.
+constexpr int kMaxParticles = 10000;
+// No value of a real effect comes near this; beyond it sizes, speeds and
+// times overflow to infinity in the arithmetic of a frame.
+constexpr float kMaxMagnitude = 1.0e6f;
+
+// Reads numbers of one file: a missing key is its default, a value that is
+// not finite is the default and a value beyond the bound is clamped, both
+// with a warning naming the file and the key.
+struct Numbers {
+    const ValueMap& d;
+    const std::string& name;
+
+    float operator()(const char* key, float def, float lo = -kMaxMagnitude, float hi = kMaxMagnitude) const {
+        auto it = d.find(key);
+        if (it == d.end() || it->second.isNull()) return def;
+        const double v = it->second.asDouble();
+        if (!std::isfinite(v)) {
+            logLevel(LogLevel::Warn, "particles %s: %s is not a finite number; %g used", name.c_str(), key,
+                     double(def));
+            return def;
+        }
+        if (v < lo || v > hi) {
+            const float c = v < lo ? lo : hi;
+            logLevel(LogLevel::Warn, "particles %s: %s = %g is out of range; %g used", name.c_str(), key, v,
+                     double(c));
+            return c;
+        }
+        return float(v);
+    }
+};
 
 std::string text(const ValueMap& d, const char* key) {
     auto it = d.find(key);
     return it == d.end() ? std::string() : it->second.asString();
 }
 
-Color4F colour(const ValueMap& d, const std::string& prefix, Color4F def) {
-    return {num(d, (prefix + "Red").c_str(), def.r), num(d, (prefix + "Green").c_str(), def.g),
-            num(d, (prefix + "Blue").c_str(), def.b), num(d, (prefix + "Alpha").c_str(), def.a)};
+Color4F colour(const Numbers& num, const std::string& prefix, Color4F def) {
+    return {num((prefix + "Red").c_str(), def.r, -1, 2), num((prefix + "Green").c_str(), def.g, -1, 2),
+            num((prefix + "Blue").c_str(), def.b, -1, 2), num((prefix + "Alpha").c_str(), def.a, -1, 2)};
 }
 
 BlendFactor factor(float v, BlendFactor def) {
@@ -61,19 +89,20 @@ Texture2D* loadTexture(const ValueMap& d, const std::string& folder, const std::
     }
     std::string data = text(d, "textureImageData");
     if (data.empty()) {
-        if (!file.empty()) log("particles %s: picture %s not found", nameForLog.c_str(), file.c_str());
+        if (!file.empty())
+            logLevel(LogLevel::Warn, "particles %s: picture %s not found", nameForLog.c_str(), file.c_str());
         return nullptr;
     }
     std::vector<uint8_t> packed, picture;
     if (!base64Decode(data, packed)) {
-        log("particles %s: embedded picture is not base64", nameForLog.c_str());
+        logLevel(LogLevel::Warn, "particles %s: embedded picture is not base64", nameForLog.c_str());
         return nullptr;
     }
     const bool zipped = packed.size() > 2 && ((packed[0] == 0x1F && packed[1] == 0x8B) || (packed[0] & 0x0F) == 8);
     if (zipped && gunzip(packed, picture)) packed.swap(picture);
     Image image;
     if (!image.initWithImageData(packed)) {
-        log("particles %s: embedded picture cannot be decoded", nameForLog.c_str());
+        logLevel(LogLevel::Warn, "particles %s: embedded picture cannot be decoded", nameForLog.c_str());
         return nullptr;
     }
     // Keyed by the particle file, so every system of it shares one texture.
@@ -87,47 +116,48 @@ Texture2D* loadTexture(const ValueMap& d, const std::string& folder, const std::
 ParticleDefinition* ParticleDefinition::fromDictionary(const Value& dict, const std::string& folder,
                                                        const std::string& nameForLog) {
     if (dict.getType() != Value::Type::MAP) {
-        log("particles %s: not a particle description", nameForLog.c_str());
+        logLevel(LogLevel::Warn, "particles %s: not a particle description", nameForLog.c_str());
         return nullptr;
     }
     const ValueMap& d = dict.asValueMap();
+    const Numbers num{d, nameForLog};
     auto* p = new ParticleDefinition();
-    p->maxParticles = std::max(0, static_cast<int>(num(d, "maxParticles", 100)));
-    p->duration = num(d, "duration", -1);
-    p->life = std::max(0.f, num(d, "particleLifespan", 1));
-    p->lifeVar = num(d, "particleLifespanVariance", 0);
-    p->angle = num(d, "angle", 90);
-    p->angleVar = num(d, "angleVariance", 0);
-    p->sourcePositionVar = {num(d, "sourcePositionVariancex", 0), num(d, "sourcePositionVariancey", 0)};
-    p->startColor = colour(d, "startColor", {1, 1, 1, 1});
-    p->startColorVar = colour(d, "startColorVariance", {0, 0, 0, 0});
-    p->endColor = colour(d, "finishColor", {1, 1, 1, 0});
-    p->endColorVar = colour(d, "finishColorVariance", {0, 0, 0, 0});
-    p->startSize = num(d, "startParticleSize", 16);
-    p->startSizeVar = num(d, "startParticleSizeVariance", 0);
-    p->endSize = num(d, "finishParticleSize", -1);
-    p->endSizeVar = num(d, "finishParticleSizeVariance", 0);
-    p->startSpin = num(d, "rotationStart", 0);
-    p->startSpinVar = num(d, "rotationStartVariance", 0);
-    p->endSpin = num(d, "rotationEnd", 0);
-    p->endSpinVar = num(d, "rotationEndVariance", 0);
-    p->blend = {factor(num(d, "blendFuncSource", 0x0302), BlendFactor::SrcAlpha),
-                factor(num(d, "blendFuncDestination", 0x0303), BlendFactor::OneMinusSrcAlpha)};
-    p->mode = num(d, "emitterType", 0) == 1 ? Radius : Gravity;
-    p->gravity = {num(d, "gravityx", 0), num(d, "gravityy", 0)};
-    p->speed = num(d, "speed", 0);
-    p->speedVar = num(d, "speedVariance", 0);
-    p->radialAccel = num(d, "radialAcceleration", 0);
-    p->radialAccelVar = num(d, "radialAccelVariance", 0);
-    p->tangentialAccel = num(d, "tangentialAcceleration", 0);
-    p->tangentialAccelVar = num(d, "tangentialAccelVariance", 0);
-    p->maxRadius = num(d, "maxRadius", 0);
-    p->maxRadiusVar = num(d, "maxRadiusVariance", 0);
-    p->minRadius = num(d, "minRadius", 0);
-    p->minRadiusVar = num(d, "minRadiusVariance", 0);
-    p->rotatePerSecond = num(d, "rotatePerSecond", 0);
-    p->rotatePerSecondVar = num(d, "rotatePerSecondVariance", 0);
-    float rate = num(d, "emissionRate", 0);
+    p->maxParticles = std::max(0, static_cast<int>(num("maxParticles", 100, 0, kMaxParticles)));
+    p->duration = num("duration", -1);
+    p->life = std::max(0.f, num("particleLifespan", 1));
+    p->lifeVar = num("particleLifespanVariance", 0);
+    p->angle = num("angle", 90);
+    p->angleVar = num("angleVariance", 0);
+    p->sourcePositionVar = {num("sourcePositionVariancex", 0), num("sourcePositionVariancey", 0)};
+    p->startColor = colour(num, "startColor", {1, 1, 1, 1});
+    p->startColorVar = colour(num, "startColorVariance", {0, 0, 0, 0});
+    p->endColor = colour(num, "finishColor", {1, 1, 1, 0});
+    p->endColorVar = colour(num, "finishColorVariance", {0, 0, 0, 0});
+    p->startSize = num("startParticleSize", 16);
+    p->startSizeVar = num("startParticleSizeVariance", 0);
+    p->endSize = num("finishParticleSize", -1);
+    p->endSizeVar = num("finishParticleSizeVariance", 0);
+    p->startSpin = num("rotationStart", 0);
+    p->startSpinVar = num("rotationStartVariance", 0);
+    p->endSpin = num("rotationEnd", 0);
+    p->endSpinVar = num("rotationEndVariance", 0);
+    p->blend = {factor(num("blendFuncSource", 0x0302), BlendFactor::SrcAlpha),
+                factor(num("blendFuncDestination", 0x0303), BlendFactor::OneMinusSrcAlpha)};
+    p->mode = num("emitterType", 0) == 1 ? Radius : Gravity;
+    p->gravity = {num("gravityx", 0), num("gravityy", 0)};
+    p->speed = num("speed", 0);
+    p->speedVar = num("speedVariance", 0);
+    p->radialAccel = num("radialAcceleration", 0);
+    p->radialAccelVar = num("radialAccelVariance", 0);
+    p->tangentialAccel = num("tangentialAcceleration", 0);
+    p->tangentialAccelVar = num("tangentialAccelVariance", 0);
+    p->maxRadius = num("maxRadius", 0);
+    p->maxRadiusVar = num("maxRadiusVariance", 0);
+    p->minRadius = num("minRadius", 0);
+    p->minRadiusVar = num("minRadiusVariance", 0);
+    p->rotatePerSecond = num("rotatePerSecond", 0);
+    p->rotatePerSecondVar = num("rotatePerSecondVariance", 0);
+    float rate = num("emissionRate", 0);
     p->emissionRate = rate > 0 ? rate : (p->life > 0 ? p->maxParticles / p->life : 0);
     p->textureFile = text(d, "textureFileName");
     p->texture = loadTexture(d, folder, nameForLog);

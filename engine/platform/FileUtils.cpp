@@ -53,7 +53,13 @@ FileUtils* FileUtils::getInstance() {
 FileUtils::FileUtils() = default;
 
 void FileUtils::addSearchPath(const std::string& dir, bool front) {
+    // Made absolute once, here: a full path handed back by fullPathForFilename
+    // must not be looked up again under the same relative folder.
     std::string d = withSlash(dir);
+    if (!d.empty() && d[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) d = withSlash(cwd) + (d.compare(0, 2, "./") == 0 ? d.substr(2) : d);
+    }
     for (const auto& existing : _searchPaths)
         if (existing == d) return;
     if (front) _searchPaths.insert(_searchPaths.begin(), d);
@@ -78,6 +84,13 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
+    // TILEGAME_TRACE_FILES=1 lists every file the game asks for (the
+    // damaged-content test damages only files a run really reads).
+    static const bool trace = [] {
+        const char* v = std::getenv("TILEGAME_TRACE_FILES");
+        return v && *v && *v != '0';
+    }();
+    if (trace) log("FileUtils: read %s", filename.c_str());
     std::vector<uint8_t> data;
     std::string path = fullPathForFilename(filename);
     if (path.empty()) return data;

@@ -13,6 +13,7 @@ class FileUtils {
 public:
     static FileUtils* getInstance();
 
+    // A relative folder is taken relative to the current directory now.
     void addSearchPath(const std::string& dir, bool front = false);
     void setSearchPaths(const std::vector<std::string>& dirs);
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }

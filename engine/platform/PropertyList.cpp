@@ -1,5 +1,8 @@
 #include "engine/platform/PropertyList.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -78,10 +81,21 @@ bool convert(const pugi::xml_node& node, Value* out, int depth, std::string* why
     } else if (!std::strcmp(name, "string") || !std::strcmp(name, "date")) {
         *out = Value(std::string(node.child_value()));
     } else if (!std::strcmp(name, "integer")) {
+        errno = 0;
         const long long v = std::strtoll(node.child_value(), nullptr, 10);
+        if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+            *why = std::string("<integer>") + node.child_value() + "</integer> is out of range";
+            return false;
+        }
         *out = Value(static_cast<int>(v));
     } else if (!std::strcmp(name, "real")) {
-        *out = Value(std::strtod(node.child_value(), nullptr));
+        // "nan", "inf" and 1e999 all parse; none is a value any reader can use.
+        const double v = std::strtod(node.child_value(), nullptr);
+        if (!std::isfinite(v)) {
+            *why = std::string("<real>") + node.child_value() + "</real> is not a finite number";
+            return false;
+        }
+        *out = Value(v);
     } else if (!std::strcmp(name, "true")) {
         *out = Value(true);
     } else if (!std::strcmp(name, "false")) {
@@ -102,12 +116,35 @@ Value PropertyList::parse(const void* data, size_t size, const std::string& name
         logLevel(LogLevel::Warn, "property list %s: empty", nameForLog.c_str());
         return Value();
     }
+    // A property list starts with its first tag (after an optional byte-order
+    // mark and blanks); XML readers skip stray text there, so a damaged first
+    // byte would pass unnoticed.
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        size_t i = size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF ? 3 : 0;
+        while (i < size && (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n')) ++i;
+        if (i >= size || p[i] != '<') {
+            logLevel(LogLevel::Warn, "property list %s: does not start with a tag (damaged?)", nameForLog.c_str());
+            return Value();
+        }
+    }
     pugi::xml_document doc;
     const pugi::xml_parse_result result = doc.load_buffer(data, size);
     if (!result) {
         logLevel(LogLevel::Warn, "property list %s: not XML at byte %ld: %s", nameForLog.c_str(),
                  static_cast<long>(result.offset), result.description());
         return Value();
+    }
+    // Text outside the elements is no part of a property list: a damaged
+    // first byte ("<?xml" turned into "Z?xml") shows up here, not as XML.
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_pcdata && n.type() != pugi::node_cdata) continue;
+        const char* t = n.value();
+        while (*t == ' ' || *t == '\t' || *t == '\r' || *t == '\n') ++t;
+        if (*t) {
+            logLevel(LogLevel::Warn, "property list %s: text outside its elements (damaged?)", nameForLog.c_str());
+            return Value();
+        }
     }
     pugi::xml_node root = doc.child("plist");
     if (!root) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +18,15 @@
 namespace eng {
 namespace {
 
-constexpr const char* kHeader = "tilegame-settings 1";
+// Version 2 gives every record its own checksum, so that damage to one
+// record costs only that record; version 1 files (one checksum for all) are
+// still read.
+constexpr const char* kHeader = "tilegame-settings 2";
+constexpr const char* kHeaderV1 = "tilegame-settings 1";
+
+// Why the last flush of any store failed, and how many failed.
+int g_failedFlushes = 0;
+std::string g_lastFlushFailure;
 
 std::unique_ptr<UserDefault>& sharedStore() {
     static std::unique_ptr<UserDefault> store;
@@ -90,9 +100,12 @@ bool readWholeFile(const std::string& path, std::string& out, bool& exists) {
     return ok;
 }
 
-bool writeAllAndSync(const std::string& path, const std::string& data) {
+bool writeAllAndSync(const std::string& path, const std::string& data, int* error = nullptr) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (error) *error = errno;
+        return false;
+    }
     const char* p = data.data();
     std::size_t left = data.size();
     bool ok = true;
@@ -100,14 +113,21 @@ bool writeAllAndSync(const std::string& path, const std::string& data) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (error) *error = errno;
             ok = false;
             break;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    if (ok && ::fsync(fd) != 0) {
+        if (error) *error = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        if (error) *error = errno;
+        ok = false;
+    }
     return ok;
 }
 
@@ -217,12 +237,68 @@ void UserDefault::put(const std::string& key, const std::string& value) {
 
 // --- file --------------------------------------------------------------------
 
+namespace {
+
+std::string hex8(uint32_t v) {
+    char buffer[12];
+    std::snprintf(buffer, sizeof buffer, "%08" PRIx32, v);
+    return buffer;
+}
+
+bool isHex8(const std::string& s, std::size_t from, std::size_t to) {
+    if (to - from != 8) return false;
+    for (std::size_t i = from; i < to; ++i) {
+        const char c = s[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+// "end <count> <crc>" exactly as serialize() writes it: decimal count without
+// sign or padding, eight lowercase hex digits, nothing else on the line.
+bool parseTrailer(const std::string& line, std::size_t& count, uint32_t& crc) {
+    if (line.compare(0, 4, "end ") != 0) return false;
+    std::size_t i = 4, digits = 0;
+    count = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+        if (++digits > 12) return false;
+        count = count * 10 + std::size_t(line[i] - '0');
+        ++i;
+    }
+    if (digits == 0 || (digits > 1 && line[4] == '0')) return false;
+    if (i >= line.size() || line[i] != ' ' || !isHex8(line, i + 1, line.size())) return false;
+    crc = uint32_t(std::strtoul(line.c_str() + i + 1, nullptr, 16));
+    return true;
+}
+
+// One record line of version 2: key, value and the checksum of both.
+bool parseRecordV2(const std::string& line, std::string& key, std::string& value) {
+    const std::size_t tab1 = line.find('\t');
+    if (tab1 == std::string::npos) return false;
+    const std::size_t tab2 = line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos || line.find('\t', tab2 + 1) != std::string::npos) return false;
+    if (!isHex8(line, tab2 + 1, line.size())) return false;
+    if (hex8(crc32(line.substr(0, tab2))) != line.substr(tab2 + 1)) return false;
+    return unescape(line.substr(0, tab1), key) && unescape(line.substr(tab1 + 1, tab2 - tab1 - 1), value);
+}
+
+bool parseRecordV1(const std::string& line, std::string& key, std::string& value) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos || line.find('\t', tab + 1) != std::string::npos) return false;
+    return unescape(line.substr(0, tab), key) && unescape(line.substr(tab + 1), value);
+}
+
+}  // namespace
+
 std::string UserDefault::serialize(const std::map<std::string, std::string>& values) {
     std::string body;
     for (const auto& [key, value] : values) {
-        body += escape(key);
+        std::string record = escape(key);
+        record += '\t';
+        record += escape(value);
+        body += record;
         body += '\t';
-        body += escape(value);
+        body += hex8(crc32(record));
         body += '\n';
     }
     char trailer[64];
@@ -232,62 +308,95 @@ std::string UserDefault::serialize(const std::map<std::string, std::string>& val
 
 bool UserDefault::parse(const std::string& text, std::map<std::string, std::string>& out, std::string& problem) {
     out.clear();
-    std::size_t pos = 0;
-    auto nextLine = [&](std::string& line) {
-        if (pos >= text.size()) return false;
-        std::size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) {
-            line = text.substr(pos);
-            pos = text.size();
-            return false;  // a line without its newline: cut off
-        }
-        line = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        return true;
-    };
-    std::string line;
-    if (!nextLine(line) || line != kHeader) {
-        problem = text.empty() ? "the file is empty" : "the header is missing";
+    problem.clear();
+    if (text.empty()) {
+        problem = "the file is empty";
         return false;
     }
-    const std::size_t bodyStart = pos;
-    std::size_t records = 0;
-    while (true) {
-        const std::size_t lineStart = pos;
-        if (!nextLine(line)) {
-            problem = "the file ends early, after " + std::to_string(records) + " records";
-            return false;
+    // Split into lines; the last one may lack its newline (cut off).
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // start, end (without the newline)
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t nl = text.find('\n', pos);
+        const std::size_t end = nl == std::string::npos ? text.size() : nl;
+        lines.push_back({pos, end});
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    const bool cutOff = text.back() != '\n';
+    auto lineAt = [&](std::size_t i) { return text.substr(lines[i].first, lines[i].second - lines[i].first); };
+
+    // The header says which record form to expect. A damaged header costs
+    // nothing: version 2 records prove themselves by their own checksum.
+    const std::string header = lineAt(0);
+    int version = header == kHeader ? 2 : header == kHeaderV1 ? 1 : 0;
+    if (version == 0) {
+        problem = "the header is missing";
+        version = 2;
+        std::string k, v;
+        bool anyV2 = false;
+        for (std::size_t i = 1; i < lines.size() && !anyV2; ++i) anyV2 = parseRecordV2(lineAt(i), k, v);
+        if (!anyV2) version = 1;
+        if (version == 1) return false;  // no header and no record that proves itself: nothing to trust
+    }
+
+    std::size_t records = 0, badLines = 0;
+    bool trailerSeen = false, trailerOk = false, afterTrailer = false;
+    std::string pending;  // the rest of a line whose newline was damaged
+    for (std::size_t i = 1; i < lines.size() || !pending.empty(); ++i) {
+        const bool rest = !pending.empty();
+        if (rest) --i;  // the rest is read before line i
+        const std::string line = rest ? pending : lineAt(i);
+        pending.clear();
+        std::size_t count = 0;
+        uint32_t crc = 0;
+        if (!trailerSeen && parseTrailer(line, count, crc)) {
+            trailerSeen = true;
+            const std::size_t bodyStart = lines[0].second + 1;
+            trailerOk = !rest && count == records &&
+                        crc == crc32(text.substr(bodyStart, lines[i].first - bodyStart)) &&
+                        !(cutOff && i + 1 == lines.size());
+            continue;
         }
-        // Every record has its one unescaped tab; the trailer has none, so a key
-        // that starts with "end " is still a record.
-        if (line.find('\t') == std::string::npos) {
-            std::size_t count = 0;
-            unsigned long crc = 0;
-            char extra = 0;
-            if (std::sscanf(line.c_str(), "end %zu %lx%c", &count, &crc, &extra) != 2) {
-                problem = "the trailer is unreadable";
-                return false;
-            }
-            if (count != records || crc != crc32(text.substr(bodyStart, lineStart - bodyStart))) {
-                problem = "the record count or checksum does not match";
-                return false;
-            }
-            if (pos != text.size()) {
-                problem = "there is data after the trailer";
-                return false;
-            }
-            return true;
-        }
-        std::size_t tab = line.find('\t');
+        if (trailerSeen) afterTrailer = true;
         std::string key, value;
-        if (tab == std::string::npos || !unescape(line.substr(0, tab), key) ||
-            !unescape(line.substr(tab + 1), value)) {
-            problem = "record " + std::to_string(records + 1) + " is malformed";
-            return false;
+        bool good = version == 2 ? parseRecordV2(line, key, value) : parseRecordV1(line, key, value);
+        if (!good && version == 2) {
+            // A damaged newline joins a record to the next line: a whole
+            // record, one stray byte where its newline was, then the rest.
+            const std::size_t tab1 = line.find('\t');
+            const std::size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+            if (tab2 != std::string::npos && line.size() > tab2 + 10 &&
+                parseRecordV2(line.substr(0, tab2 + 9), key, value)) {
+                good = true;
+                pending = line.substr(tab2 + 10);
+                ++badLines;
+            }
+        }
+        if (!good) {
+            // Skip the damaged line and carry on with the next one.
+            ++badLines;
+            continue;
         }
         out[key] = value;
         ++records;
     }
+    if (!problem.empty()) return false;
+    if (badLines > 0) {
+        problem = std::to_string(badLines) + (badLines == 1 ? " line is" : " lines are") + " damaged";
+        return false;
+    }
+    if (!trailerSeen) {
+        problem = "the file ends early, after " + std::to_string(records) + " records";
+        return false;
+    }
+    if (afterTrailer) {
+        problem = "there is data after the trailer";
+        return false;
+    }
+    if (!trailerOk) {
+        problem = "the record count or checksum does not match";
+        return false;
+    }
+    return true;
 }
 
 void UserDefault::load() {
@@ -332,10 +441,23 @@ void UserDefault::load() {
     if (kept) flush();
 }
 
+int UserDefault::failedFlushes() { return g_failedFlushes; }
+
+std::string UserDefault::lastFlushFailure() { return g_lastFlushFailure; }
+
+void UserDefault::resetFlushFailures() {
+    g_failedFlushes = 0;
+    g_lastFlushFailure.clear();
+}
+
 bool UserDefault::flush() {
     const std::string temp = _path + ".tmp";
-    if (!writeAllAndSync(temp, serialize(_values))) {
-        logLevel(LogLevel::Error, "UserDefault: cannot write %s: %s", temp.c_str(), std::strerror(errno));
+    int error = 0;
+    if (!writeAllAndSync(temp, serialize(_values), &error)) {
+        // What is in memory stays (and dirty), for the next flush to try again.
+        g_lastFlushFailure = "cannot write " + temp + ": " + std::strerror(error);
+        ++g_failedFlushes;
+        logLevel(LogLevel::Error, "UserDefault: %s", g_lastFlushFailure.c_str());
         ::unlink(temp.c_str());
         return false;
     }
@@ -344,7 +466,9 @@ bool UserDefault::flush() {
         return false;
     }
     if (::rename(temp.c_str(), _path.c_str()) != 0) {
-        logLevel(LogLevel::Error, "UserDefault: cannot replace %s: %s", _path.c_str(), std::strerror(errno));
+        g_lastFlushFailure = "cannot replace " + _path + ": " + std::strerror(errno);
+        ++g_failedFlushes;
+        logLevel(LogLevel::Error, "UserDefault: %s", g_lastFlushFailure.c_str());
         ::unlink(temp.c_str());
         return false;
     }

@@ -3,10 +3,14 @@
 // (newlines, tabs, non-ASCII, NUL) round-trips.
 //
 // File format, one record per line:
-//   tilegame-settings 1
-//   <key>\t<value>          (backslash escapes: \\ \t \n \r \0)
-//   end <record count> <crc32 of the record lines, hex>
-// The trailer tells a complete file from a truncated one.
+//   tilegame-settings 2
+//   <key>\t<value>\t<crc32 of "<key>\t<value>", 8 hex digits>
+//                            (backslash escapes: \\ \t \n \r \0)
+//   end <record count> <crc32 of the record lines, 8 hex digits>
+// The trailer tells a complete file from a truncated one; each record's own
+// checksum lets a damaged file lose only its damaged records (reading skips
+// a bad line and carries on with the next). Version 1 files (records without
+// their own checksum) are still read.
 //
 // Crash safety: every flush writes the whole store to "<file>.tmp", syncs
 // it, renames it over the old file and syncs the directory, so at any moment
@@ -50,8 +54,14 @@ public:
     void deleteValueForKey(const std::string& key);
     std::size_t size() const { return _values.size(); }
 
-    // Writes the store to disk; false (old file kept) on failure.
+    // Writes the store to disk; false (old file kept, values kept in memory
+    // for the next try) on failure.
     bool flush();
+    // Failed flushes of any store since the process began (or the last
+    // reset), and why the last one failed: hosts report them at exit.
+    static int failedFlushes();
+    static std::string lastFlushFailure();
+    static void resetFlushFailures();
     const std::string& getFilePath() const { return _path; }
     // True when the last load found the file damaged.
     bool wasDamagedOnLoad() const { return _damagedOnLoad; }
@@ -61,7 +71,7 @@ public:
     void simulateCrashBeforeRenameOnNextFlush() { _crashBeforeRename = true; }
 
     // The file text for a set of values, and back. parse() returns false when
-    // the text is damaged; `out` then holds the records before the damage.
+    // the text is damaged; `out` then holds every record that is whole.
     static std::string serialize(const std::map<std::string, std::string>& values);
     static bool parse(const std::string& text, std::map<std::string, std::string>& out, std::string& problem);
 

@@ -137,9 +137,11 @@ void GlesRenderer::releaseGl() {
     if (white_) glDeleteTextures(1, &white_);
     if (fboTexture_) glDeleteTextures(1, &fboTexture_);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (imageTexture_) glDeleteTextures(1, &imageTexture_);
+    if (imageFbo_) glDeleteFramebuffers(1, &imageFbo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (program_) glDeleteProgram(program_);
-    white_ = fboTexture_ = fbo_ = vbo_ = program_ = 0;
+    white_ = fboTexture_ = fbo_ = vbo_ = program_ = imageFbo_ = imageTexture_ = 0;
 }
 
 void GlesRenderer::setOutputSize(int width, int height) {
@@ -191,6 +193,7 @@ void GlesRenderer::beginFrame(const Color4B& clear) {
     if (!program_) return;
     bindTarget();
     glDisable(GL_SCISSOR_TEST);
+    scissor_ = false;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glClearColor(clear.r / 255.f, clear.g / 255.f, clear.b / 255.f, clear.a / 255.f);
@@ -365,13 +368,73 @@ void GlesRenderer::setClipRect(const Rect& design) {
     const int x1 = int(std::ceil(design.maxX() * sx));
     const int y1 = int(std::ceil(design.maxY() * sy));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    scissor_ = true;
+    scissorBox_[0] = x0;
+    scissorBox_[1] = y0;
+    scissorBox_[2] = std::max(0, x1 - x0);
+    scissorBox_[3] = std::max(0, y1 - y0);
+    glScissor(scissorBox_[0], scissorBox_[1], scissorBox_[2], scissorBox_[3]);
 }
 
 void GlesRenderer::clearClipRect() {
     if (!program_) return;
     flush();
     glDisable(GL_SCISSOR_TEST);
+    scissor_ = false;
+}
+
+bool GlesRenderer::renderToImage(const Size& design, int width, int height,
+                                 const std::function<void(Renderer&)>& draw, std::vector<uint8_t>& rgba) {
+    if (!program_ || width <= 0 || height <= 0 || !draw) return false;
+    flush();
+    if (!imageFbo_ || imageWidth_ != width || imageHeight_ != height) {
+        if (!imageFbo_) glGenFramebuffers(1, &imageFbo_);
+        if (!imageTexture_) glGenTextures(1, &imageTexture_);
+        glBindTexture(GL_TEXTURE_2D, imageTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, imageTexture_, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logLevel(LogLevel::Warn, "GlesRenderer: no %d x %d image target", width, height);
+            bindTarget();
+            return false;
+        }
+        imageWidth_ = width;
+        imageHeight_ = height;
+    }
+    // Everything below draws into the image; the frame's own target, design
+    // scale and clip come back afterwards.
+    const Size frameDesign = design_;
+    const bool frameScissor = scissor_;
+    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo_);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    design_ = design;
+    glUseProgram(program_);
+    glUniform2f(uniScale_, design.width > 0 ? 2.f / design.width : 0.f, design.height > 0 ? 2.f / design.height : 0.f);
+    draw(*this);
+    flush();
+    std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    rgba.resize(bottomUp.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + size_t(y) * row, bottomUp.data() + size_t(height - 1 - y) * row, row);
+
+    design_ = frameDesign;
+    bindTarget();
+    glUniform2f(uniScale_, design_.width > 0 ? 2.f / design_.width : 0.f,
+                design_.height > 0 ? 2.f / design_.height : 0.f);
+    if (frameScissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissorBox_[0], scissorBox_[1], scissorBox_[2], scissorBox_[3]);
+    }
+    return glGetError() == GL_NO_ERROR;
 }
 
 }  // namespace eng

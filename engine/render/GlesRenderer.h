@@ -53,6 +53,11 @@ public:
     void setClipRect(const Rect& design) override;
     void clearClipRect() override;
 
+    // Draws into a framebuffer object of its own (GL's own rasterisation,
+    // so a cached layer looks as it would drawn directly) and reads it back.
+    bool renderToImage(const Size& design, int width, int height, const std::function<void(Renderer&)>& draw,
+                       std::vector<uint8_t>& rgba) override;
+
     // GL draws issued for the last frame (batches), beside the draw calls the
     // nodes asked for.
     int glDrawsLastFrame() const { return glDrawsLast_; }
@@ -79,6 +84,11 @@ private:
     unsigned vbo_ = 0;
     unsigned white_ = 0;
     unsigned fbo_ = 0, fboTexture_ = 0;
+    // renderToImage's target, kept while its size fits.
+    unsigned imageFbo_ = 0, imageTexture_ = 0;
+    int imageWidth_ = 0, imageHeight_ = 0;
+    bool scissor_ = false;
+    int scissorBox_[4] = {0, 0, 0, 0};
 
     int width_ = 0, height_ = 0;
     Size design_{720.f, 1280.f};

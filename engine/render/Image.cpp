@@ -1,47 +1,53 @@
 #include "engine/render/Image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstring>
+#include <new>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageDecode.h"
 #include "engine/render/PngWriter.h"
 
 namespace eng {
 
-bool Image::initWithImageData(const uint8_t* data, size_t size) {
+bool Image::initWithImageData(const uint8_t* data, size_t size) { return decode(data, size, std::string()); }
+
+bool Image::decode(const uint8_t* data, size_t size, const std::string& name) {
+    const std::string of = name.empty() ? std::string() : " " + name;
     width_ = height_ = 0;
     pixels_.clear();
     if (!data || size == 0 || size > size_t(INT32_MAX)) {
         logLevel(LogLevel::Warn, "Image: no data to decode");
         return false;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!decoded) {
-        logLevel(LogLevel::Warn, "Image: cannot decode picture (%zu bytes): %s", size, IMG_GetError());
+    // Only the two formats the game ships, told apart by their first bytes:
+    // a general loader that tries every format it knows turns a few bytes of
+    // some other format into gigabytes of pixels.
+    const ImageDecode::Format format = ImageDecode::sniff(data, size);
+    if (format == ImageDecode::Format::Unknown) {
+        logLevel(LogLevel::Warn, "Image:%s %zu bytes that are neither PNG nor JPEG", of.c_str(), size);
         return false;
     }
-    // One layout for every picture (palette, grey, RGB and RGBA files alike)
-    // keeps textures, sampling and read-back simple.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba) {
-        logLevel(LogLevel::Warn, "Image: cannot convert picture: %s", SDL_GetError());
+    std::string error;
+    int w = 0, h = 0;
+    bool ok = false;
+    try {
+        ok = format == ImageDecode::Format::Png ? ImageDecode::decodePng(data, size, pixels_, w, h, error)
+                                                : ImageDecode::decodeJpeg(data, size, pixels_, w, h, error);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+    }
+    if (!ok) {
+        pixels_.clear();
+        logLevel(LogLevel::Warn, "Image:%s cannot decode %s picture (%zu bytes): %s", of.c_str(),
+                 format == ImageDecode::Format::Png ? "PNG" : "JPEG", size, error.c_str());
         return false;
     }
-    width_ = rgba->w;
-    height_ = rgba->h;
-    pixels_.resize(size_t(width_) * size_t(height_) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(pixels_.data() + size_t(y) * width_ * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(width_) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    if (!error.empty())
+        logLevel(LogLevel::Warn, "Image:%s %s picture (%zu bytes): %s; shown as far as it decodes", of.c_str(),
+                 format == ImageDecode::Format::Png ? "PNG" : "JPEG", size, error.c_str());
+    width_ = w;
+    height_ = h;
     return true;
 }
 
@@ -53,8 +59,7 @@ bool Image::initWithImageFile(const std::string& path) {
         logLevel(LogLevel::Warn, "Image: cannot read %s", path.c_str());
         return false;
     }
-    if (!initWithImageData(bytes)) {
-        logLevel(LogLevel::Warn, "Image: %s is not a readable picture", path.c_str());
+    if (!decode(bytes.data(), bytes.size(), path)) {
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // A decoded picture in memory: RGBA8, straight (not premultiplied) alpha, top
-// row first. Decoding goes through SDL2_image, so PNG and JPEG both work, from
-// a file or from bytes already in memory (a downloaded picture, a container).
+// row first. PNG and JPEG (told apart by their first bytes, decoded by libpng
+// and libjpeg, at most 8192 x 8192), from a file or from bytes already in
+// memory (a downloaded picture, a container). Anything else is refused.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ public:
     Image() = default;
 
     // Decodes a whole encoded file held in memory. False (and a log line) when
-    // the bytes are not a picture SDL2_image can read; the image stays empty.
+    // the bytes are not a PNG or JPEG that decodes whole; the image stays empty.
     bool initWithImageData(const uint8_t* data, size_t size);
     bool initWithImageData(const std::vector<uint8_t>& bytes) {
         return initWithImageData(bytes.data(), bytes.size());
@@ -34,6 +35,9 @@ public:
     bool saveToFile(const std::string& path) const;
 
 private:
+    // `name` (may be empty) goes into the log lines.
+    bool decode(const uint8_t* data, size_t size, const std::string& name);
+
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 namespace eng {
 
 class Texture2D;
+class OffscreenRenderer;
 
 // One vertex in design space (y up); the backend maps design space to pixels.
 struct Vertex {
@@ -23,7 +26,8 @@ struct Vertex {
 
 class Renderer {
 public:
-    virtual ~Renderer() = default;
+    Renderer();
+    virtual ~Renderer();
 
     // Design size is mapped onto the full output with independent x and y
     // scale (exact fit: stretched, never letter-boxed).
@@ -41,6 +45,16 @@ public:
     // backend cannot read back.
     virtual bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
 
+    // Draws `draw` (which calls drawTriangles on the renderer it is given)
+    // into an RGBA8 image of width x height pixels, top row first, whose
+    // design space is `design` stretched over it, starting from transparent
+    // black: the image holds premultiplied colour (what an "over" of the
+    // drawn layers leaves on transparency). It has this renderer's look; it
+    // may be asked for in the middle of a frame. False when it cannot.
+    // The default draws with the engine's software target.
+    virtual bool renderToImage(const Size& design, int width, int height,
+                               const std::function<void(Renderer&)>& draw, std::vector<uint8_t>& rgba);
+
     // Restricts drawing to a rectangle in design space (scroll views); the
     // clip is dropped at the next beginFrame.
     virtual void setClipRect(const Rect& /*design*/) {}
@@ -56,6 +70,10 @@ public:
 
 protected:
     FrameStats stats_;
+
+private:
+    // The default renderToImage's target, kept while its size fits.
+    std::unique_ptr<OffscreenRenderer> imageTarget_;
 };
 
 }  // namespace eng

@@ -95,6 +95,10 @@ std::string withPngExtension(const std::string& path) {
 }
 
 bool parseSheet(const std::string& data, pugi::xml_document& doc, pugi::xml_node& root) {
+    // Starts with its first tag: XML readers skip stray text before it, so
+    // a damaged first byte would pass unnoticed.
+    const size_t first = data.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || data[first] != '<') return false;
     pugi::xml_parse_result ok = doc.load_buffer(data.data(), data.size());
     if (!ok) return false;
     root = doc.child("plist").child("dict");

@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/PropertyList.h"
+#include "engine/render/Image.h"
 #include "models/AchievementEngine.h"
 #include "models/Animation.h"
 #include "models/DataCache.h"
@@ -84,8 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 #elif defined(READER_picture)
+    // The container rebuilt into a picture file, then that picture decoded
+    // as the game would decode it.
     std::vector<uint8_t> picture;
-    DataCache::unpackPicture(bytes, &picture, "fuzz.bin");
+    if (DataCache::unpackPicture(bytes, &picture, "fuzz.bin")) {
+        eng::Image image;
+        if (image.initWithImageData(picture) &&
+            image.getData().size() != size_t(image.getWidth()) * size_t(image.getHeight()) * 4)
+            __builtin_trap();
+    }
 #elif defined(READER_plist)
     const eng::Value v = eng::PropertyList::parse(bytes, "fuzz.plist");
     TeachLinker::getInstance()->initWithDictionary(v.asValueMap());

@@ -10,7 +10,7 @@
 // always drawn for real.
 //
 // Every entry point checks its arguments (a refusal is logged) and lets no
-// exception through to the JVM.
+// exception through to the JVM (eng::guarded).
 #include <jni.h>
 
 #include <EGL/egl.h>
@@ -24,6 +24,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppEntry.h"
 #include "bridge/RewardCallback.h"
+#include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -45,18 +46,6 @@ constexpr jint kMaxVideoKind = 5;
 // Pointer ids of one gesture; Android's are small.
 constexpr jint kMaxPointerId = 1023;
 constexpr jsize kMaxPointers = 32;
-
-// Runs body(); an exception is logged and stops at this boundary.
-template <class F>
-void guardedCall(const char* where, F&& body) noexcept {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        eng::logLevel(eng::LogLevel::Error, "%s: unexpected error: %s", where, e.what());
-    } catch (...) {
-        eng::logLevel(eng::LogLevel::Error, "%s: unexpected error", where);
-    }
-}
 
 bool surfaceSizeOk(const char* entry, jint width, jint height) {
     if (width > 0 && height > 0 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide) return true;
@@ -203,7 +192,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeSetPaths(JNIEnv* env, jclass, jstring assets,
                                                                                jstring writable) {
-    guardedCall("nativeSetPaths", [&] {
+    eng::guardedCall("nativeSetPaths", [&] {
         std::string a, w;
         if (pathArgument(env, assets, "assets", a)) eng::FileUtils::getInstance()->addSearchPath(a);
         if (pathArgument(env, writable, "writable", w)) eng::FileUtils::getInstance()->setWritablePath(w);
@@ -215,7 +204,7 @@ JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeSetPaths(JN
 // is made again every time; the game itself starts only once.
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeInit(JNIEnv*, jclass, jint width,
                                                                           jint height) {
-    guardedCall("nativeInit", [&] {
+    eng::guardedCall("nativeInit", [&] {
         if (!surfaceSizeOk("nativeInit", width, height)) return;
         gameThread() = std::this_thread::get_id();
         if (app::application()) {
@@ -247,7 +236,7 @@ JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeInit(JNIEnv
 }
 
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeRender(JNIEnv*, jclass) {
-    guardedCall("nativeRender", [] {
+    eng::guardedCall("nativeRender", [] {
         if (!app::application()) return;
         app::drawFrame(kFrameSeconds);
     });
@@ -255,30 +244,30 @@ JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeRender(JNIE
 
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x,
                                                                                   jfloat y) {
-    guardedCall("nativeTouchesBegin", [&] { touch("nativeTouchesBegin", Phase::Began, id, x, y); });
+    eng::guardedCall("nativeTouchesBegin", [&] { touch("nativeTouchesBegin", Phase::Began, id, x, y); });
 }
 
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id, jfloat x,
                                                                                 jfloat y) {
-    guardedCall("nativeTouchesEnd", [&] { touch("nativeTouchesEnd", Phase::Ended, id, x, y); });
+    eng::guardedCall("nativeTouchesEnd", [&] { touch("nativeTouchesEnd", Phase::Ended, id, x, y); });
 }
 
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeTouchesMove(JNIEnv* env, jclass, jintArray ids,
                                                                                  jfloatArray xs, jfloatArray ys) {
-    guardedCall("nativeTouchesMove", [&] { touches(env, "nativeTouchesMove", Phase::Moved, ids, xs, ys); });
+    eng::guardedCall("nativeTouchesMove", [&] { touches(env, "nativeTouchesMove", Phase::Moved, ids, xs, ys); });
 }
 
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeTouchesCancel(JNIEnv* env, jclass,
                                                                                    jintArray ids, jfloatArray xs,
                                                                                    jfloatArray ys) {
-    guardedCall("nativeTouchesCancel", [&] { touches(env, "nativeTouchesCancel", Phase::Cancelled, ids, xs, ys); });
+    eng::guardedCall("nativeTouchesCancel", [&] { touches(env, "nativeTouchesCancel", Phase::Cancelled, ids, xs, ys); });
 }
 
 // The back key; true when the game took it (it always does once running:
 // leaving is the title page's decision, through the bridge's exitGame).
 JNIEXPORT jboolean JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeKeyBack(JNIEnv*, jclass) {
     bool taken = false;
-    guardedCall("nativeKeyBack", [&] {
+    eng::guardedCall("nativeKeyBack", [&] {
         if (!ready("nativeKeyBack")) return;
         app::backKey();
         taken = true;
@@ -287,11 +276,11 @@ JNIEXPORT jboolean JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeKeyBack
 }
 
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeOnPause(JNIEnv*, jclass) {
-    guardedCall("nativeOnPause", [] { app::enterBackground(); });
+    eng::guardedCall("nativeOnPause", [] { app::enterBackground(); });
 }
 
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeOnResume(JNIEnv*, jclass) {
-    guardedCall("nativeOnResume", [] { app::enterForeground(); });
+    eng::guardedCall("nativeOnResume", [] { app::enterForeground(); });
 }
 
 // One line of "key=value" pairs about the native side, for the activity's
@@ -299,7 +288,7 @@ JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeOnResume(JN
 JNIEXPORT jstring JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeStatus(JNIEnv* env, jclass) {
     if (!env) return nullptr;
     jstring out = nullptr;
-    guardedCall("nativeStatus", [&] {
+    eng::guardedCall("nativeStatus", [&] {
         AppDelegate* a = app::application();
         eng::Director* d = eng::Director::getInstance();
         eng::Size frame = d->getFrameSize();
@@ -332,7 +321,7 @@ JNIEXPORT jstring JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeStatus(J
 // thread; one from elsewhere is handed to the game thread's next frame.
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_tilemain_onReceiveRewardCallback(JNIEnv*, jclass, jboolean success,
                                                                                     jint kind) {
-    guardedCall("onReceiveRewardCallback", [&] {
+    eng::guardedCall("onReceiveRewardCallback", [&] {
         if (kind < 0 || kind > kMaxVideoKind) {
             eng::logLevel(eng::LogLevel::Error, "onReceiveRewardCallback: refused video kind %d (0 to %d)", int(kind),
                           int(kMaxVideoKind));

@@ -31,6 +31,7 @@
 #include "bridge/SmsHelper.h"
 #include "board/CDataCenter.h"
 #include "data/CFileManager.h"
+#include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/JniHelper.h"
@@ -185,15 +186,14 @@ extern "C" JNIEXPORT jstring JNICALL Java_com_nordwick_tilegame_TileRenderer_nat
                                                                                              jstring command) {
     if (!env) return nullptr;
     std::string answer;
-    try {
+    eng::guardedCall("nativeInstrument", [&] {
         if (!command) {
             eng::logLevel(eng::LogLevel::Error, "nativeInstrument: refused a null command");
             answer = "error: null command";
         } else {
             answer = run(eng::JniHelper::jstringToString(env, command));
         }
-    } catch (...) {
-        answer = "error: unexpected";
-    }
+    });
+    if (answer.empty() && !command) answer = "error: unexpected";
     return env->NewStringUTF(answer.c_str());
 }

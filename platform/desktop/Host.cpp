@@ -13,6 +13,7 @@
 
 #include "app/AppEntry.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -20,11 +21,13 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/GlesSurface.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/RenderCache.h"
 #include "engine/text/Label.h"
 
 #ifndef TILEGAME_DEFAULT_ASSETS
@@ -92,6 +95,9 @@ bool Host::init() {
     // device (as in scenario runs) instead of probing the sound hardware at
     // every start. An explicit SDL_AUDIODRIVER still wins.
     if (_options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Nobody hears a headless run: unless --audio asks for sound, no mixer
+    // is opened at all (the silent backend still records what would play).
+    if (_options.headless && !_options.audio) setenv("TILEGAME_AUDIO", "silent", 0);
     Uint32 subsystems = SDL_INIT_TIMER | SDL_INIT_EVENTS;
     if (!_options.headless) subsystems |= SDL_INIT_VIDEO;
     if (SDL_Init(subsystems) != 0) {
@@ -127,9 +133,11 @@ bool Host::init() {
     std::string assets = _options.assets.empty() ? std::string(TILEGAME_DEFAULT_ASSETS) : _options.assets;
     std::string data = _options.data.empty() ? defaultDataDirectory() : _options.data;
     std::error_code ec;
-    if (!std::filesystem::is_directory(assets, ec)) {
-        eng::logLevel(eng::LogLevel::Warn, "content pack %s not found; pictures and data will be missing",
-                      assets.c_str());
+    std::string problem;
+    if (!checkContentPack(assets, problem)) {
+        eng::logLevel(eng::LogLevel::Error, "%s", problem.c_str());
+        _initExitCode = 2;
+        return false;
     }
     std::filesystem::create_directories(data, ec);
     if (ec) {
@@ -147,6 +155,7 @@ bool Host::init() {
         clock->setFollowsFrames(true);
     }
 
+    eng::RenderCache::setCachingEverywhere(!_options.noCache);
     eng::Renderer* view = renderer();
     eng::Size out = view->outputSize();
     app::rendererInitialised(view, int(out.width), int(out.height));
@@ -307,12 +316,23 @@ bool Host::screenshot(const std::string& path) {
 }
 
 int Host::run() {
-    if (!init()) return 1;
-    while (step()) {
+    // An exception that escapes the game ends the run as a failure, with a
+    // line saying where, never as a normal exit.
+    int rc = eng::guarded("tilegame main loop", 1, [this] {
+        if (!init()) return _initExitCode;
+        while (step()) {
+        }
+        if (!_options.screenshot.empty() && !screenshot(_options.screenshot)) return 1;
+        return 0;
+    });
+    // A save that failed is not a success, even though the game played on
+    // with what it had in memory.
+    if (eng::UserDefault::failedFlushes() > 0) {
+        eng::logLevel(eng::LogLevel::Error, "settings could not be saved (%d failed writes): %s",
+                      eng::UserDefault::failedFlushes(), eng::UserDefault::lastFlushFailure().c_str());
+        if (rc == 0) rc = 1;
     }
-    int rc = 0;
-    if (!_options.screenshot.empty() && !screenshot(_options.screenshot)) rc = 1;
-    shutdown();
+    eng::guardedCall("tilegame shutdown", [this] { shutdown(); });
     return rc;
 }
 

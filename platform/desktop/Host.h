@@ -34,7 +34,9 @@ public:
     // when headless). False once the run should end (window closed, frame
     // limit reached).
     bool step();
-    // init, step until done, screenshot if asked. The process exit code.
+    // init, step until done, screenshot if asked. The process exit code:
+    // 0, 2 for a missing or wrong content pack, 1 for any other failure
+    // (a failed save or an exception that reached the loop included).
     int run();
 
     bool screenshot(const std::string& path);
@@ -69,6 +71,7 @@ private:
     eng::Size windowSize() const;
 
     HostOptions _options;
+    int _initExitCode = 1;  // run()'s exit code when init() fails (2: no content pack)
     bool _sdlStarted = false;
     bool _quit = false;
     bool _touching = false;

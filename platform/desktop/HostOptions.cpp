@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 
 #include "bridge/DesktopBridge.h"
 #include "engine/base/Clock.h"
 
 namespace {
+
+constexpr double kMaxTime = 4102444800.0;  // 2100-01-01 00:00:00 UTC
 
 bool parseLong(const std::string& text, long& out) {
     if (text.empty()) return false;
@@ -48,6 +51,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, st
             out.help = true;
         } else if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--audio") {
+            out.audio = true;
+        } else if (a == "--no-cache") {
+            out.noCache = true;
         } else if (a == "--frames") {
             long n = 0;
             if (!value(v)) return false;
@@ -77,9 +84,13 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, st
             out.seed = uint32_t(n);
         } else if (a == "--time") {
             if (!value(v)) return false;
-            if (!eng::Clock::parseLocalTime(v, out.time) &&
-                (!parseDouble(v, out.time) || !std::isfinite(out.time) || out.time < 0)) {
-                error = "--time needs seconds since 1970 or a local \"YYYY-MM-DD HH:MM:SS\", not \"" + v + "\"";
+            // strtod reads "nan", "inf" and 1e400 too; the clock needs a
+            // moment the calendar can show.
+            if ((!eng::Clock::parseLocalTime(v, out.time) &&
+                 (!parseDouble(v, out.time) || !std::isfinite(out.time))) ||
+                out.time < 0 || out.time > kMaxTime) {
+                error = "--time needs seconds since 1970 (0 to 4102444800, the year 2100) or a local "
+                        "\"YYYY-MM-DD HH:MM:SS\", not \"" + v + "\"";
                 return false;
             }
             out.hasTime = true;
@@ -119,6 +130,8 @@ std::string hostUsage(const std::string& program) {
     return "usage: " + program + " [options]\n"
            "  --headless         run without any display (offscreen drawing, 1/60 s per frame)\n"
            "  --frames N         stop after N frames\n"
+           "  --audio            play sound when headless too (a window always does)\n"
+           "  --no-cache         draw everything every frame (no cached board pictures)\n"
            "  --screenshot FILE  write the last frame as PNG (720 x 1280 when headless)\n"
            "  --assets DIR       content pack to run (default: the pack the build made)\n"
            "  --data DIR         writable folder for settings and saves\n"
@@ -147,4 +160,32 @@ std::string defaultDataDirectory() {
     const char* home = std::getenv("HOME");
     if (home && *home) return std::string(home) + "/.local/share/tilegame";
     return "tilegame-data";
+}
+
+bool checkContentPack(const std::string& dir, std::string& problem) {
+    std::error_code ec;
+    if (!std::filesystem::exists(dir, ec)) {
+        problem = "no content pack at " + dir + ": the folder does not exist";
+        return false;
+    }
+    if (!std::filesystem::is_directory(dir, ec)) {
+        problem = "no content pack at " + dir + ": it is a file, not a folder";
+        return false;
+    }
+    // Without level tables nothing can be played: not a pack (any other
+    // missing file is damage the game works around and logs).
+    const std::filesystem::path tables = std::filesystem::path(dir) / "dbs";
+    bool anyTable = false;
+    if (std::filesystem::is_directory(tables, ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(tables, ec))
+            if (entry.path().extension() == ".dbs") {
+                anyTable = true;
+                break;
+            }
+    }
+    if (!anyTable) {
+        problem = "no content pack at " + dir + ": the level tables (dbs/*.dbs) are missing";
+        return false;
+    }
+    return true;
 }

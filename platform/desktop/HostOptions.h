@@ -24,6 +24,11 @@ struct HostOptions {
     std::string extraData;
     std::string video;
     bool help = false;
+    // Headless runs are silent unless asked: no sound device is opened and
+    // no mixer thread runs (and none has to be waited for at exit).
+    bool audio = false;
+    // Draw every node every frame, also what a page keeps in a cached picture.
+    bool noCache = false;
 };
 
 // False with a message for a wrong command line. Unknown options are errors,
@@ -34,3 +39,7 @@ std::string hostUsage(const std::string& program);
 
 // $XDG_DATA_HOME/tilegame, else $HOME/.local/share/tilegame, else ./tilegame-data.
 std::string defaultDataDirectory();
+
+// True when `dir` looks like a content pack (a folder with level tables);
+// otherwise `problem` names what is missing.
+bool checkContentPack(const std::string& dir, std::string& problem);

@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "bridge/DesktopBridge.h"
+#include "HostOptions.h"
+#include "engine/base/Guard.h"
 #include "scenario/CommandLine.h"
 #include "scenario/LiveGame.h"
 
@@ -21,9 +23,9 @@ bool runScenarioIfRequested(int argc, char** argv, int& exitCode) {
     }
     if (!options.active) return false;
     if (options.assets.empty()) options.assets = TILEGAME_DEFAULT_ASSETS;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(options.assets, ec)) {
-        std::cerr << "error: no content pack at " << options.assets << std::endl;
+    std::string problem;
+    if (!checkContentPack(options.assets, problem)) {
+        std::cerr << "error: " << problem << std::endl;
         exitCode = 2;
         return true;
     }
@@ -34,9 +36,11 @@ bool runScenarioIfRequested(int argc, char** argv, int& exitCode) {
         exitCode = 2;
         return true;
     }
-    scenario::LiveGame game(options.assets, options.data);
-    game.setScreenshotRenderer(options.renderer);
-    exitCode = scenario::runCommandLine(options, game, std::cin, std::cout, std::cerr);
+    exitCode = eng::guarded("scenario run", 1, [&] {
+        scenario::LiveGame game(options.assets, options.data);
+        game.setScreenshotRenderer(options.renderer);
+        return scenario::runCommandLine(options, game, std::cin, std::cout, std::cerr);
+    });
     return true;
 }
 

@@ -188,4 +188,19 @@ TEST_F(SetupTest, TutorialLevelsGetTheirPreparedSpecials) {
     EXPECT_FLOAT_EQ(piece(5, 5)->getScale(), 1.f);
 }
 
+TEST_F(SetupTest, APreparedSpecialsGlowKeepsItsScaleWhileItWaitsToGrowAgain) {
+    const std::vector<std::string> open(9, ". . . . . . . . .");
+    ASSERT_TRUE(map->InitMapFromString(mapOf(open), 5));
+    eng::Node* glow = piece(2, 5)->m_pEffectNode;
+    ASSERT_NE(glow, nullptr);
+    const float start = glow->getScale();
+    EXPECT_GT(start, 0.f);
+    step(20);  // inside the 0.4 s wait
+    EXPECT_FLOAT_EQ(glow->getScale(), start);
+    step(24);  // 0.4 s and a little of the growth
+    EXPECT_GT(glow->getScale(), start);
+    step(30);
+    EXPECT_FLOAT_EQ(glow->getScale(), 1.f);
+}
+
 }  // namespace

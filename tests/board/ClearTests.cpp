@@ -205,6 +205,73 @@ TEST_F(ClearTest, ARainbowHitWithoutATargetAimsAtTheFirstUnpickedColour) {
             if (CBoxSprite* p = piece(r, c)) EXPECT_NE(p->m_nValue, 2) << r << "," << c;
 }
 
+// The bubble of a rainbow ends in a second hit on its cell. Killed by a hit,
+// the rainbow no longer holds that cell and the second hit is a plain one that
+// reaches the neighbours; fired by a swap, its cell is part of the area.
+class RainbowBubbleTest : public BoardTest {
+protected:
+    // The rainbow at (5, 7) is two steps from (5, 5); the stone at (5, 8) and
+    // the octopus at (4, 7) are its neighbours, out of reach of a bomb at (5, 5).
+    void setUpTest() override {
+        BoardTest::setUpTest();
+        build({"1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 O 2 3",
+               "2 3 1 2 3 1 2 S 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1",
+               "3 1 2 3 1 2 3 1 2"});
+        makeSpecial(5, 7, BOX_STYLE_CAIHONG);
+        octopus = cell(4, 7)->getBoxSprite(LAYER_BLOCK);
+        ASSERT_NE(octopus, nullptr);
+        hp = octopus->m_nHp;
+    }
+    CBoxSprite* octopus = nullptr;
+    int hp = 0;
+};
+
+TEST_F(RainbowBubbleTest, KilledByABlastItsSecondHitBreaksTheStonesAndHitsTheOctopusNextToIt) {
+    makeSpecial(5, 5, BOX_STYLE_ZHADAN);
+    cell(5, 5)->m_bAreaHit = 1;
+    cell(5, 5)->hurt(0.f);
+    map->updateBoxArr();
+    // The blast itself leaves the rainbow's neighbours alone.
+    ASSERT_EQ(cell(5, 8)->m_layer[LAYER_BLOCK], BLOCK_YANSHI);
+    ASSERT_EQ(octopus->m_nHp, hp);
+    settle();
+    EXPECT_EQ(cell(5, 8)->m_layer[LAYER_BLOCK], 0);
+    EXPECT_EQ(octopus->m_nHp, hp - 1);
+    EXPECT_EQ(cell(5, 7)->m_bAreaHit, 0);
+    expectConsistent();
+}
+
+TEST_F(RainbowBubbleTest, FiredByASwapItLeavesItsNeighboursAlone) {
+    map->specialChange(piece(5, 7), piece(5, 6));
+    settle();
+    EXPECT_EQ(cell(5, 8)->m_layer[LAYER_BLOCK], BLOCK_YANSHI);
+    EXPECT_EQ(octopus->m_nHp, hp);
+    EXPECT_EQ(cell(5, 7)->m_bAreaHit, 0);
+}
+
+// Only the lower floor-ice layer, a blocker, an ice block or a piece makes a
+// cell a target of an area; the upper floor-ice layer alone goes with the
+// piece above it.
+TEST_F(ClearTest, AreasPassOverACellHoldingOnlyTheUpperFloorIce) {
+    build({"1 . 2 3 1", ". . . . .", "2 . . . ."});
+    cell(1, 2)->changeRect(LAYER_FLOOR2, 1);
+    cell(2, 1)->changeRect(LAYER_FLOOR2, 1);
+    cell(2, 5)->changeRect(LAYER_FLOOR2, 1);
+    ASSERT_FALSE(cell(1, 2)->isHittable());
+    makeSpecial(1, 1, BOX_STYLE_ROW);   // its row passes (1, 2)
+    makeSpecial(3, 1, BOX_STYLE_COL);   // its column passes (2, 1)
+    makeSpecial(1, 5, BOX_STYLE_ZHADAN);  // (2, 5) lies in its diamond
+    map->cleanOneBox(piece(1, 1));
+    map->cleanOneBox(piece(3, 1));
+    map->cleanOneBox(piece(1, 5));
+    map->cleanRow(2);
+    settle();
+    EXPECT_EQ(cell(1, 2)->m_layer[LAYER_FLOOR2], 1);
+    EXPECT_EQ(cell(2, 1)->m_layer[LAYER_FLOOR2], 1);
+    EXPECT_EQ(cell(2, 5)->m_layer[LAYER_FLOOR2], 1);
+    EXPECT_EQ(piece(1, 3), nullptr);  // the row itself was cleared
+}
+
 TEST_F(ClearTest, BonusTimePicksClearersThenBombsThenRainbows) {
     build(kNoMoveBoard);
     EXPECT_EQ(map->chooseSpecialRect(), nullptr);

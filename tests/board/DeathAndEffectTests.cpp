@@ -1,6 +1,7 @@
 // What the board asks of its effect players: sounds, armatures, skeletal
 // effects, particles and pictures by name, and the flights to the targets.
 #include <algorithm>
+#include <cmath>
 
 #include "board/BoardEffects.h"
 #include "board/BoardFixture.h"
@@ -9,11 +10,13 @@ namespace {
 
 struct RecordingEffects : CBoardEffects {
     std::vector<std::string> sounds, armatures, skeletal, glows, particles, pictures;
+    std::vector<float> armatureRotations;
     int bursts = 0;
     void playSound(const std::string& file) override { sounds.push_back(file); }
     eng::Node* playArmature(const std::string& name, int animation, eng::Node* parent, eng::Vec2 pos, float rotation,
                             bool loop, Done onEnd, int z) override {
         armatures.push_back(name + "/" + std::to_string(animation));
+        armatureRotations.push_back(rotation);
         return CBoardEffects::playArmature(name, animation, parent, pos, rotation, loop, std::move(onEnd), z);
     }
     eng::Node* playSkeletal(const std::string& skel, const std::string& anim, eng::Node* parent, eng::Vec2 pos, float scale,
@@ -38,6 +41,7 @@ struct RecordingEffects : CBoardEffects {
         return CBoardEffects::createPicture(file);
     }
     bool heard(const std::string& s) const { return std::count(sounds.begin(), sounds.end(), s) > 0; }
+    int times(const std::string& s) const { return int(std::count(sounds.begin(), sounds.end(), s)); }
 };
 
 class EffectTest : public BoardTest {
@@ -68,6 +72,86 @@ TEST_F(EffectTest, ClearedPiecesBurstAndObstaclesBreakWithTheirSounds) {
     EXPECT_EQ(std::count(fx.armatures.begin(), fx.armatures.end(), "shishitoubp/0"), 1);
     EXPECT_EQ(std::count(fx.armatures.begin(), fx.armatures.end(), "bingbp/0"), 2);
     EXPECT_EQ(listener.stars, 2);
+}
+
+TEST_F(EffectTest, OnlyTheFloorIceBreaksTurnedByARandomAngle) {
+    // Twelve floor-ice breaks: a random angle of 0..359 lands on 0 for all
+    // of them only by a fault. Stones and ice blocks break upright.
+    build({"1f 2f 3f 1f 2f 3f 1f 2f 3f", "2f 3f 1f", "S S S 1i 2i 3i"});
+    // Area hits, so that no break comes from a neighbour's side damage and
+    // the breaks come in the order of the hits.
+    auto areaHit = [this](int r, int c) {
+        cell(r, c)->m_bAreaHit = 1;
+        cell(r, c)->hurt(0.f);
+    };
+    for (int c = 1; c <= 9; ++c) areaHit(1, c);
+    for (int c = 1; c <= 3; ++c) areaHit(2, c);
+    for (int c = 1; c <= 6; ++c) areaHit(3, c);
+    ASSERT_EQ(fx.armatures.size(), fx.armatureRotations.size());
+    int floorBreaks = 0, turned = 0, others = 0;
+    for (size_t i = 0; i < fx.armatures.size(); ++i) {
+        const bool floor = i < 12;  // the floor ice went first
+        if (floor) {
+            ASSERT_EQ(fx.armatures[i], "bingbp/0");
+            ++floorBreaks;
+            EXPECT_GE(fx.armatureRotations[i], 0.f);
+            EXPECT_LT(fx.armatureRotations[i], 360.f);
+            turned += fx.armatureRotations[i] != 0.f;
+        } else {
+            ++others;
+            EXPECT_EQ(fx.armatureRotations[i], 0.f) << fx.armatures[i];
+        }
+    }
+    EXPECT_EQ(floorBreaks, 12);
+    EXPECT_EQ(others, 6);
+    EXPECT_GT(turned, 0);
+    settle();
+}
+
+// The row and column effects of a combination sound the colour's burst like
+// those of a clearer firing on its own; only the bomb effect is exempt.
+struct ComboSoundCase {
+    int styleA, styleB;
+    int burstsOfA;  // the swap's own burst sound, plus one per line effect
+};
+class ComboSoundTest : public EffectTest, public ::testing::WithParamInterface<ComboSoundCase> {};
+
+TEST_P(ComboSoundTest, LineEffectsOfACombinationSoundTheColoursBurst) {
+    build({"1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1",
+           "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2"});
+    makeSpecial(5, 5, GetParam().styleA);  // colour 3
+    makeSpecial(5, 6, GetParam().styleB);  // colour 1
+    map->specialChange(piece(5, 5), piece(5, 6));
+    EXPECT_EQ(fx.times("music/hongsebaopo.mp3"), GetParam().burstsOfA);
+    EXPECT_EQ(fx.times("music/zisebaopo.mp3"), 1);
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Combinations, ComboSoundTest,
+                         ::testing::Values(ComboSoundCase{BOX_STYLE_ROW, BOX_STYLE_COL, 1 + 2},
+                                           ComboSoundCase{BOX_STYLE_ROW, BOX_STYLE_ZHADAN, 1 + 6},
+                                           ComboSoundCase{BOX_STYLE_ZHADAN, BOX_STYLE_COL, 1 + 6},
+                                           ComboSoundCase{BOX_STYLE_ZHADAN, BOX_STYLE_ZHADAN, 1}));
+
+TEST_F(EffectTest, AReshuffledPieceWithNowhereToGoCirclesFromMinusNinetyDegrees) {
+    build({"1"});
+    CBoxSprite* p = piece(1, 1);
+    const eng::Vec2 home = p->getPosition();
+    const eng::Vec2 centre{home.x - 50.f, home.y};
+    p->moveRound(home);
+    std::vector<float> angles;
+    for (int f = 0; f < 40 && p->m_bBusy; ++f) {
+        step(1);
+        const eng::Vec2 d = p->getPosition() - centre;
+        EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y), 50.f, 0.01f) << f;
+        angles.push_back(std::atan2(d.y, d.x) * 180.f / 3.14159265f);
+    }
+    // Twice the half-turn rate: 360 degrees in 28 frames, starting from -90.
+    ASSERT_GE(angles.size(), 27u);
+    EXPECT_NEAR(angles[0], -90.f + 360.f / 28.f, 0.01f);
+    EXPECT_NEAR(angles[6], -90.f + 7 * 360.f / 28.f, 0.01f);
+    settle();
+    EXPECT_EQ(p->getPosition(), home);
 }
 
 TEST_F(EffectTest, SpecialLooks) {

@@ -171,9 +171,11 @@ TEST_F(SettingsTest, DamagedFilesAreReportedKeptAsideAndReadAsFarAsPossible) {
         {"cut after two records", good.substr(0, thirdRecord), 2},
         {"cut inside a record", good.substr(0, secondRecord + 3), 1},
         {"cut before the trailer's end", good.substr(0, good.size() - 3), 4},
-        {"bit flip", flipped, 4},
+        // The changed record fails its own checksum; the others are kept.
+        {"bit flip", flipped, 3},
         {"garbage", std::string("\x89PNG\r\n\x1a\n garbage", 16), 0},
-        {"bad escape", good.substr(0, thirdRecord) + "mu\\qsic\t1\n" + good.substr(thirdRecord), 2},
+        // A damaged line is skipped; reading goes on with the next record.
+        {"bad escape", good.substr(0, thirdRecord) + "mu\\qsic\t1\n" + good.substr(thirdRecord), 4},
     };
     int damagedCopies = 0;
     for (const Case& c : cases) {
@@ -184,7 +186,7 @@ TEST_F(SettingsTest, DamagedFilesAreReportedKeptAsideAndReadAsFarAsPossible) {
             UserDefault s(path);
             EXPECT_TRUE(s.wasDamagedOnLoad());
             EXPECT_EQ(s.size(), c.recovered);
-            if (c.recovered >= 1) EXPECT_EQ(s.getIntegerForKey("Pomel1"), c.name == std::string("bit flip") ? 720 : 120);
+            if (c.recovered >= 1) EXPECT_EQ(s.getIntegerForKey("Pomel1", -1), c.name == std::string("bit flip") ? -1 : 120);
         }
         ++damagedCopies;
         const std::string aside = path + ".damaged-" + std::to_string(damagedCopies);

@@ -1,7 +1,9 @@
 // The real host drawing the game through the device renderer (GL ES 2 on
 // EGL, headless) and through the software target: the same frames, scene by
 // scene, within sampling differences at the edges of turned and scaled
-// pictures. Each scene runs twice from the same seed, clock and fresh data.
+// pictures; and on each renderer, a level's frame with its cached board
+// pictures and without them. Each run starts from the same seed, clock and
+// fresh data.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,5 +72,22 @@ TEST(GlesHost, DrawsEachSceneLikeTheSoftwareTarget) {
         // anything larger is a wrong position, blend or colour.
         EXPECT_LT(d.meanDifference, 1.5) << d.describe();
         EXPECT_LT(d.fractionOver(48), 0.01) << d.describe();
+    }
+}
+
+TEST(GlesHost, CachedBoardPicturesLookLikeTheBoardDrawnEveryFrame) {
+    for (const char* renderer : {"sdl", "gles"}) {
+        for (const char* level : {"16"}) {
+            SCOPED_TRACE(std::string(renderer) + ", level " + level);
+            const std::string args = std::string("--level ") + level + " --frames 150";
+            const Shot cached = run(std::string("cache-") + level, args, renderer);
+            const Shot direct = run(std::string("nocache-") + level, args + " --no-cache", renderer);
+            ASSERT_EQ(cached.width, 720);
+            const rt::FrameDifference d = rt::compareFrames(cached, direct);
+            std::printf("%s level %s cached vs not: %s\n", renderer, level, d.describe().c_str());
+            // Rounding of the pictures' soft borders only.
+            EXPECT_LE(d.maxDifference, 6) << d.describe();
+            EXPECT_LT(d.meanDifference, 0.1) << d.describe();
+        }
     }
 }

@@ -130,6 +130,7 @@ protected:
         data = std::filesystem::temp_directory_path() / ("host_data_" + std::to_string(::getpid()));
         HostOptions o;
         o.headless = true;
+        o.assets = TILEGAME_TEST_ASSETS;  // a host without a pack does not start
         o.data = data.string();
         o.hasSeed = true;
         o.seed = 99;
@@ -285,6 +286,7 @@ TEST(WindowHost, SdlEventsBecomeTouchesBackKeyAndLifeCycle) {
     // SDL's queue go through the same translation as a user's mouse and keys.
     auto data = std::filesystem::temp_directory_path() / ("host_window_" + std::to_string(::getpid()));
     HostOptions o;
+    o.assets = TILEGAME_TEST_ASSETS;
     o.data = data.string();
     Host host(o);
     ASSERT_TRUE(host.init());

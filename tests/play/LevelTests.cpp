@@ -647,3 +647,37 @@ TEST(Turn, TheComboDecidesTheSoundsAndThePraiseWordOfATurn) {
     }
     EXPECT_GE(seen.size(), 2u);  // at least two kinds of turn were seen
 }
+
+TEST(Turn, TheNoMoreMovesWordFadesInWhileItShrinks) {
+    LevelHarness h;
+    play(h, 13);
+    // Grey pieces never match: the turn after the hammer ends on a board
+    // without a possible move, which shows the word.
+    for (int r = 1; r <= 9; ++r)
+        for (int c = 1; c <= 9; ++c)
+            if (CBoxSprite* p = h.piece(r, c)) {
+                p->setCode(COLOR_HUISE);
+                h.cell(r, c)->m_layer[LAYER_BOX] = COLOR_HUISE;
+            }
+    h.map()->updateBoxArr();
+    PlayServices::saveUser(UD_TOOL_BASE + 0, 1);
+    h.layer()->toolsTouchEvent(nullptr, 0);
+    h.tap(5, 5);
+    // The word is the only picture among the floating labels (the end of a
+    // cascade without praise holds a plain node).
+    auto word = [&]() -> eng::Sprite* {
+        for (eng::Node* n : h.layer()->getUiGroup()->getChildren())
+            if (n->getTag() == 8888)
+                if (auto* s = dynamic_cast<eng::Sprite*>(n)) return s;
+        return nullptr;
+    };
+    for (int f = 0; f < 60 * 20 && !word(); ++f) h.frames(1);
+    eng::Sprite* w = word();
+    ASSERT_NE(w, nullptr) << "the word never showed";
+    EXPECT_LT(w->getOpacity(), 40);  // one frame of its 0.3 s fade-in
+    h.frames(8);  // half of it
+    EXPECT_GT(w->getOpacity(), 60);
+    EXPECT_LT(w->getOpacity(), 200);
+    h.frames(10);
+    EXPECT_EQ(w->getOpacity(), 255);
+}

@@ -110,6 +110,22 @@ TEST(Page, TheTutorialOfLevelSixOpensOnlyItsStepsButton) {
     EXPECT_EQ(h.num(NUM_MOVES), moves + 5);
 }
 
+TEST(Page, TheTutorialOverlayOfLevelThirtyOneIsPutOnThePageButNotStarted) {
+    LevelHarness h;
+    h.withPage = true;
+    h.start(31, 3, [] { PlayServices::saveUser(UD_TEACH_PENDING_BASE + 31, 1); });
+    ASSERT_NE(h.layer(), nullptr);
+    ASSERT_TRUE(h.ready());
+    CTeachLayer* teach = h.layer()->getTeachLayer();
+    ASSERT_NE(teach, nullptr);
+    EXPECT_EQ(teach->getParent(), h.mainPage());
+    EXPECT_EQ(teach->getTag(), 26);
+    EXPECT_EQ(teach->getStep(), 0);
+    EXPECT_EQ(teach->getLevel(), 0);
+    EXPECT_FALSE(teach->handShown());
+    EXPECT_FALSE(h.layer()->isHintEnabled());
+}
+
 TEST(Page, TheBasketShakesWithFiveMovesLeftButNotSix) {
     for (int left : {6, 5}) {
         LevelHarness h;
@@ -136,6 +152,20 @@ TEST(Page, ScoreEnergyAndBossBarsFollowTheLevel) {
     PlayServices::saveNum(NUM_ENERGY, PlayContext::effectiveEnergyMax() / 4);
     h.layer()->updateEnergy();
     EXPECT_NEAR(h.mainPage()->getEnergyPercent(), 25.f, 1.f);
+}
+
+TEST(Page, TheScoreLabelAndBarFollowTheScoreAtOnce) {
+    LevelHarness h;
+    playOnPage(h, 13);
+    int thresholds[3];
+    PlayContext::starThresholds(thresholds);
+    const int half = thresholds[0] / 2;
+    ASSERT_GT(half, 0);
+    PlayServices::saveNum(NUM_SCORE, half);
+    h.layer()->updateGameScore();
+    // No frame has run: what is drawn next shows the new score.
+    EXPECT_EQ(h.mainPage()->getScoreText(), std::to_string(half));
+    EXPECT_NEAR(h.layer()->getScoreBar().percent[0], 50.f, 1.f);
 }
 
 TEST(Page, OutOfMovesOffersTheReviveWhoseItemButtonRevives) {

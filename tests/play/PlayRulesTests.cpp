@@ -108,6 +108,30 @@ TEST(Boss, ThirdHitOfATurnStunsForTheStunLength) {
     EXPECT_EQ(b.takeTurn(), 3);  // attacks again
 }
 
+TEST(Boss, ReachingTheStunHitsAgainWhileStunnedStartsTheStunOver) {
+    BossState b;
+    b.hp = b.maxHp = 20;
+    b.attackInterval = 1;
+    b.hitsToStun = 2;
+    b.stunLength = 2;
+    int hits = 0;
+    b.takeHit(hits);
+    b.takeHit(hits);
+    ASSERT_TRUE(b.stunned);
+    EXPECT_EQ(b.takeTurn(), 0);  // one stunned turn spent
+    ASSERT_EQ(b.stunCounter, 1);
+    hits = 0;  // the next turn
+    b.takeHit(hits);
+    EXPECT_EQ(b.takeHit(hits), BossState::Hit::Stunned);
+    EXPECT_EQ(b.stunCounter, 0);
+    // The full stun length again from here, not the one turn that was left.
+    EXPECT_EQ(b.takeTurn(), 0);
+    EXPECT_TRUE(b.stunned);
+    EXPECT_EQ(b.takeTurn(), 0);
+    EXPECT_FALSE(b.stunned);
+    EXPECT_EQ(b.takeTurn(), 3);
+}
+
 TEST(Boss, LastHitPointKillsAndLaterHitsDoNothing) {
     BossState b;
     b.hp = 1;

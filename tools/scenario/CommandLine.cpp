@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <fstream>
 #include <iostream>
@@ -88,6 +89,11 @@ int runCommandLine(const CommandLine& options, GameDriver& game, std::istream& i
         std::ifstream file;
         std::istream* script = &in;
         if (options.script != "-") {
+            std::error_code ec;
+            if (std::filesystem::is_directory(options.script, ec)) {
+                err << "error: --script: " << options.script << " is a folder, not a script" << std::endl;
+                return 2;
+            }
             file.open(options.script);
             if (!file) {
                 err << "error: cannot read script " << options.script << std::endl;
@@ -110,6 +116,14 @@ int runCommandLine(const CommandLine& options, GameDriver& game, std::istream& i
     if (!parseLevelList(options.bot, bot.levels, why)) {
         err << "error: --bot: " << why << std::endl;
         return 2;
+    }
+    // A level the pack does not have would only come back "unfinished".
+    // (Asked before any launch: parallel workers start their own game.)
+    for (int level : bot.levels) {
+        if (!game.hasLevel(level)) {
+            err << "error: --bot: level " << level << " is not in the content pack" << std::endl;
+            return 2;
+        }
     }
     bot.runs = options.runs;
     bot.baseSeed = options.seed;

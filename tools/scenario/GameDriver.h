@@ -18,6 +18,7 @@ struct PlayState {
     int phase = 0;             // current turn phase
     int pending = 0;           // pending turn phase
     bool gate = false;         // the input gate
+    bool effectBusy = false;   // a booster's effect (hammer, wand, extra moves) is running
     int endState = 0;          // 0 playing, 1 targets met, 2 finishing
     int bonusState = 0;
     bool rage = false;
@@ -90,6 +91,9 @@ public:
     // Centre of a block of the top page's UI form, in design points.
     virtual bool blockCentre(int block, eng::Vec2& out, std::string& reason) = 0;
     virtual bool screenshot(const std::string& path, std::string& reason) = 0;
+    // Whether the content pack has level n (after launch). Drivers without a
+    // pack of their own know every level.
+    virtual bool hasLevel(int /*level*/) { return true; }
 
     // The platform bridge: the requests made since the last call, one line
     // each ("showAds 1"), and the simulated activity answering the rewarded

@@ -53,6 +53,7 @@ public:
     void setUserData(int tag, const std::string& value) override;
 
     bool startLevel(int level, std::string& reason) override;
+    bool hasLevel(int level) override;
     bool startCustomLevel(int level, int mode, const std::vector<int>& settings, const std::string& map,
                           std::string& reason) override;
 

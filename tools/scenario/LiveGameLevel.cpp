@@ -116,6 +116,8 @@ bool LiveGame::startLevel(int level, std::string& reason) {
     return openLevelPage(level, reason);
 }
 
+bool LiveGame::hasLevel(int level) { return !CFileManager::sharedFileManager()->getLevelData(level).empty(); }
+
 bool openLevelPage(int level, std::string& reason) {
     KITE_GAME_LIB::UILayer* root = KITE_GAME_LIB::UILayer::getCurrent();
     if (!root || !root->getPageContainer()) {
@@ -161,6 +163,7 @@ PlayState LiveGame::state() {
         s.phase = layer->getPhase();
         s.pending = layer->getPendingPhase();
         s.gate = CGameLayer::m_bIsCanTouch;
+        s.effectBusy = layer->isEffectBusy();
         s.endState = layer->getEndState();
         s.bonusState = layer->getBonusState();
         s.rage = layer->isRage();
@@ -210,7 +213,7 @@ LevelGoal LiveGame::goal() {
     g.stone = n->GetNum(NUM_AIM_STONE);
     for (int k = 0; k < 6; ++k) g.colours[k] = n->GetNum(NUM_AIM_COLOR1 + k);
     g.monster = n->GetNum(NUM_AIM_MONSTER);
-    if (g.mode == 4) g.bossColours = CDataCenter::sharedDataCenter()->m_bossInfo.hurtColours;
+    if (g.mode == MODE_BOSS) g.bossColours = CDataCenter::sharedDataCenter()->m_bossInfo.hurtColours;
     return g;
 }
 

@@ -1,8 +1,11 @@
 #include "ParallelBot.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <new>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,9 +24,15 @@ struct Task {
     int run;
 };
 
-// Plays every task whose position is congruent to worker modulo jobs and
-// writes one line per task: "<task> <won> <finished> <movesLeft> <score> <stars>".
-int workerMain(const BotRunOptions& options, const std::vector<Task>& tasks, int worker, int jobs,
+// The next task to hand out, shared by every worker process: each takes the
+// next run when it is free, so a worker that drew short levels does not
+// stand idle while another still has a queue of long ones.
+using TaskQueue = std::atomic<size_t>;
+static_assert(TaskQueue::is_always_lock_free, "the queue lives in memory shared by processes");
+
+// Takes tasks from the shared queue until it is empty and writes one line per
+// task: "<task> <won> <finished> <movesLeft> <score> <stars>".
+int workerMain(const BotRunOptions& options, const std::vector<Task>& tasks, TaskQueue& queue, int worker,
                const std::string& assets, const std::string& resultPath) {
     std::ofstream results(resultPath);
     if (!results) return 3;
@@ -33,7 +42,7 @@ int workerMain(const BotRunOptions& options, const std::vector<Task>& tasks, int
         std::cerr << "bot worker " << worker << ": " << why << std::endl;
         return 4;
     }
-    for (size_t i = size_t(worker); i < tasks.size(); i += size_t(jobs)) {
+    for (size_t i = queue.fetch_add(1); i < tasks.size(); i = queue.fetch_add(1)) {
         const Task& t = tasks[i];
         std::string note;
         const RunResult r = playOneRun(game, t.level, seedFor(options.baseSeed, t.level, t.run), options.maxMoves, &note);
@@ -69,6 +78,12 @@ bool runBotParallel(const BotRunOptions& options, int jobs, const std::string& a
         reason = "cannot make " + dir.string() + ": " + ec.message();
         return false;
     }
+    void* shared = mmap(nullptr, sizeof(TaskQueue), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        reason = "cannot share the bot's queue between its workers";
+        return false;
+    }
+    TaskQueue* queue = new (shared) TaskQueue(0);
     std::cout.flush();
     std::cerr.flush();
     std::vector<pid_t> workers;
@@ -82,7 +97,7 @@ bool runBotParallel(const BotRunOptions& options, int jobs, const std::string& a
         if (pid == 0) {
             // The parent's objects (and its temporary directory) are not the
             // child's to tear down: leave without running their destructors.
-            const int rc = workerMain(options, tasks, w, jobs, assets, path);
+            const int rc = workerMain(options, tasks, *queue, w, assets, path);
             std::cerr.flush();
             _exit(rc);
         }
@@ -96,6 +111,8 @@ bool runBotParallel(const BotRunOptions& options, int jobs, const std::string& a
             if (reason.empty()) reason = "a bot worker failed";
         }
     }
+
+    munmap(shared, sizeof(TaskQueue));
 
     std::vector<RunResult> results(tasks.size());
     std::vector<bool> seen(tasks.size(), false);

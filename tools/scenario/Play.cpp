@@ -14,7 +14,12 @@ constexpr int kSettleTotalFrames = 10 * 60 * kFramesPerSecond;
 constexpr int kSwapFrames = 120;
 constexpr int kUltimateBlock = 22;  // the in-level page's ultimate button
 
-bool idle(const PlayState& s) { return s.gate && s.phase == kPhaseIdle && s.pending == kPhaseIdle; }
+// The gate is only written by the level's per-frame step, so right after the
+// touch that sets off a booster it still reads open; the booster's own busy
+// flag is set at once.
+bool idle(const PlayState& s) {
+    return s.gate && !s.effectBusy && s.phase == kPhaseIdle && s.pending == kPhaseIdle;
+}
 
 }  // namespace
 

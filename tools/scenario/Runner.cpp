@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "Play.h"
+#include "engine/platform/UserDefault.h"
 
 namespace scenario {
 
@@ -265,16 +266,34 @@ bool Runner::execute(const Command& command, std::string& reason) {
 bool Runner::run(std::istream& script, Failure& failure) {
     std::string text;
     int line = 0;
+    // A save that fails does not stop the script (the game carries on with
+    // what it has in memory), but the run must not end as a success.
+    const int failedSavesBefore = eng::UserDefault::failedFlushes();
+    int firstFailedSaveLine = 0;
+    std::string saveFailure;
+    auto noteFailedSaves = [&](int at) {
+        if (firstFailedSaveLine == 0 && eng::UserDefault::failedFlushes() != failedSavesBefore) {
+            firstFailedSaveLine = at;
+            saveFailure = eng::UserDefault::lastFlushFailure();
+        }
+    };
     while (std::getline(script, text)) {
         ++line;
         Command command;
         if (!parseLine(text, line, command)) continue;
         std::string reason;
-        if (!execute(command, reason)) {
+        const bool ok = execute(command, reason);
+        noteFailedSaves(line);
+        if (!ok) {
             failure.line = line;
             failure.reason = reason;
             return false;
         }
+    }
+    if (firstFailedSaveLine != 0) {
+        failure.line = firstFailedSaveLine;
+        failure.reason = "settings could not be saved: " + saveFailure;
+        return false;
     }
     return true;
 }

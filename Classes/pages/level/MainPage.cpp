@@ -29,9 +29,11 @@ constexpr int kBlockLayer = 1;
 constexpr int kBlockAim = 9;
 constexpr int kBlockPause = 10;
 constexpr int kBlockScore = 11;
-constexpr int kBlockFirstBooster = 12;
+constexpr int kBlockFirstBooster = PlayRules::kFirstBoosterBlock;
 constexpr int kBlockDazhao = 22;
 constexpr int kBlockFirstStock = 23;
+// The locked picture over each booster's button, by booster id.
+constexpr int kBlockLocked[PlayRules::BOOSTER_COUNT] = {37, 38, 39, 40, 36};
 constexpr int kBlockHpBar = 29;
 constexpr int kBlockHpText = 30;
 constexpr int kBlockBasket = 31;
@@ -59,25 +61,18 @@ bool MainPage::teachPending() const {
     return PlayServices::user(UD_TEACH_PENDING_BASE + PlayServices::num(NUM_LEVEL)) == 1;
 }
 
-int MainPage::unlockStage(int level) {
-    int stage = 0;
-    static const int kAbove[5] = {5, 8, 10, 27, 37};
-    while (stage < 5 && level > kAbove[stage]) ++stage;
-    return stage;
-}
-
 void MainPage::onEnter() {
     UIPage::onEnter();
     if (UILayer* root = UILayer::getCurrent()) root->m_pMainPage = this;
     if (m_bBuilt) return;
     m_bBuilt = true;
-    // 1.
+    // The level's page tag.
     CSceneManager* scenes = CSceneManager::sharedSceneManager();
     scenes->m_ePreSceneTag = scenes->m_eCurSceneTag;
     scenes->m_eCurSceneTag = SCENE_GAME;
     scenes->m_iReturnTag = SCENE_GAME;
     PlayFx::stopMusic();
-    // 2.
+    // The level layer, in screen coordinates.
     m_pGameLayer = CGameLayer::create(this);
     if (eng::Node* holder = getNodeIn(kBlockLayer)) {
         // The layer works in screen coordinates: undo the block's offset.
@@ -87,7 +82,7 @@ void MainPage::onEnter() {
         addChild(m_pGameLayer, 6);
         m_pGameLayer->setPosition(convertToNodeSpace(eng::Vec2(0, 0)));
     }
-    // 3. The basket that carries the moves counter.
+    // The basket that carries the moves counter.
     m_pBasket = PlayFx::FxCharacter::create("lanzi", 1.f);
     static_cast<PlayFx::FxCharacter*>(m_pBasket)->play("open", false, [this]() {
         static_cast<PlayFx::FxCharacter*>(m_pBasket)->play("normal", true);
@@ -99,65 +94,60 @@ void MainPage::onEnter() {
     m_pStepLabel = PlayFx::label(std::to_string(moves()), "font/walibi-holland.ttf", 40);
     m_pStepLabel->setPosition(0, -70);
     m_pBasket->addChild(m_pStepLabel, 2);
-    // 4. The boss's bar is made with its first refresh: the boss itself
+    // The boss's bar is made with its first refresh: the boss itself
     // only exists once the level's board is set up.
-    // 5.
+    // Energy bottle and score label.
     m_pEnergyBar = PlayFx::bar("img/dazhaojindu.png", true);
     PlayFx::setPercent(m_pEnergyBar, 0.f);
-    if (eng::Node* block = getNodeIn(kBlockDazhao)) block->addChild(m_pEnergyBar, 2);
+    // Without its block (a damaged form) a node still needs an owner: an
+    // unowned one is freed at the end of the frame while the page keeps it.
+    if (eng::Node* block = getNodeIn(kBlockDazhao))
+        block->addChild(m_pEnergyBar, 2);
+    else
+        addChild(m_pEnergyBar, 32);
     m_pScoreLabel = PlayFx::label("0", "font/walibi-holland.ttf", 40);
-    if (eng::Node* block = getNodeIn(kBlockScore)) block->addChild(m_pScoreLabel, 2);
-    // 6.
+    if (eng::Node* block = getNodeIn(kBlockScore))
+        block->addChild(m_pScoreLabel, 2);
+    else
+        addChild(m_pScoreLabel, 33);
+    // Buttons unlocked by the level.
     openUnlockedFunctions();
 }
 
 void MainPage::onOpShowReady() {
     UIPage::onOpShowReady();
-    // 7.
+    // The back key, once the page's openings end.
     registerBackKey();
 }
 
 void MainPage::openUnlockedFunctions() {
-    const int stage = unlockStage(PlayServices::num(NUM_LEVEL));
+    const int level = PlayServices::num(NUM_LEVEL);
     setHighPriorityTouchArea(1, kBlockPause);
-    if (stage >= 1) {
-        setIsBlockVisible(40, false);
-        setIsBlockVisible(36, false);
-        setIsFunctionOpen(15, true);
-        setIsFunctionOpen(16, true);
-        setIsBlockVisible(26, true);
-        setIsBlockVisible(27, true);
+    for (int id = 0; id < PlayRules::BOOSTER_COUNT; ++id) {
+        if (level < PlayRules::boosterUnlockLevel(id)) continue;
+        setIsBlockVisible(kBlockLocked[id], false);
+        setIsFunctionOpen(kBlockFirstBooster + id, true);
+        setIsBlockVisible(kBlockFirstStock + id, true);
     }
-    if (stage >= 2) setIsFunctionOpen(kBlockDazhao, true);
-    if (stage >= 3) {
-        setIsBlockVisible(37, false);
-        setIsFunctionOpen(12, true);
-        setIsBlockVisible(23, true);
-    }
-    if (stage >= 4) {
-        setIsBlockVisible(38, false);
-        setIsFunctionOpen(13, true);
-        setIsBlockVisible(24, true);
-    }
-    if (stage >= 5) {
-        setIsBlockVisible(39, false);
-        setIsFunctionOpen(14, true);
-        setIsBlockVisible(25, true);
-    }
+    // The ultimate button opens with the energy bottle.
+    if (PlayRules::levelGainsEnergy(level)) setIsFunctionOpen(kBlockDazhao, true);
 }
 
 void MainPage::restrictToTutorialButton() {
-    for (int block : {kBlockPause, 12, 13, 14, 15, 16, kBlockDazhao}) removeTouchArea(block);
+    removeTouchArea(kBlockPause);
+    for (int id = 0; id < PlayRules::BOOSTER_COUNT; ++id) removeTouchArea(kBlockFirstBooster + id);
+    removeTouchArea(kBlockDazhao);
     const int level = PlayServices::num(NUM_LEVEL);
     CTeachLayer* teach = m_pGameLayer ? m_pGameLayer->getTeachLayer() : nullptr;
     const int step = teach ? teach->getStep() : 0;
+    auto booster = [](int id) { return kBlockFirstBooster + id; };
     int open = -1;
-    if (level == 6 && step == 1) open = 15;
-    if (level == 6 && step == 3) open = 16;
+    if (level == 6 && step == 1) open = booster(PlayRules::BOOSTER_JIAOHUAN);
+    if (level == 6 && step == 3) open = booster(PlayRules::BOOSTER_ADD_STEP);
     if (level == 9 && step == 3) open = kBlockDazhao;
-    if (level == 11) open = 12;
-    if (level == 28) open = 13;
-    if (level == 38) open = 14;
+    if (level == 11) open = booster(PlayRules::BOOSTER_CHUIZI);
+    if (level == 28) open = booster(PlayRules::BOOSTER_SHUFFLE);
+    if (level == 38) open = booster(PlayRules::BOOSTER_MOFABANG);
     if (open >= 0) setIsFunctionOpen(open, true);
 }
 
@@ -189,11 +179,11 @@ void MainPage::onReleaseEventHappen(eng::Vec2, int block) {
         popup(PausePage::create(this), 10);
         return;
     }
-    if (block >= kBlockFirstBooster && block <= kBlockFirstBooster + 4) {
+    if (block >= kBlockFirstBooster && block < kBlockFirstBooster + PlayRules::BOOSTER_COUNT) {
         const int id = block - kBlockFirstBooster;
         eng::Node* button = getNodeIn(block);
         if (teachPending()) {
-            if (kickOnce == 0 || (kickOnce == 1 && id == 4)) {
+            if (kickOnce == 0 || (kickOnce == 1 && id == PlayRules::BOOSTER_ADD_STEP)) {
                 ++kickOnce;
                 m_pGameLayer->toolsTouchEvent(button, id);
             }
@@ -207,7 +197,7 @@ void MainPage::onReleaseEventHappen(eng::Vec2, int block) {
         }
         return;
     }
-    if (block == kBlockDazhao && m_pGameLayer->getEndState() == 0)
+    if (block == kBlockDazhao && m_pGameLayer->getEndState() == PlayRules::END_PLAYING)
         m_pGameLayer->dazhaoTouchEvent(getNodeIn(block), 2);
 }
 
@@ -231,7 +221,7 @@ eng::Node* MainPage::getAimNode() { return getNodeIn(kBlockAim); }
 
 void MainPage::updateStep() {
     if (m_pStepLabel) PlayFx::setText(m_pStepLabel, std::to_string(moves()));
-    if (moves() < 6 && m_pGameLayer && m_pGameLayer->getEndState() == 0 && m_pBasket &&
+    if (moves() < 6 && m_pGameLayer && m_pGameLayer->getEndState() == PlayRules::END_PLAYING && m_pBasket &&
         !m_pBasket->getActionByTag(kShakeTag)) {
         eng::Action* shake = eng::Sequence::create(ShakeAction::create(1.f, 10.f), eng::DelayTime::create(1.f));
         shake->setTag(kShakeTag);
@@ -239,18 +229,12 @@ void MainPage::updateStep() {
     }
 }
 
+std::string MainPage::getScoreText() const { return PlayFx::text(m_pScoreLabel); }
+
 bool MainPage::isBasketShaking() const { return m_pBasket && m_pBasket->getActionByTag(kShakeTag); }
 
 void MainPage::updateScore() {
-    // A clearing step scores every removed piece on its own; the label's
-    // text is drawn once per frame however often the score changed.
-    if (m_bScorePending) return;
-    m_bScorePending = true;
-    scheduleOnce([this](float) { refreshScore(); }, 0.f, "refreshScore");
-}
-
-void MainPage::refreshScore() {
-    m_bScorePending = false;
+    // The label and the bar show the score of the frame it was earned in.
     if (m_pScoreLabel) PlayFx::setText(m_pScoreLabel, std::to_string(PlayServices::num(NUM_SCORE)));
     if (m_pGameLayer) m_pGameLayer->updateScoreBar();
 }

@@ -4,6 +4,8 @@
 // opens the result pages when the layer asks.
 #pragma once
 
+#include <string>
+
 #include "play/ILevelPage.h"
 #include "ui/UIPage.h"
 
@@ -50,8 +52,7 @@ public:
     float getEnergyPercent() const;
     float getHpPercent() const;
     bool isBasketShaking() const;
-    // Which of the page's unlocking steps the level has reached (0..5).
-    static int unlockStage(int level);
+    std::string getScoreText() const;
     // Booster presses accepted during a pending tutorial.
     static int kickOnce;
 
@@ -60,7 +61,6 @@ protected:
 
 private:
     void openUnlockedFunctions();
-    void refreshScore();
     void restrictToTutorialButton();
     bool teachPending() const;
 
@@ -72,7 +72,6 @@ private:
     eng::Node* m_pScoreLabel = nullptr;
     eng::Node* m_pBasket = nullptr;
     bool m_bBuilt = false;
-    bool m_bScorePending = false;
     bool m_bHpPending = false;
     int m_nHp = 0;
     int m_nHpMax = 0;
