@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots a reviewer looks at: the first page headless (and in a
 # real window under Xvfb when xvfb-run is there), a level in play, the rage look
-# and a boss level. Usage: scripts/screenshots.sh [OUTDIR] (default docs/screenshots).
+# and a boss level, the level start dialog, the revive, failure, win and pause
+# pages. Usage: scripts/screenshots.sh [OUTDIR] (default docs/screenshots).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TILEGAME_BUILD_DIR:-$root/build}"
@@ -18,7 +19,7 @@ if command -v xvfb-run >/dev/null; then
 fi
 # The play scripts write their screenshots into the folder they run in.
 cd "$out"
-for script in level13-in-play level13-rage level16-boss; do
+for script in level13-in-play level13-rage level16-boss dialogs-revive-failure dialogs-win dialogs-pause; do
   "$game" --script "$root/tests/play/scripts/$script.txt" >/dev/null
 done
 "$game" --script - >/dev/null <<SCRIPT
@@ -29,4 +30,10 @@ swap 4 3 4 4
 frames 20
 screenshot $out/level1-cascade.png
 SCRIPT
+# The dialogs a script cannot reach yet (the level start dialog over the map)
+# come from the dialog tests' pictures.
+if [ -x "$build/tests/play/play_level_tests" ]; then
+  (cd "$data" && "$build/tests/play/play_level_tests" --gtest_filter='Gallery.*' >/dev/null 2>&1 &&
+   cp play-shots/level-start-13.png play-shots/level-start-30.png "$out/")
+fi
 ls "$out"

@@ -9,6 +9,7 @@
 #include "board/CDataCenter.h"
 #include "engine/audio/AudioEngine.h"
 #include "models/SoundEffectManager.h"
+#include "pages/dialogs/showConfirmPage.h"
 #include "time/TimeSystem.h"
 #include "ui/FrameworkTestPage.h"
 #include "ui/MainStage.h"
@@ -43,6 +44,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // Labels that name a platform font ("KITE_GAME_FONT") or a missing file
     // use the game's own font rather than whatever the system has.
     eng::Label::setDefaultFontFile("font/walibi-holland.ttf");
+    // The root layer's yes/no questions come in the game's own dialog.
+    KITE_GAME_LIB::showConfirmPage::install();
 
     // 5. Data tables, game-control values and, on the first run, the
     //    default user data.

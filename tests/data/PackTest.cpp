@@ -2,6 +2,8 @@
 // and every prefix of every binary file is read without a crash.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestSupport.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -138,4 +140,63 @@ TEST_F(Pack, FormsPutTheTutorialTargetsUnderTheirTouchAreas) {
     const struct { int block; float x, y; } points[] = {{17, 158, 358}, {18, 313, 358}, {19, 540, 358}, {2, 343, 243}};
     for (const auto& p : points)
         EXPECT_TRUE(ui->getBlockRectOpenGL(5, p.block).containsPoint(eng::Vec2(p.x, p.y))) << "block " << p.block;
+}
+
+// The dialogs around a level: no two things a player presses overlap (an
+// overlap hands the touch to whichever block is asked first), no button lies
+// over a text, and everything sits inside the dialog's panel. Blocks that take
+// turns in one place (a switch's on and off, the revive's item and gem
+// buttons) are listed once.
+TEST_F(Pack, DialogFormsKeepTheirButtonsApartFromEachOtherAndFromTheirTexts) {
+    datatest::LogCapture log;
+    auto in = datatest::stream(asset("uiform.bin"), "uiform.bin");
+    UIData* ui = UIData::getInstance();
+    ASSERT_TRUE(ui->read(in));
+    struct Form { int form; std::vector<int> press, text; };
+    const Form forms[] = {
+        {4, {2, 3}, {4, 5, 6}},
+        {5, {2, 7, 17, 18, 19}, {3, 4, 5, 6, 8, 9, 10, 21, 22, 23}},
+        {6, {2, 3, 4}, {5, 6, 7}},
+        {7, {6, 8}, {2, 3, 4, 5, 7, 9, 10}},
+        {8, {2, 4, 7}, {6, 9, 10, 11}},
+        {16, {2, 3, 6}, {5, 7, 9, 10}},
+        {17, {2, 7}, {3, 4, 5, 6, 8}},
+        {22, {2, 4, 6, 7, 8}, {9, 10, 11}},
+        {27, {2, 3}, {4}},
+        {28, {2, 3}, {4, 5, 6}},
+    };
+    auto apart = [](const eng::Rect& r, const eng::Rect& q) {
+        return r.maxX() <= q.minX() || q.maxX() <= r.minX() || r.maxY() <= q.minY() || q.maxY() <= r.minY();
+    };
+    for (const Form& f : forms) {
+        // Form 28 draws its panel on the screen block (560 x 700 in the
+        // middle), the yes/no dialog a 560 x 520 card a little under block 1's centre.
+        eng::Rect panel = ui->getBlockRectOpenGL(f.form, 1);
+        if (f.form == 28) panel = eng::Rect(80, 290, 560, 700);
+        if (f.form == 27) panel = eng::Rect(80, 350, 560, 520);
+        std::vector<int> all = f.press;
+        all.insert(all.end(), f.text.begin(), f.text.end());
+        for (int b : all) {
+            const eng::Rect r = ui->getBlockRectOpenGL(f.form, b);
+            EXPECT_GT(r.size.width * r.size.height, 0) << "form " << f.form << " block " << b << " has no room";
+            EXPECT_TRUE(r.minX() >= panel.minX() && r.maxX() <= panel.maxX() && r.minY() >= panel.minY() &&
+                        r.maxY() <= panel.maxY())
+                << "form " << f.form << " block " << b << " leaves the panel";
+        }
+        for (size_t i = 0; i < f.press.size(); ++i) {
+            const eng::Rect r = ui->getBlockRectOpenGL(f.form, f.press[i]);
+            for (size_t j = i + 1; j < f.press.size(); ++j)
+                EXPECT_TRUE(apart(r, ui->getBlockRectOpenGL(f.form, f.press[j])))
+                    << "form " << f.form << ": blocks " << f.press[i] << " and " << f.press[j] << " overlap";
+            for (int t : f.text)
+                EXPECT_TRUE(apart(r, ui->getBlockRectOpenGL(f.form, t)))
+                    << "form " << f.form << ": button " << f.press[i] << " lies over text " << t;
+        }
+    }
+    // Blocks that take turns share one place exactly.
+    const struct { int form, a, b; } turns[] = {{5, 14, 18}, {5, 15, 19}, {5, 16, 17}, {5, 21, 24}, {5, 22, 25},
+                                                {5, 23, 26}, {8, 2, 3}, {8, 4, 5}, {16, 3, 4}, {22, 2, 3}, {22, 4, 5}};
+    for (const auto& t : turns)
+        EXPECT_EQ(ui->getBlockRectOpenGL(t.form, t.a).origin, ui->getBlockRectOpenGL(t.form, t.b).origin)
+            << "form " << t.form << " blocks " << t.a << " and " << t.b;
 }

@@ -42,20 +42,36 @@ for d in range(7):
     sign[5 + d] = dict(gl(cx, cy, 130, 150), hidden=1)
 form(1, 19, note="daily sign-in: 2 close, 3 claim, 4 claimed, 5-11 claimed marks, 12-18 day slots", special=sign)
 form(3, 18, note="gem shop: 3 free gems, 5 close, 13-17 free-gems corner", special={3: gl(360, 560, 300, 120), 5: gl(625, 985, 70, 70), 13: gl(360, 520, 200, 40), 14: gl(360, 640, 400, 50), 15: gl(200, 880, 120, 80), 16: gl(520, 880, 120, 80), 17: gl(360, 470, 300, 40)})
-form(4, 4, note="refill lives: 2 buy, 3 close", special={2: gl(360, 520, 240, 90), 3: gl(625, 985, 70, 70)})
-# Level start dialog: item touch blocks under the tutorial hand points.
+# Lives refill: 4 title, 5 heart, 6 lives line; buy under them, close in the corner.
+form(4, 7, note="refill lives: 2 buy, 3 close, 4 title, 5 heart, 6 lives", special={
+    1: gl(360, 680, 560, 600), 2: gl(360, 500, 300, 100), 3: gl(605, 945, 70, 70),
+    4: gl(360, 880, 420, 70), 5: gl(360, 750, 140, 140), 6: gl(360, 630, 460, 50)})
+# Level start dialog: item touch blocks under the tutorial hand points; 4 and
+# 6 name the targets and the items, 21-23 lock captions and 24-26 the
+# chosen items' prices share the line under the items.
 form(5, 28, note="level start", special={
     1: gl(360, 640, 640, 900), 2: gl(343, 243, 220, 90), 3: gl(360, 640, 500, 200),
-    5: gl(360, 1000, 400, 80), 7: gl(640, 1040, 70, 70),
+    4: gl(360, 765, 480, 40), 5: gl(360, 1000, 400, 80), 6: gl(360, 485, 480, 40), 7: gl(640, 1040, 70, 70),
     8: gl(240, 880, 90, 90), 9: gl(360, 900, 90, 90), 10: gl(480, 880, 90, 90),
+    11: dict(x=0, y=0, w=0, h=0), 12: dict(x=0, y=0, w=0, h=0), 13: dict(x=0, y=0, w=0, h=0),
     14: gl(313, 358, 120, 120), 15: gl(540, 358, 120, 120), 16: gl(158, 358, 120, 120),
     17: gl(158, 358, 120, 120), 18: gl(313, 358, 120, 120), 19: gl(540, 358, 120, 120),
-    21: gl(158, 440, 120, 36), 22: gl(313, 440, 120, 36), 23: gl(540, 440, 120, 36),
-    24: gl(158, 440, 120, 36), 25: gl(313, 440, 120, 36), 26: gl(540, 440, 120, 36),
+    20: dict(x=0, y=0, w=0, h=0),
+    21: gl(158, 440, 140, 36), 22: gl(313, 440, 140, 36), 23: gl(540, 440, 140, 36),
+    24: dict(gl(158, 440, 140, 36), hidden=1), 25: dict(gl(313, 440, 140, 36), hidden=1),
+    26: dict(gl(540, 440, 140, 36), hidden=1),
     27: dict(x=0, y=0, w=720, h=1280)})
-form(6, 5, note="rating: 2 rate, 3 later, 4 close", special={2: gl(360, 520, 240, 90), 3: gl(360, 400, 200, 70), 4: gl(625, 985, 70, 70)})
-form(7, 10, note="level won: 2-4 stars, 5 score, 6 next, 7 best, 8 replay, 9 title", special={9: gl(360, 960, 400, 70), 2: gl(240, 820, 110, 110), 3: gl(360, 850, 110, 110), 4: gl(480, 820, 110, 110), 5: gl(360, 690, 400, 70), 7: gl(360, 620, 400, 40), 6: gl(360, 450, 240, 90), 8: gl(360, 340, 200, 70)})
-form(8, 8, note="settings: 2/3 sound on/off, 4/5 music on/off, 7 close", special={2: gl(240, 760, 140, 100), 3: gl(240, 760, 140, 100), 4: gl(480, 760, 140, 100), 5: gl(480, 760, 140, 100), 6: gl(360, 600, 300, 50), 7: gl(625, 985, 70, 70)})
+form(6, 8, note="rating: 2 rate, 3 later, 4 close, 5 title, 6 stars, 7 text", special={
+    1: gl(360, 660, 560, 600), 2: gl(360, 540, 280, 90), 3: gl(360, 430, 240, 80), 4: gl(605, 925, 70, 70),
+    5: gl(360, 860, 420, 70), 6: gl(360, 750, 360, 90), 7: gl(360, 650, 460, 50)})
+form(7, 11, note="level won: 2-4 stars, 5 score, 6 next, 7 best, 8 replay, 9 title, 10 banner", special={
+    1: gl(360, 660, 600, 800), 10: gl(360, 990, 440, 70), 9: gl(360, 920, 300, 56),
+    2: gl(235, 800, 110, 110), 3: gl(360, 830, 110, 110), 4: gl(485, 800, 110, 110),
+    5: gl(360, 690, 400, 70), 7: gl(360, 620, 420, 40), 6: gl(360, 490, 280, 90), 8: gl(360, 370, 240, 80)})
+form(8, 12, note="settings: 2/3 sound on/off, 4/5 music on/off, 7 close, 9 title, 10/11 switch captions", special={
+    1: gl(360, 660, 560, 560), 2: gl(240, 720, 140, 100), 3: gl(240, 720, 140, 100), 4: gl(480, 720, 140, 100),
+    5: gl(480, 720, 140, 100), 6: gl(360, 530, 440, 40), 7: gl(605, 905, 70, 70), 8: dict(x=0, y=0, w=0, h=0),
+    9: gl(360, 850, 360, 70), 10: gl(240, 630, 200, 40), 11: gl(480, 630, 200, 40)})
 form(9, 8, note="star rewards: 2 badge, 3 close, 4 meter, 5 claim, 6 claimed, 7 text", special={2: gl(360, 820, 160, 160), 3: gl(625, 985, 70, 70), 4: gl(360, 640, 400, 40), 5: gl(360, 460, 240, 90), 6: gl(360, 460, 240, 90), 7: gl(360, 550, 500, 50)})
 # In-level page: block 1 holds the level layer with its origin at the bottom
 # left of the screen. Each button of the bottom bar lies inside the rectangle
@@ -84,15 +100,27 @@ form(11, 11, full=True, note="title: 1 play, 3 loading text, 5 rating, 6-10 deco
 form(12, 16, note="buy a booster: 2 close, 3 gems, 4 picture, 5 text, 6-8 buy one, 9-11 buy three, 12 video, 13-15 captions", special={2: gl(625, 985, 70, 70), 3: gl(360, 960, 300, 60), 4: gl(200, 790, 140, 140), 5: gl(460, 790, 300, 160), 6: gl(220, 560, 200, 90), 7: gl(220, 560, 200, 90), 8: gl(220, 560, 200, 90), 9: gl(500, 560, 200, 90), 10: gl(500, 560, 200, 90), 11: gl(500, 560, 200, 90), 12: gl(360, 420, 260, 90), 13: gl(360, 420, 200, 50), 14: gl(220, 630, 160, 40), 15: gl(360, 480, 160, 40)})
 form(14, 14, note="daily tasks: 2 close, rows 6-8, claims 11-13", special={2: gl(625, 985, 70, 70), 6: gl(300, 560, 480, 110), 7: gl(300, 680, 480, 110),
      8: gl(300, 800, 480, 110), 11: gl(600, 800, 110, 70), 12: gl(600, 680, 110, 70), 13: gl(600, 560, 110, 70)})
-form(16, 9, note="revive offer: 2 give up, 3 item, 4 gems, 6 video, 7 text", special={7: gl(360, 900, 500, 70), 3: gl(360, 720, 260, 90), 4: gl(360, 720, 260, 90), 5: gl(360, 650, 200, 40), 6: gl(360, 580, 260, 90), 2: gl(360, 420, 200, 70), 8: gl(360, 350, 200, 40)})
-form(17, 10, note="level failed: 2 map, 3 targets, 4 title, 5 score, 7 retry", special={4: gl(360, 960, 400, 70), 5: gl(360, 880, 400, 60), 3: gl(360, 700, 500, 200), 2: gl(240, 420, 180, 90), 7: gl(480, 420, 180, 90), 6: gl(360, 560, 300, 40), 8: gl(360, 320, 200, 40), 9: gl(360, 280, 200, 40)})
-form(18, 3, note="level complete banner", special={1: gl(360, 640, 600, 200), 2: gl(360, 640, 500, 120)})
+form(16, 11, note="revive offer: 2 give up, 3 item, 4 gems, 5 stock line, 6 video, 7 text, 9 banner, 10 star bar", special={
+    1: gl(360, 660, 600, 800), 9: gl(360, 990, 440, 70), 7: gl(360, 915, 500, 56), 10: gl(360, 830, 380, 70),
+    3: gl(360, 700, 320, 100), 4: gl(360, 700, 320, 100), 5: gl(360, 625, 440, 40), 6: gl(360, 530, 320, 90),
+    2: gl(360, 390, 240, 80), 8: dict(x=0, y=0, w=0, h=0)})
+form(17, 10, note="level failed: 2 map, 3 targets, 4 title, 5 score, 6 star bar, 7 retry, 8 banner", special={
+    1: gl(360, 660, 600, 800), 8: gl(360, 990, 440, 70), 4: gl(360, 920, 300, 56), 5: gl(360, 850, 400, 60),
+    6: gl(360, 770, 380, 70), 3: gl(360, 620, 500, 180), 2: gl(235, 420, 200, 90), 7: gl(485, 420, 200, 90),
+    9: dict(x=0, y=0, w=0, h=0)})
+form(18, 3, note="level complete banner", special={1: gl(360, 640, 600, 200), 2: dict(x=0, y=0, w=0, h=0)})
 form(19, 5, note="tutorial text box", special={1: gl(360, 640, 640, 220), 2: gl(360, 650, 560, 150),
      3: gl(480, 560, 120, 50), 4: gl(610, 560, 120, 50)})
 form(20, 6, note="receive a reward: 2 reward, 3 take it", special={2: gl(360, 680, 200, 200), 3: gl(360, 440, 240, 90), 4: gl(360, 880, 400, 60), 5: gl(625, 985, 70, 70)})
-form(22, 9, note="pause: 2/3 sound, 4/5 music, 6/7 quit, 8 resume", special={2: gl(240, 760, 140, 100), 3: gl(240, 760, 140, 100), 4: gl(480, 760, 140, 100), 5: gl(480, 760, 140, 100), 6: gl(240, 480, 180, 90), 7: gl(625, 985, 70, 70), 8: gl(480, 480, 180, 90)})
+form(22, 12, note="pause: 2/3 sound, 4/5 music, 6 quit, 7 map, 8 resume, 9 title, 10/11 switch captions", special={
+    1: gl(360, 660, 560, 640), 9: gl(360, 900, 340, 70), 2: gl(240, 770, 140, 100), 3: gl(240, 770, 140, 100),
+    4: gl(480, 770, 140, 100), 5: gl(480, 770, 140, 100), 10: gl(240, 690, 200, 40), 11: gl(480, 690, 200, 40),
+    8: gl(360, 580, 300, 90), 6: gl(360, 460, 300, 90), 7: gl(140, 920, 80, 64)})
 form(27, 5, note="confirm / watch a video: 2 yes, 3 no, 4 text", special={4: gl(360, 700, 500, 200), 2: gl(240, 460, 180, 90), 3: gl(480, 460, 180, 90)})
-form(28, 5, note="level gift advert: 1 gift, 2 close, 3 open, 4 caption", special={1: gl(360, 640, 420, 420), 2: gl(625, 905, 70, 70), 3: gl(360, 640, 300, 300), 4: gl(360, 400, 300, 60)})
+# Level gift: the panel is drawn on block 0 (under the gift, block 1).
+form(28, 7, note="level gift advert: 1 gift, 2 close, 3 open, 4 caption, 5 text, 6 title", special={
+    1: gl(360, 660, 320, 320), 2: gl(605, 955, 70, 70), 3: gl(360, 660, 300, 300), 4: gl(360, 430, 440, 50),
+    5: gl(360, 360, 440, 40), 6: gl(360, 920, 400, 60)})
 form(29, 8, note="prize wheel: 2 reel, 4 spin, 5 close", special={2: gl(360, 700, 600, 160), 3: gl(360, 560, 300, 40), 4: gl(360, 460, 240, 90), 5: gl(625, 985, 70, 70), 6: gl(360, 900, 400, 60), 7: gl(360, 380, 300, 40)})
 form(30, 3, note="prize wheel tile", special={0: dict(x=300, y=580, w=120, h=120), 1: dict(x=300, y=580, w=120, h=120),
      2: dict(x=310, y=590, w=100, h=100)})
@@ -100,22 +128,18 @@ form(31, 3, note="waiting for a video: 2 text", special={2: gl(360, 640, 400, 60
 
 looks = {
     0: {4: "uistars:1", 5: "uibase:3", 6: "uibase:6", 7: "uibase:4", 11: "uiicons:5", 12: "uiicons:6", 16: "uieffect:3", 17: "uistars:9"},
-    5: {2: "uibase:2", 7: "uibase:7", 8: "uistars:1", 9: "uistars:1", 10: "uistars:1", 17: "uiicons:4", 18: "uiicons:5", 19: "uiicons:6"},
     10: {10: "uibase:7", 12: "uiicons:0", 13: "uiicons:1", 14: "uiicons:2", 15: "uiicons:3", 16: "uiicons:4", 22: "uistars:1"},
     11: {1: "uibase:2", 2: "uibase:4", 4: "uibase:6", 5: "uistars:1"},
     1: {2: "uibase:7", 3: "uibase:2", 4: "uibase:8"},
     19: {3: "uibase:15", 4: "uibase:2"},
     29: {4: "uibase:2", 5: "uibase:7"},
-    3: {3: "uiicons:5", 5: "uibase:7"}, 4: {2: "uiicons:6", 3: "uibase:7"}, 6: {2: "uistars:1", 3: "uibase:8", 4: "uibase:7"},
-    7: {2: "uistars:1", 3: "uistars:1", 4: "uistars:1", 6: "uibase:2", 8: "uibase:1"},
-    8: {2: "uiicons:8", 3: "uiicons:9", 4: "uiicons:10", 5: "uiicons:11", 7: "uibase:7"},
+    3: {3: "uiicons:5", 5: "uibase:7"},
     9: {3: "uibase:7", 5: "uibase:2", 6: "uibase:8"},
     12: {2: "uibase:7", 6: "uiicons:12", 7: "uiicons:13", 8: "uiicons:14", 9: "uiicons:15", 10: "uiicons:16", 11: "uiicons:17", 12: "uieffect:2"},
     14: {2: "uibase:7", 11: "uibase:2", 12: "uibase:2", 13: "uibase:2"},
-    16: {2: "uibase:7", 3: "uiicons:4", 4: "uiicons:5", 6: "uieffect:2"},
-    17: {2: "uibase:7", 7: "uibase:2"}, 20: {3: "uibase:2"},
-    22: {2: "uiicons:8", 3: "uiicons:9", 4: "uiicons:10", 5: "uiicons:11", 6: "uibase:7", 7: "uibase:7", 8: "uibase:2"},
-    27: {2: "uibase:2", 3: "uibase:7"}, 28: {2: "uibase:7", 3: "uieffect:3"},
+    20: {3: "uibase:2"},
+    27: {2: "uibase:2", 3: "uibase:7"},
+    # Forms 4-8, 16-18, 22 and 28 draw their own pictures (pages/dialogs/DialogLook).
 }
 out = ["# \"uiform.bin\": the block rectangles of every form, as left/top edges and",
        "# sizes in pixels of the 720 x 1280 design screen (y downward).",

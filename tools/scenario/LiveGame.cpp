@@ -113,7 +113,6 @@ bool LiveGame::launch(std::string& reason) {
         return false;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("TILEGAME_AUDIO", "silent", 0);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (!m_sdlStarted) {
         if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {

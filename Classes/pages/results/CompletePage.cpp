@@ -2,6 +2,7 @@
 
 #include "engine/actions/Actions.h"
 #include "pages/PageHelpers.h"
+#include "pages/dialogs/DialogLook.h"
 #include "pages/level/MainPage.h"
 #include "play/CGameLayer.h"
 #include "ui/CSceneManager.h"
@@ -15,6 +16,7 @@ void CompletePage::onEnter() {
     setTouchOnReady(false);
     eng::Node* banner = getNodeIn(1);
     if (!banner) banner = this;
+    else DialogLook::picture(this, 1, "img/banner_complete.png", 1.f);
     const eng::Vec2 home = banner == this ? getPosition() : eng::Vec2(0, -11);
     if (banner != this) banner->setPosition(home + eng::Vec2(0, 1200));
     auto* drop = eng::Sequence::create(
