@@ -8,13 +8,19 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/AppEntry.h"
 #include "bridge/DesktopBridge.h"
+#include "bridge/SmsHelper.h"
+#include "engine/core/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
+#include "pages/start/GameStartPage.h"
 #include "player/CUserDataCenter.h"
 #include "promo/Promotion.h"
+#include "promo/PromotionButton.h"
+#include "ui/UILayer.h"
 #include "tests/network/LocalHttpServer.h"
 #include "tests/support/HeadlessTest.h"
 
@@ -247,4 +253,50 @@ TEST_F(Download, TheTitlePageStepDownloadsANewVersionOnceAndShowsTheCacheAfterwa
     Promotion::cancelShow();
     waitForDownloads();
     EXPECT_EQ(shown, 2);
+}
+
+// The title page as a player meets it: a new promotion is downloaded while
+// the page is shown, its button appears clear of the play button, and a tap
+// hands the link to the activity.
+TEST(TitlePagePromotion, TheDownloadedPictureIsAButtonThatOpensTheLink) {
+    setenv("TILEGAME_AUDIO", "silent", 1);
+    LocalHttpServer server;
+    ASSERT_TRUE(server.ok());
+    const std::string good = pictureBytes(120, 64, 48);
+    server.on("/p.png", [&](int s) { LocalHttpServer::send(s, LocalHttpServer::answer(200, "OK", good)); });
+    const auto data = std::filesystem::temp_directory_path() / ("promo-title-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    eng::FileUtils::getInstance()->setSearchPaths({TILEGAME_TEST_ASSETS});
+    eng::FileUtils::getInstance()->setWritablePath(data.string());
+    bridge::resetDesktopSettings();
+    bridge::desktopSettings().extraData =
+        "{\"promotion\":{\"v\":3,\"img\":\"" + server.url("/p.png") + "\",\"url\":\"https://example.org/p\"}}";
+
+    ASSERT_TRUE(app::rendererInitialised(nullptr, 720, 1280));
+    auto* page = dynamic_cast<KITE_GAME_LIB::GameStartPage*>(
+        KITE_GAME_LIB::UILayer::getCurrent()->getPageContainer()->getChildren().at(0));
+    ASSERT_NE(page, nullptr);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!page->getChildByTag(KITE_GAME_LIB::PromotionButton::kTag) && std::chrono::steady_clock::now() < until) {
+        eng::Director::getInstance()->stepFrame(1 / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    auto* button = dynamic_cast<KITE_GAME_LIB::PromotionButton*>(page->getChildByTag(KITE_GAME_LIB::PromotionButton::kTag));
+    ASSERT_NE(button, nullptr) << Promotion::lastDownloadResult();
+    for (int i = 0; i < 60; ++i) eng::Director::getInstance()->stepFrame(1 / 60.f);
+    EXPECT_EQ(readAll(Promotion::picturePath()), good);
+
+    KITE_GAME_LIB::SmsHelper::takeNewRequests();
+    app::touchBegan(0, {360, 640});
+    app::touchEnded(0, {360, 640});
+    EXPECT_EQ(KITE_GAME_LIB::SmsHelper::takeNewRequests(), std::vector<std::string>{"openUrl https://example.org/p"});
+    // Beside the picture, a tap is not the button's.
+    app::touchBegan(0, {100, 640});
+    app::touchEnded(0, {100, 640});
+    EXPECT_TRUE(KITE_GAME_LIB::SmsHelper::takeNewRequests().empty());
+
+    app::shutdown();
+    bridge::resetDesktopSettings();
+    std::filesystem::remove_all(data);
 }

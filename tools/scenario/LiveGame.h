@@ -75,6 +75,8 @@ public:
     bool screenshot(const std::string& path, std::string& reason) override;
     std::vector<std::string> takeBridgeRequests() override;
     bool answerVideo(std::string& reason) override;
+    bool mapLine(std::string& out, std::string& reason) override;
+    bool levelOnScreen(int level, eng::Vec2& out, std::string& reason) override;
 
 private:
     struct CustomLevel {
