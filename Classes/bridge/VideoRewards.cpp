@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "pages/level/MainPage.h"
 #include "pages/results/FuhuoPage.h"
-#include "pages/rewards/ReceivePage.h"
+#include "pages/rewards/RewardWidgets.h"
 #include "play/CGameLayer.h"
 #include "ui/LoadingPage.h"
 #include "ui/UILayer.h"
@@ -29,10 +29,10 @@ CGameLayer* gameLayer() {
 
 void payVideoReward(int kind) {
     switch (kind) {
-    case 0:
-        if (UILayer* root = UILayer::getCurrent()) {
-            if (UIPage* page = ReceivePage::create(0, 1)) root->popup(page, 0);
-        }
+    case 0:  // the receive page with one gem, over whatever page asked
+    case 4:  // the prize wheel records the video (TurntablePage::getFreeCallBack)
+    case 5:  // one booster of the open offer (BuyItemPage::onWatchVideoCallBack)
+        payRewardVideo(kind);
         break;
     case 1: {
         // The level continues only while its revive offer is open: a late
@@ -53,12 +53,6 @@ void payVideoReward(int kind) {
         else eng::log("energy-bottle video ended outside a level: nothing paid");
         break;
     case 3:
-        break;
-    case 4:
-        eng::log("prize-wheel video ended (the wheel page records it once it exists)");
-        break;
-    case 5:
-        eng::log("booster video ended (the booster offer pays once it exists)");
         break;
     default:
         eng::logLevel(eng::LogLevel::Warn, "video kind %d has no reward", kind);

@@ -9,6 +9,7 @@
 //   cell R C         the centre of board cell (R, C), in surface pixels "x y"
 //   block N          the centre of block N of the top page, in surface pixels
 //   state            "top=<page> moves=N energy=N gate=0|1 wait=<kind>|-1 revive=0|1"
+//   user TAG [VALUE] reads (or sets) a number of the player data by its tag
 //   request OP ARGS  makes a bridge request as the game would; answers its result
 //                    (getExtraData: the text; hasMoreGame: 1 or 0; others: ok)
 //   log              the log lines written since the previous "log" (the first
@@ -39,6 +40,7 @@
 #include "pages/results/FuhuoPage.h"
 #include "play/CGameLayer.h"
 #include "player/CProtectNum.h"
+#include "player/CUserDataCenter.h"
 #include "ui/LoadingPage.h"
 #include "ui/UILayer.h"
 
@@ -143,6 +145,13 @@ std::string run(const std::string& command) {
         if (!page) return "error: the in-level page could not be made";
         root->popup(page, 0);
         return "ok";
+    }
+    if (word == "user") {
+        int tag = 0, value = 0;
+        if (!(in >> tag) || tag < 0 || tag > 100000) return "error: user needs a tag";
+        CUserDataCenter* ud = CUserDataCenter::sharedUserDataCenter();
+        if (in >> value) ud->saveData(tag, value);
+        return std::to_string(ud->getIntData(tag));
     }
     if (word == "moves") {
         int n = 0;

@@ -29,6 +29,7 @@ struct BotOutcome {
     bool won = false;
     int movesLeftAtWin = -1;
     std::string stopReason;  // why the bot stopped before the level ended
+    int teachRelaxedStep = 0;  // a tutorial step whose swap no longer matched (the bot played its own move)
 };
 
 // Up to maxMoves bot moves, each followed by settleBoard, stopping when the

@@ -168,8 +168,29 @@ public class LibGameTest {
         check(TileRenderer.nativeInstrument("level 13").equals("ok"), "level 13 opens", "");
         for (int i = 0; i < 600 && !field(state(), "gate").equals("1"); i++) frames(1);
         check(field(state(), "gate").equals("1"), "the level takes touches", state());
-        TileRenderer.nativeInstrument("moves 1");
+
+        // A booster by video: the offer of a booster with no stock (the
+        // in-level page's block 15), its video button (block 12), two answers.
+        TileRenderer.nativeInstrument("user 103 0");
+        tap(point(TileRenderer.nativeInstrument("block 15")));
+        frames(40);
+        check(field(state(), "top").equals("BuyItemPage"), "a booster without stock opens its offer", state());
         int mark = tilemain.log.size();
+        tap(point(TileRenderer.nativeInstrument("block 12")));
+        frames(1);
+        check(since(mark).equals(List.of("track video click --", "getFreeMoney 5")),
+              "the booster video is tracked, then asked of the activity", since(mark).toString());
+        check(field(state(), "wait").equals("5"), "the waiting page waits for kind 5", state());
+        tilemain.onReceiveRewardCallback(true, 5);
+        tilemain.onReceiveRewardCallback(true, 5);
+        frames(60 * 7);
+        check(TileRenderer.nativeInstrument("user 103").equals("1"), "two answers give one booster",
+              TileRenderer.nativeInstrument("user 103"));
+        check(!field(state(), "top").equals("BuyItemPage"), "the offer closes once paid", state());
+        for (int i = 0; i < 120 && !field(state(), "gate").equals("1"); i++) frames(1);
+
+        TileRenderer.nativeInstrument("moves 1");
+        mark = tilemain.log.size();
         check(playOneMove(), "a swap by touch is played", state());
         for (int i = 0; i < 900 && !field(state(), "revive").equals("1"); i++) frames(1);
         frames(40);  // the offer's opening
