@@ -132,7 +132,7 @@ void GameMainLevelPage::onOpShowReady() {
         removeTouchArea(kStart);
     }
     initTargetInfo();
-    registerBackKey();
+    registerBackKey(SCENE_LEVEL_START);
 }
 
 void GameMainLevelPage::createTeachLayer() {

@@ -52,7 +52,7 @@ void GameStartPage::onOpShowReady() {
     decorate();
     // The promotion picture: the cached one, or the new version's download.
     Promotion::refresh([this](bool afterDownload) { showPromotion(afterDownload); });
-    registerBackKey();
+    registerBackKey(SCENE_START);
 }
 
 void GameStartPage::showPromotion(bool afterDownload) {
