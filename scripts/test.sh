@@ -22,7 +22,7 @@ if [ "${TILEGAME_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --build "$asan" -j"$jobs"
   # A JVM cannot load a sanitized libgame without preloading the sanitizer
   # runtime into java itself, so the JVM tests run in the plain pass only.
-  (cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900 -E '^jni\.LibGame')
+  (cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900 -E '^jni\.(LibGame|PartialActivity)')
 fi
 
 if [ "${TILEGAME_SKIP_ARM64:-0}" != 1 ]; then

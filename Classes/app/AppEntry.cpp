@@ -5,6 +5,9 @@
 #include "app/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
 
 namespace app {
 namespace {
@@ -45,6 +48,45 @@ void enterForeground() {
 }
 
 bool isFrameLoopRunning() { return !instance() || instance()->isFrameLoopRunning(); }
+
+void replaceView(eng::Renderer* view) {
+    if (!instance()) return;
+    eng::Director* director = eng::Director::getInstance();
+    if (view) view->setDesignSize(director->getWinSize());
+    director->setRenderer(view);
+}
+
+bool drawFrame(float seconds) {
+    if (!instance() || !instance()->isFrameLoopRunning()) return false;
+    eng::Director::getInstance()->stepFrame(seconds);
+    return true;
+}
+
+void touchBegan(int id, eng::Vec2 design) {
+    if (instance()) eng::Director::getInstance()->getTouchDispatcher()->touchBegan(id, design);
+}
+
+void touchMoved(int id, eng::Vec2 design) {
+    if (instance()) eng::Director::getInstance()->getTouchDispatcher()->touchMoved(id, design);
+}
+
+void touchEnded(int id, eng::Vec2 design) {
+    if (instance()) eng::Director::getInstance()->getTouchDispatcher()->touchEnded(id, design);
+}
+
+void touchCancelled(int id, eng::Vec2 design) {
+    if (instance()) eng::Director::getInstance()->getTouchDispatcher()->touchCancelled(id, design);
+}
+
+void backKey() {
+    if (instance()) eng::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+}
+
+eng::Vec2 surfaceToDesign(float x, float y, int width, int height) {
+    const eng::Size design = eng::Director::getInstance()->getWinSize();
+    if (width <= 0 || height <= 0) return eng::Vec2{0.f, 0.f};
+    return eng::Vec2{x * design.width / float(width), (float(height) - y) * design.height / float(height)};
+}
 
 void shutdown() {
     if (!instance()) return;

@@ -1,21 +1,11 @@
 #include "bridge/RewardCallback.h"
 
-#include <mutex>
-
+#include "bridge/SmsHelper.h"
 #include "engine/base/Log.h"
+#include "ui/LoadingPage.h"
 
 namespace bridge {
 namespace {
-
-std::mutex& lock() {
-    static std::mutex m;
-    return m;
-}
-
-RewardHandler& handler() {
-    static RewardHandler h;
-    return h;
-}
 
 RewardRecord& record() {
     static RewardRecord r;
@@ -24,33 +14,18 @@ RewardRecord& record() {
 
 }  // namespace
 
-void setRewardHandler(RewardHandler h) {
-    std::lock_guard<std::mutex> guard(lock());
-    handler() = std::move(h);
-}
-
 void onRewardCallback(bool success, int kind) {
-    RewardHandler h;
-    {
-        std::lock_guard<std::mutex> guard(lock());
-        RewardRecord& r = record();
-        r.count += 1;
-        r.success = success;
-        r.kind = kind;
-        h = handler();
+    RewardRecord& r = record();
+    r.count += 1;
+    r.success = success;
+    r.kind = kind;
+    if (!KITE_GAME_LIB::LoadingPage::getCurrent()) {
+        eng::log("reward answer (success %d, kind %d) with no video waited for: nothing paid", success ? 1 : 0, kind);
+        return;
     }
-    // Called outside the lock: the handler may register a new handler.
-    if (h) {
-        h(success, kind);
-    } else {
-        eng::logLevel(eng::LogLevel::Info, "reward answer (success %d, kind %d) with no handler", success ? 1 : 0,
-                      kind);
-    }
+    KITE_GAME_LIB::SmsHelper::onReceiveRewardCallback(success, kind);
 }
 
-RewardRecord lastReward() {
-    std::lock_guard<std::mutex> guard(lock());
-    return record();
-}
+RewardRecord lastReward() { return record(); }
 
 }  // namespace bridge

@@ -1,22 +1,15 @@
-// Where the answer of a rewarded video arrives from the activity. The
-// platform bridge registers the handler that closes the waiting page and
-// grants the reward; until one is registered an answer is only logged.
+// Where the answer of a rewarded video arrives from the activity (the JNI
+// entry point). The answer ends the current wait through the bridge; its
+// arguments are kept for diagnostics only.
 #pragma once
-
-#include <functional>
 
 namespace bridge {
 
-using RewardHandler = std::function<void(bool success, int kind)>;
-
-// Replaces the handler; pass nullptr to remove it.
-void setRewardHandler(RewardHandler handler);
-
-// Called by the JNI entry point with the activity's answer.
+// Main (game) thread only.
 void onRewardCallback(bool success, int kind);
 
-// The last answer that arrived (diagnostics and tests): count of answers so
-// far, and the last success flag and kind.
+// The answers that arrived so far (diagnostics and tests): their count, and
+// the last success flag and kind.
 struct RewardRecord {
     int count = 0;
     bool success = false;

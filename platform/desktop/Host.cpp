@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "bridge/DesktopBridge.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -78,6 +79,19 @@ void Host::chooseWindowSize(int& width, int& height) const {
 }
 
 bool Host::init() {
+    // The simulated activity answers the bridge's requests.
+    {
+        bridge::DesktopSettings& bridgeSettings = bridge::desktopSettings();
+        std::string why;
+        if (!_options.extraData.empty() && !bridge::loadExtraDataFile(_options.extraData, bridgeSettings, why)) {
+            eng::logLevel(eng::LogLevel::Error, "%s", why.c_str());
+            return false;
+        }
+        if (!_options.video.empty() && !bridge::parseVideoMode(_options.video, bridgeSettings, why)) {
+            eng::logLevel(eng::LogLevel::Error, "%s", why.c_str());
+            return false;
+        }
+    }
     // Headless runs have no one to listen: the mixer plays into SDL's dummy
     // device (as in scenario runs) instead of probing the sound hardware at
     // every start. An explicit SDL_AUDIODRIVER still wins.
@@ -162,21 +176,21 @@ bool Host::init() {
 
 void Host::touchBegan(const eng::Vec2& point) {
     _touching = true;
-    eng::Director::getInstance()->getTouchDispatcher()->touchBegan(kMouseTouchId, point);
+    app::touchBegan(kMouseTouchId, point);
 }
 
 void Host::touchMoved(const eng::Vec2& point) {
     if (!_touching) return;
-    eng::Director::getInstance()->getTouchDispatcher()->touchMoved(kMouseTouchId, point);
+    app::touchMoved(kMouseTouchId, point);
 }
 
 void Host::touchEnded(const eng::Vec2& point) {
     if (!_touching) return;
     _touching = false;
-    eng::Director::getInstance()->getTouchDispatcher()->touchEnded(kMouseTouchId, point);
+    app::touchEnded(kMouseTouchId, point);
 }
 
-void Host::pressBack() { eng::Director::getInstance()->getKeypadDispatcher()->dispatchBack(); }
+void Host::pressBack() { app::backKey(); }
 
 void Host::enterBackground() {
     if (_hidden) return;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <cstdlib>
 
+#include "bridge/DesktopBridge.h"
 #include "engine/base/Clock.h"
 
 namespace {
@@ -107,6 +108,16 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, st
                 error = "--renderer is sdl or gles, not \"" + out.renderer + "\"";
                 return false;
             }
+        } else if (a == "--extra-data") {
+            if (!value(out.extraData)) return false;
+            if (out.extraData.empty()) {
+                error = "--extra-data needs a file name";
+                return false;
+            }
+        } else if (a == "--video") {
+            if (!value(out.video)) return false;
+            bridge::DesktopSettings check;
+            if (!bridge::parseVideoMode(out.video, check, error)) return false;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -130,6 +141,9 @@ std::string hostUsage(const std::string& program) {
            "                     \"YYYY-MM-DD HH:MM:SS\" (default: now)\n"
            "  --level N          start straight into level N (as its start button would)\n"
            "  --renderer NAME    sdl (default) or gles: the device's GL ES 2 renderer\n"
+           "  --extra-data FILE  the text the activity hands over as extra data (promotion)\n"
+           "  --video MODE       how the activity answers rewarded videos: answer=SECONDS\n"
+           "                     (default answer=2) or never (the wait times out)\n"
            "  --help             this text\n"
            "Scenarios and the play bot (headless; see docs/scenario.md):\n"
            "  --script FILE      run a scenario script (- reads standard input)\n"

@@ -19,6 +19,10 @@ struct HostOptions {
     // "sdl": SDL2's renderer (window) or the software target (headless);
     // "gles": the device's GL ES 2 renderer (SDL GL window, or EGL headless).
     std::string renderer = "sdl";
+    // The simulated activity: the file getExtraData answers, and how
+    // rewarded videos are answered ("answer=SECONDS" or "never").
+    std::string extraData;
+    std::string video;
     bool help = false;
     // Headless runs are silent unless asked: no sound device is opened and
     // no mixer thread runs (and none has to be waited for at exit).

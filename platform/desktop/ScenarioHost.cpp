@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "bridge/DesktopBridge.h"
 #include "HostOptions.h"
 #include "engine/base/Guard.h"
 #include "scenario/CommandLine.h"
@@ -25,6 +26,13 @@ bool runScenarioIfRequested(int argc, char** argv, int& exitCode) {
     std::string problem;
     if (!checkContentPack(options.assets, problem)) {
         std::cerr << "error: " << problem << std::endl;
+        exitCode = 2;
+        return true;
+    }
+    bridge::DesktopSettings& bridgeSettings = bridge::desktopSettings();
+    if ((!options.extraData.empty() && !bridge::loadExtraDataFile(options.extraData, bridgeSettings, error)) ||
+        (!options.video.empty() && !bridge::parseVideoMode(options.video, bridgeSettings, error))) {
+        std::cerr << "error: " << error << std::endl;
         exitCode = 2;
         return true;
     }

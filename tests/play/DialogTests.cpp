@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogHarness.h"
+#include "bridge/DesktopBridge.h"
 #include "bridge/SmsHelper.h"
 #include "data/CFileManager.h"
 #include "engine/text/Label.h"
@@ -21,6 +22,7 @@
 #include "pages/results/WinPage.h"
 #include "pages/rewards/GameShopPage.h"
 #include "sound/CMusic.h"
+#include "ui/LoadingPage.h"
 
 using namespace playtest;
 using namespace KITE_GAME_LIB;
@@ -318,9 +320,13 @@ TEST(Results, TheReviveOffersTheItemOrGemsAndTheVideoOnlyOnTheFirstOffer) {
         if (c.item) EXPECT_EQ(labelText(page->getNodeIn(3)->getChildByTag(1)), std::to_string(c.owned));
         EXPECT_EQ(DialogHarness::layoutFaults(page), "");
         if (c.video) {
-            d.press(page, 6);  // this platform has no video to show: the page says so and stays
+            // The video is asked of the activity under the waiting page; the
+            // offer stays until the answer pays.
+            d.press(page, 6);
             EXPECT_TRUE(d.onStage(page));
-            EXPECT_EQ(DialogLook::captionText(page, 5), "No video available right now");
+            ASSERT_NE(LoadingPage::getCurrent(), nullptr);
+            EXPECT_EQ(LoadingPage::getCurrent()->getKind(), 1);
+            bridge::resetDesktopSettings();
         }
     }
 }

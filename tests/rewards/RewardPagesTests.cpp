@@ -503,9 +503,12 @@ TEST_F(EnergyOffer, YesAsksForTheBottleVideoNoJustCloses) {
     EXPECT_EQ(top<IsWatchVideo>(), nullptr);
     ASSERT_NE(LoadingPage::getCurrent(), nullptr);
     EXPECT_EQ(LoadingPage::getCurrent()->getKind(), 2);
+    // The offer's own event, then the bridge's for every video request.
     const auto& events = SmsHelper::events();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().name, "dazhao");
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].name, "dazhao");
+    EXPECT_EQ(events[events.size() - 2].result, "click");
+    EXPECT_EQ(events.back().name, "video");
     EXPECT_EQ(events.back().result, "click");
     seconds(8.f);
     EXPECT_EQ(LoadingPage::getCurrent(), nullptr);  // ended on its time-out with no level to fill

@@ -13,6 +13,8 @@
 #include "Runner.h"
 #include "Script.h"
 
+#include "bridge/DesktopBridge.h"
+
 namespace scenario {
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -63,6 +65,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             if (!value(out.renderer)) return false;
             if (out.renderer != "sdl" && out.renderer != "gles")
                 return (error = "--renderer is sdl or gles, not " + out.renderer), false;
+        } else if (a == "--extra-data") {
+            if (!value(out.extraData)) return false;
+        } else if (a == "--video") {
+            if (!value(out.video)) return false;
+            bridge::DesktopSettings check;
+            if (!bridge::parseVideoMode(out.video, check, error)) return false;
         } else if (a != "--headless") {
             unknown = a;
         }

@@ -23,6 +23,8 @@ struct CommandLine {
     std::string assets;   // content pack; empty = the built default
     std::string data;     // writable directory; empty = a fresh temporary one
     std::string renderer = "sdl";  // what `screenshot` draws with: sdl (software) or gles
+    std::string extraData;  // file the simulated activity hands over as extra data
+    std::string video;      // how it answers rewarded videos: answer=SECONDS or never
 };
 
 // Picks the scenario options out of the arguments; other arguments are left

@@ -118,6 +118,15 @@ public:
     // Whether the content pack has level n (after launch). Drivers without a
     // pack of their own know every level.
     virtual bool hasLevel(int /*level*/) { return true; }
+
+    // The platform bridge: the requests made since the last call, one line
+    // each ("showAds 1"), and the simulated activity answering the rewarded
+    // video being waited for now.
+    virtual std::vector<std::string> takeBridgeRequests() { return {}; }
+    virtual bool answerVideo(std::string& reason) {
+        reason = "this game has no platform bridge";
+        return false;
+    }
 };
 
 }  // namespace scenario

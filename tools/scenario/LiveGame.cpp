@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "app/AppEntry.h"
+#include "bridge/DesktopBridge.h"
+#include "bridge/SmsHelper.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -177,6 +179,14 @@ bool LiveGame::screenshot(const std::string& path, std::string& reason) {
         return false;
     }
     return true;
+}
+
+std::vector<std::string> LiveGame::takeBridgeRequests() { return KITE_GAME_LIB::SmsHelper::takeNewRequests(); }
+
+bool LiveGame::answerVideo(std::string& reason) {
+    if (bridge::desktopAnswerVideo()) return true;
+    reason = "no rewarded video is waiting for an answer";
+    return false;
 }
 
 }  // namespace scenario

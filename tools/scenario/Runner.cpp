@@ -219,6 +219,13 @@ Runner::Runner(GameDriver& game, std::ostream& out) : m_game(game), m_out(out) {
         print("bot moves=" + std::to_string(outcome.moves) + " result=" + result);
         return true;
     }};
+    m_commands["bridge"] = {0, 0, "bridge", false, [this](const Command&, std::string&) {
+        for (const std::string& line : m_game.takeBridgeRequests()) print(line);
+        return true;
+    }};
+    m_commands["video-answer"] = {0, 0, "video-answer", true, [this](const Command&, std::string& why) {
+        return m_game.answerVideo(why);
+    }};
     m_commands["map"] = {0, 0, "map", true, [this](const Command&, std::string& why) {
         std::string line;
         if (!m_game.mapLine(line, why)) return false;

@@ -21,6 +21,8 @@
 #include "models/SoundEffectManager.h"
 #include "models/UIData.h"
 #include "pages/PageHelpers.h"
+#include "promo/Promotion.h"
+#include "promo/PromotionButton.h"
 #include "pages/level/GameMainLevelPage.h"
 #include "pages/level/MainPage.h"
 #include "pages/map/LevelItem.h"
@@ -54,7 +56,6 @@ constexpr float kItemOffsetX = 8.f, kItemOffsetY = 16.f;
 constexpr float kTapBottom = 160.f;         // the bar of buttons at the bottom takes these
 constexpr float kTapSlack = 10.f;           // a finger that moved more was a drag
 constexpr int kSpinLabelTag = 19;
-constexpr int kPromotionTag = 0x7001;
 constexpr const char* kHeaderKey = "map.header";
 constexpr const char* kWheelKey = "map.wheel";
 constexpr const char* kTipKeys[3] = {"map.tip0", "map.tip1", "map.tip2"};
@@ -148,20 +149,13 @@ void GameMainPage::onOpShowReady() {
     }
 
     // The promotion picture the title page downloaded, if any.
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    const std::string promo = files->getWritablePath() + "test.png";
-    if (files->isFileExist(promo)) {
-        if (eng::Sprite* button = eng::Sprite::create(promo)) {
-            const eng::Size win = eng::Director::getInstance()->getWinSize();
-            // In the page's space, whose origin is the screen's centre.
-            button->setPosition(win.width * 0.5f - 70, 100);
-            button->setTag(kPromotionTag);
-            button->runAction(eng::Speed::create(
-                eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(0.9f, 0.9f),
-                                                                 eng::ScaleTo::create(1.0f, 1.0f), nullptr)),
-                2.f));
+    if (Promotion::hasPicture()) {
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        // In the page's space, whose origin is the screen's centre.
+        if (PromotionButton* button = PromotionButton::create(this, Promotion::picturePath(),
+                                                              eng::Vec2(win.width * 0.5f - 70, 100), 110.f, 0.9f, 1.0f,
+                                                              [this] { OpenURL(nullptr); }))
             addChild(button, 40);
-        }
     }
 
     updateStarBar(false);
@@ -490,7 +484,7 @@ void GameMainPage::showAds() { SmsHelper::showAds(2); }
 
 void GameMainPage::OpenURL(eng::Node*) {
     const std::string url = eng::UserDefault::getInstance()->getStringForKey("URL", "");
-    eng::log("map: open %s", url.c_str());
+    SmsHelper::openUrl(url);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include "pages/level/MainPage.h"
 #include "pages/map/GameMainPage.h"
 #include "pages/map/MapSeams.h"
+#include "promo/Promotion.h"
+#include "promo/PromotionButton.h"
 #include "player/CProtectNum.h"
 #include "player/CUserDataCenter.h"
 #include "sound/CMusic.h"
@@ -48,7 +50,20 @@ void GameStartPage::onOpShowReady() {
     setIsFunctionOpen(2, false);
     setIsFunctionOpen(4, false);
     decorate();
+    // The promotion picture: the cached one, or the new version's download.
+    Promotion::refresh([this](bool afterDownload) { showPromotion(afterDownload); });
     registerBackKey(SCENE_START);
+}
+
+void GameStartPage::showPromotion(bool afterDownload) {
+    removeChildByTag(PromotionButton::kTag);
+    // The page's origin is the screen's centre. Centred between the title
+    // and the play button (220 points lower it would cover play), at most
+    // 200 points a side.
+    if (PromotionButton* button = PromotionButton::create(this, Promotion::picturePath(), eng::Vec2(0, 0), 200.f, 0.9f,
+                                                          afterDownload ? 1.0f : 1.2f,
+                                                          [] { SmsHelper::openUrl(Promotion::url); }))
+        addChild(button, 40);
 }
 
 void GameStartPage::decorate() {
@@ -147,6 +162,7 @@ void GameStartPage::keyBackClicked() {
 
 void GameStartPage::onExit() {
     UIPage::onExit();
+    Promotion::cancelShow();  // a download that ends later shows nothing here
     unregisterBackKey();
 }
 

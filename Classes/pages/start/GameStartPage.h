@@ -28,6 +28,8 @@ protected:
 
 private:
     void decorate();
+    // The promotion picture as a button (pulsing wider right after a download).
+    void showPromotion(bool afterDownload);
     bool m_bDecorated = false;
     bool m_bPlayPressed = false;
 };
