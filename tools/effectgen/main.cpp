@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BoomLooks.h"
 #include "Pictures.h"
 #include "Writers.h"
 
@@ -176,15 +177,9 @@ std::vector<Anim> padded(std::vector<Anim> anims) {
 
 void writeSkeletons() {
     struct B { std::string name; std::vector<Anim> anims; };
-    std::vector<Anim> boom;
-    for (int c = 1; c <= 12; ++c) boom.push_back({"color" + std::to_string(c), Loop, 1.0f, true});
-    boom.push_back({"MAX15", Loop, 1.0f, true});
-    boom.push_back({"jiantou13", Loop, 0.8f, true});
-    boom.push_back({"jiantou14", Loop, 0.8f, true});
     const std::vector<B> bundles = {
         {"effects", {{"boom", Burst, 0.6f, false}, {"boom01", Loop, 1.0f, true}, {"boom02", Loop, 1.0f, true},
                      {"baozha07", Burst, 0.5f, false}, {"hollow05", Burst, 0.8f, false}, {"creat06", Burst, 0.8f, false}}},
-        {"Boom", boom},
         {"backgroud", {{"01xianrenzhang09", Idle, 1.6f, true}, {"03xianrenzhang11", Idle, 1.8f, true},
                        {"02xianrenzhang10", Idle, 1.7f, true}, {"yun12", Idle, 3.0f, true},
                        {"02mogu07", Idle, 1.4f, true}, {"03mogu08", Idle, 1.5f, true}, {"01mogu06", Idle, 1.3f, true},
@@ -205,6 +200,9 @@ void writeSkeletons() {
         // picture of a skeleton is.
         writeFile(at("effects/" + b.name + ".bin"), pictureContainer(effectPage(tintOf(b.name), "")));
     }
+    // The special pieces' looks have a page of their own.
+    writeFile(at("effects/Boom.ja"), skeletalBundle(boomAtlas("Boom.png"), boomSkeleton()));
+    writeFile(at("effects/Boom.bin"), pictureContainer(boomPage()));
     // The boss: a wolf drawn twice the size of the other characters, lifted
     // above its node so that the hits flying to (0, 80) land on it and the
     // target area beside it stays clear.
