@@ -20,6 +20,8 @@ if(NOT RapidJSON_FOUND)
   find_path(RAPIDJSON_INCLUDE_DIRS rapidjson/document.h REQUIRED)
 endif()
 find_package(pugixml REQUIRED)
+# Tile layers of the world maps may be zlib or gzip compressed.
+find_package(ZLIB REQUIRED)
 # Only jni.h is needed to build libgame; the JVM library is needed by the tests
 # that load libgame into a real JVM.
 if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes the screenshots a reviewer looks at: the first page headless (and in a
-# real window under Xvfb when xvfb-run is there), a level in play, the rage look
-# and a boss level, the level start dialog, the revive, failure, win and pause
+# Takes the screenshots a reviewer looks at: the first page (the title page)
+# headless (and in a real window under Xvfb when xvfb-run is there), the
+# world map at the bottom and scrolled, a level in play, the rage look and a
+# boss level, the level start dialog, the revive, failure, win and pause
 # pages. Usage: scripts/screenshots.sh [OUTDIR] (default docs/screenshots).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,6 +18,31 @@ if command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 800x1400x24" \
     "$game" --data "$data/window" --seed 1 --frames 120 --screenshot "$out/first-page-window.png"
 fi
+# The title page, and the world map of a player at level 14 (the first run
+# only shows the title, so that play opens the map): at the bottom, and
+# scrolled up a few screens with one drag (and its fling).
+"$game" --script - --data "$data/map" >/dev/null <<SCRIPT
+seed 1
+frames 60
+screenshot $out/title-page.png
+SCRIPT
+{
+  echo "seed 1"
+  echo "userdata UD_MAX_LEVEL 14"
+  echo "userdata UD_MAP_LEVEL 13"
+  for l in 1 2 3 5 6 7 8 10 11 12 13; do echo "userdata UD_BEST_SCORE_BASE+$l 999999"; done
+  echo "userdata UD_BEST_SCORE_BASE+4 1"
+  echo "userdata UD_BEST_SCORE_BASE+9 1"
+  echo "frames 30"
+  echo "press 1"
+  echo "frames 300"
+  echo "drag 360 300 360 1100"
+  echo "frames 60"
+  echo "screenshot $out/map-bottom.png"
+  echo "drag 360 1100 360 300"
+  echo "frames 120"
+  echo "screenshot $out/map-scrolled.png"
+} | "$game" --script - --data "$data/map" >/dev/null
 # The play scripts write their screenshots into the folder they run in.
 cd "$out"
 for script in level13-in-play level13-rage level16-boss dialogs-revive-failure dialogs-win dialogs-pause; do

@@ -11,7 +11,10 @@
 #include "models/SoundEffectManager.h"
 #include "pages/dialogs/showConfirmPage.h"
 #include "time/TimeSystem.h"
-#include "ui/FrameworkTestPage.h"
+#include "pages/level/LeaveLevel.h"
+#include "pages/level/MainPage.h"
+#include "pages/map/GameMainPage.h"
+#include "pages/start/GameStartPage.h"
 #include "ui/MainStage.h"
 #include "ui/UILayer.h"
 
@@ -65,8 +68,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 eng::Scene* AppDelegate::createFirstScene() {
-    // Until the title page exists, the root layer opens the framework's test page.
-    KITE_GAME_LIB::UILayer::setFirstPageFactory([] { return KITE_GAME_LIB::FrameworkTestPage::create(); });
+    // The root layer opens the title page; a level that is left gives way to the world map.
+    KITE_GAME_LIB::UILayer::setFirstPageFactory([] { return KITE_GAME_LIB::GameStartPage::create(); });
+    KITE_GAME_LIB::setLeaveLevelHandler([](KITE_GAME_LIB::MainPage* page) {
+        if (page) page->replaceBy(KITE_GAME_LIB::GameMainPage::create(), 0);
+    });
     KITE_GAME_LIB::MainStage* stage = KITE_GAME_LIB::MainStage::create();
     if (!stage) return nullptr;
     if (eng::LayerColor* background = eng::LayerColor::create(kFirstPageBackground, kDesignWidth, kDesignHeight)) {

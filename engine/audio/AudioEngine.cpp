@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/audio/OggCheck.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/Log.h"
@@ -53,9 +54,21 @@ void AudioEngine::reportMissing(const std::string& file) {
         logLevel(LogLevel::Warn, "audio: sound %s is missing or unreadable; it stays silent", file.c_str());
 }
 
+// Ogg files are checked whole before any backend sees them: a damaged one
+// is reported once and stays silent, on a real device and headless alike.
+bool AudioEngine::damaged(const std::string& file, const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || file.size() < 4 || file.compare(file.size() - 4, 4, ".ogg") != 0) return false;
+    std::string why;
+    if (checkOggStream(bytes, why)) return false;
+    if (reported_.insert(file).second)
+        logLevel(LogLevel::Warn, "audio: sound %s is damaged (%s); it stays silent", file.c_str(), why.c_str());
+    return true;
+}
+
 bool AudioEngine::ensureEffect(const std::string& file) {
     if (backend_->hasEffect(file)) return true;
     std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(file);
+    if (damaged(file, bytes)) return false;
     if (!bytes.empty() && backend_->loadEffect(file, bytes)) return true;
     reportMissing(file);
     return false;
@@ -84,6 +97,10 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     if (file.empty()) return;
     std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(file);
     if (bytes.empty()) reportMissing(file);
+    if (damaged(file, bytes)) {
+        backend_->stopMusic();
+        return;
+    }
     if (!backend_->playMusic(file, bytes, loop) && !bytes.empty()) reportMissing(file);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -51,6 +52,8 @@ private:
     AudioEngine();
     static float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
     bool ensureEffect(const std::string& file);
+    // An Ogg file that fails its structural check (reported once).
+    bool damaged(const std::string& file, const std::vector<uint8_t>& bytes);
     void reportMissing(const std::string& file);
 
     std::unique_ptr<AudioBackend> backend_;

@@ -28,6 +28,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/RenderCache.h"
 #include "engine/text/Label.h"
+#include "pages/map/MapSeams.h"
 
 #ifndef TILEGAME_DEFAULT_ASSETS
 #define TILEGAME_DEFAULT_ASSETS "assets"
@@ -258,6 +259,8 @@ void Host::handleEvent(const SDL_Event& e) {
 }
 
 bool Host::step() {
+    // The back key on the title page is the platform's exit.
+    if (KITE_GAME_LIB::exitRequested()) _quit = true;
     if (_quit) return false;
     if (_options.frames >= 0 && _frames >= _options.frames) return false;
     eng::Director* director = eng::Director::getInstance();

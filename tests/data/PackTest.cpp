@@ -200,3 +200,36 @@ TEST_F(Pack, DialogFormsKeepTheirButtonsApartFromEachOtherAndFromTheirTexts) {
         EXPECT_EQ(ui->getBlockRectOpenGL(t.form, t.a).origin, ui->getBlockRectOpenGL(t.form, t.b).origin)
             << "form " << t.form << " blocks " << t.a << " and " << t.b;
 }
+
+TEST_F(Pack, TitleAndMapButtonsNeverOverlap) {
+    datatest::LogCapture log;
+    auto in = datatest::stream(asset("uiform.bin"), "uiform.bin");
+    UIData* ui = UIData::getInstance();
+    ASSERT_TRUE(ui->read(in));
+    // The buttons a player presses on the title page and around the world
+    // map (the map's own block 1 lies under all of them by design). Each is
+    // on the screen and clear of the others, so a press lands where it looks.
+    const struct { int form; std::vector<int> buttons; } forms[] = {
+        {11, {1, 5}},                          // play, rating
+        {0, {4, 5, 6, 7, 11, 12, 16, 17}},     // the map's frame of buttons
+    };
+    for (const auto& f : forms) {
+        for (size_t i = 0; i < f.buttons.size(); ++i) {
+            const eng::Rect r = ui->getBlockRectOpenGL(f.form, f.buttons[i]);
+            EXPECT_GT(r.size.width * r.size.height, 40 * 40) << "form " << f.form << " block " << f.buttons[i];
+            EXPECT_GE(r.minX(), 0) << "form " << f.form << " block " << f.buttons[i];
+            EXPECT_LE(r.maxX(), 720) << "form " << f.form << " block " << f.buttons[i];
+            EXPECT_GE(r.minY(), 0) << "form " << f.form << " block " << f.buttons[i];
+            EXPECT_LE(r.maxY(), 1280) << "form " << f.form << " block " << f.buttons[i];
+            for (size_t k = i + 1; k < f.buttons.size(); ++k) {
+                const eng::Rect q = ui->getBlockRectOpenGL(f.form, f.buttons[k]);
+                const bool apart = r.maxX() <= q.minX() || q.maxX() <= r.minX() || r.maxY() <= q.minY() ||
+                                   q.maxY() <= r.minY();
+                EXPECT_TRUE(apart) << "form " << f.form << ": blocks " << f.buttons[i] << " and " << f.buttons[k]
+                                   << " overlap";
+            }
+        }
+    }
+    // The map's taps start above the bottom 160 units; the play button is reachable.
+    EXPECT_GE(ui->getBlockRectOpenGL(11, 1).minY(), 160);
+}

@@ -43,6 +43,8 @@ public:
     int pageTag() override { return 0; }
     bool blockCentre(int, eng::Vec2&, std::string&) override { return false; }
     bool screenshot(const std::string&, std::string&) override { return false; }
+    bool mapLine(std::string&, std::string& why) override { return (why = "no map"), false; }
+    bool levelOnScreen(int, eng::Vec2&, std::string& why) override { return (why = "no map"), false; }
 };
 
 PlayState busy(int phase) {

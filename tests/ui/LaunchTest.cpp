@@ -9,14 +9,14 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "time/TimeSystem.h"
-#include "ui/FrameworkTestPage.h"
+#include "pages/start/GameStartPage.h"
 #include "ui/MainStage.h"
 #include "ui/UILayer.h"
 
 using namespace KITE_GAME_LIB;
 
 // The launch runs the data set-up, the time system and the stage; the root
-// layer (tag 2) opens the first page; a second surface launches nothing.
+// layer (tag 2) opens the title page; a second surface launches nothing.
 TEST(Launch, StageRootLayerAndFirstPage) {
     setenv("TILEGAME_AUDIO", "silent", 1);
     auto data = std::filesystem::temp_directory_path() / ("tilegame-launch-" + std::to_string(::getpid()));
@@ -33,7 +33,7 @@ TEST(Launch, StageRootLayerAndFirstPage) {
     EXPECT_TRUE(TimeSystem::getInstance()->isRunning());
     for (int i = 0; i < 30; ++i) eng::Director::getInstance()->stepFrame(1 / 60.f);
     ASSERT_EQ(root->getPageContainer()->getChildrenCount(), 1u);
-    auto* page = dynamic_cast<FrameworkTestPage*>(root->getPageContainer()->getChildren()[0]);
+    auto* page = dynamic_cast<GameStartPage*>(root->getPageContainer()->getChildren()[0]);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isOpShown());
     EXPECT_TRUE(page->isPageOpeningDone());

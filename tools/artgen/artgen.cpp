@@ -973,122 +973,13 @@ bool drawInterface(const std::string& dir) {
     return ok;
 }
 
-// --- world map -----------------------------------------------------------
-//
-// Six tile maps "Background/background1..6.tmx" (Tiled's XML format), each
-// 9 x 17 tiles of 80 points cut from one picture, with 20 level buttons along
-// a winding path (object group "object", objects with a "level" property,
-// 120 levels in all) and a few decorations ("texiao" values naming particle
-// effects). Objects are written the Tiled way: pixels from the top left.
-
-constexpr int kMapW = 720, kMapH = 1360, kLevelsPerMap = 20;
-
-// The path point of level k (0..19) of a map, in map points with y upward.
-void pathPoint(int map, int k, double* x, double* y) {
-    const double t = (k + 0.5) / kLevelsPerMap;
-    *y = 60 + t * (kMapH - 120);
-    // Zero at both ends, so the path runs on from one map into the next.
-    *x = 360 + (map % 2 ? -230 : 230) * std::sin(t * 2 * kPi * 1.5);
-}
-
-bool drawWorldMaps(const std::string& dir) {
-    mkdir((dir + "/Background").c_str(), 0755);
-    const Rgb themes[6] = {{0.45, 0.75, 0.35}, {0.9, 0.8, 0.5}, {0.35, 0.6, 0.85},
-                           {0.25, 0.55, 0.3}, {0.85, 0.9, 0.95}, {0.55, 0.3, 0.3}};
-    bool ok = true;
-    for (int m = 1; m <= 6; ++m) {
-        const Rgb base = themes[m - 1];
-        const std::string pic = "background" + std::to_string(m) + ".png";
-        ok = picture(dir + "/Background/" + pic, kMapW, kMapH, [&](cairo_t* cr) {
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, kMapH);
-            const Rgb top = mix(base, {1, 1, 1}, 0.2), bottom = mix(base, {0, 0, 0}, 0.2);
-            cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-            cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-            cairo_set_source(cr, g);
-            cairo_paint(cr);
-            cairo_pattern_destroy(g);
-            unsigned seed = 977u * m;
-            auto next = [&] {
-                seed = seed * 1103515245u + 12345u;
-                return (seed >> 8) % 10000 / 10000.0;
-            };
-            for (int i = 0; i < 40; ++i) {  // patches of lighter and darker ground
-                cairo_arc(cr, next() * kMapW, next() * kMapH, 20 + next() * 60, 0, 2 * kPi);
-                rgb(cr, mix(base, next() < 0.5 ? Rgb{1, 1, 1} : Rgb{0, 0, 0}, 0.15), 0.5);
-                cairo_fill(cr);
-            }
-            // The path through the level buttons (picture y runs downward).
-            for (int pass = 0; pass < 2; ++pass) {
-                for (int k = -1; k <= kLevelsPerMap; ++k) {
-                    double x, y;
-                    pathPoint(m - 1, k, &x, &y);
-                    if (k == -1) cairo_move_to(cr, x, kMapH - y);
-                    else cairo_line_to(cr, x, kMapH - y);
-                }
-                if (pass == 0) cairo_set_source_rgba(cr, 0.35, 0.25, 0.15, 0.6);
-                else cairo_set_source_rgba(cr, 0.95, 0.88, 0.7, 0.95);
-                cairo_set_line_width(cr, pass == 0 ? 46 : 34);
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                cairo_stroke(cr);
-            }
-            for (int k = 0; k < kLevelsPerMap; ++k) {  // stepping stones under the buttons
-                double x, y;
-                pathPoint(m - 1, k, &x, &y);
-                cairo_arc(cr, x, kMapH - y, 34, 0, 2 * kPi);
-                glossyFill(cr, {0.85, 0.8, 0.7});
-                cairo_new_path(cr);
-            }
-        }) && ok;
-
-        std::string tmx;
-        tmx += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        tmx += "<map version=\"1.0\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"9\" height=\"17\" "
-               "tilewidth=\"80\" tileheight=\"80\">\n";
-        tmx += " <tileset firstgid=\"1\" name=\"map" + std::to_string(m) +
-               "\" tilewidth=\"80\" tileheight=\"80\" tilecount=\"153\" columns=\"9\">\n";
-        tmx += "  <image source=\"" + pic + "\" width=\"720\" height=\"1360\"/>\n </tileset>\n";
-        tmx += " <layer name=\"ground\" width=\"9\" height=\"17\">\n  <data encoding=\"csv\">\n";
-        for (int r = 0; r < 17; ++r) {
-            tmx += "   ";
-            for (int c = 0; c < 9; ++c) {
-                tmx += std::to_string(r * 9 + c + 1);
-                if (r < 16 || c < 8) tmx += ",";
-            }
-            tmx += "\n";
-        }
-        tmx += "  </data>\n </layer>\n <objectgroup name=\"object\">\n";
-        int id = 1;
-        auto object = [&](double x, double yUp, double w, double h, const std::string& key, int value) {
-            char buf[400];
-            std::snprintf(buf, sizeof buf,
-                          "  <object id=\"%d\" x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\">\n"
-                          "   <properties><property name=\"%s\" value=\"%d\"/></properties>\n  </object>\n",
-                          id++, x, kMapH - yUp - h, w, h, key.c_str(), value);
-            tmx += buf;
-        };
-        for (int k = 0; k < kLevelsPerMap; ++k) {
-            double x, y;
-            pathPoint(m - 1, k, &x, &y);
-            // The button is drawn at (x + 8, y + 16) and answers (x - w, y, 2w, 2h).
-            object(x - 8, y - 16, 40, 40, "level", (m - 1) * kLevelsPerMap + k + 1);
-        }
-        const int texiao[6][3] = {{1, 20, 9}, {2, 14, 11}, {3, 8, 12}, {20, 21, 7}, {1, 19, 13}, {14, 1, 9}};
-        for (int d = 0; d < 3; ++d) {
-            const double x = d == 1 ? 600 : 110, y = 250 + d * 420;
-            object(x, y, 40, 40, "texiao", texiao[m - 1][d]);
-        }
-        tmx += " </objectgroup>\n</map>\n";
-        const std::string path = dir + "/Background/background" + std::to_string(m) + ".tmx";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(tmx.data(), 1, tmx.size(), f) != tmx.size()) ok = false;
-        if (f && std::fclose(f) != 0) ok = false;
-        if (!ok) std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
-    }
-    return ok;
-}
-
 }  // namespace
+
+// The world maps and the title page (WorldArt.cpp).
+namespace worldart {
+bool drawWorldMaps(const std::string& dir);
+bool drawTitleArt(const std::string& dir);
+}  // namespace worldart
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -1108,6 +999,7 @@ int main(int argc, char** argv) {
     ok = drawUltimate(out) && ok;
     ok = drawTeachPictures(out) && ok;
     ok = drawInterface(out) && ok;
-    ok = drawWorldMaps(out) && ok;
+    ok = worldart::drawWorldMaps(out) && ok;
+    ok = worldart::drawTitleArt(out) && ok;
     return ok ? 0 : 1;
 }

@@ -28,12 +28,15 @@ def form(n, count, full=False, special=None, note=""):
     forms[n] = (blocks, full, note)
 
 # World map: the scroll view fills the screen; buttons down both edges.
+# Side buttons: the 128 x 64 looks scaled to 80 %, each with its caption
+# below it (drawn by the page); the header holds lives and gems.
+side = dict(sx=80, sy=80)
 form(0, 22, full=True, note="world map", special={
     1: dict(x=0, y=0, w=720, h=1280),
-    4: gl(60, 760, 100, 100), 5: gl(60, 880, 100, 100), 6: gl(60, 1000, 100, 100),
-    7: gl(660, 1000, 100, 100), 11: gl(560, 1220, 200, 70), 12: gl(160, 1220, 200, 70),
+    4: dict(gl(60, 760, 104, 80), **side), 5: dict(gl(60, 880, 104, 80), **side), 6: dict(gl(60, 1000, 104, 80), **side),
+    7: dict(gl(660, 1000, 104, 80), **side), 11: gl(560, 1225, 200, 70), 12: gl(160, 1225, 200, 70),
     13: gl(95, 1035, 30, 30), 14: gl(95, 915, 30, 30), 15: gl(95, 795, 30, 30),
-    16: gl(660, 760, 110, 110), 17: gl(660, 880, 100, 100), 18: gl(695, 845, 40, 30),
+    16: gl(660, 760, 110, 110), 17: dict(gl(660, 880, 104, 80), **side), 18: gl(700, 912, 40, 30),
     19: gl(660, 820, 120, 30), 20: gl(660, 760, 130, 130), 21: gl(660, 700, 120, 30)})
 sign = {2: gl(620, 980, 70, 70), 3: gl(360, 380, 240, 90), 4: gl(360, 380, 240, 90)}
 for d in range(7):
@@ -95,8 +98,8 @@ for b, over in lock.items():
 form(10, 41, full=True, note="in-level page", special=lev)
 form(11, 11, full=True, note="title: 1 play, 3 loading text, 5 rating, 6-10 decorations", special={
      1: gl(360, 420, 300, 110), 2: gl(120, 120, 100, 100), 3: dict(gl(360, 300, 400, 60), hidden=1),
-     4: gl(360, 120, 100, 100), 5: gl(600, 120, 100, 100), 6: gl(360, 1000, 560, 200), 7: gl(150, 760, 120, 120),
-     8: gl(570, 760, 120, 120), 9: gl(150, 600, 100, 100), 10: gl(570, 600, 100, 100)})
+     4: gl(360, 120, 100, 100), 5: gl(600, 120, 100, 100), 6: gl(360, 1000, 560, 220), 7: gl(100, 430, 120, 120),
+     8: gl(620, 430, 120, 120), 9: gl(170, 250, 100, 130), 10: gl(470, 230, 100, 130)})
 form(12, 16, note="buy a booster: 2 close, 3 gems, 4 picture, 5 text, 6-8 buy one, 9-11 buy three, 12 video, 13-15 captions", special={2: gl(625, 985, 70, 70), 3: gl(360, 960, 300, 60), 4: gl(200, 790, 140, 140), 5: gl(460, 790, 300, 160), 6: gl(220, 560, 200, 90), 7: gl(220, 560, 200, 90), 8: gl(220, 560, 200, 90), 9: gl(500, 560, 200, 90), 10: gl(500, 560, 200, 90), 11: gl(500, 560, 200, 90), 12: gl(360, 420, 260, 90), 13: gl(360, 420, 200, 50), 14: gl(220, 630, 160, 40), 15: gl(360, 480, 160, 40)})
 form(14, 14, note="daily tasks: 2 close, rows 6-8, claims 11-13", special={2: gl(625, 985, 70, 70), 6: gl(300, 560, 480, 110), 7: gl(300, 680, 480, 110),
      8: gl(300, 800, 480, 110), 11: gl(600, 800, 110, 70), 12: gl(600, 680, 110, 70), 13: gl(600, 560, 110, 70)})
@@ -129,7 +132,7 @@ form(31, 3, note="waiting for a video: 2 text", special={2: gl(360, 640, 400, 60
 looks = {
     0: {4: "uistars:1", 5: "uibase:3", 6: "uibase:6", 7: "uibase:4", 11: "uiicons:5", 12: "uiicons:6", 16: "uieffect:3", 17: "uistars:9"},
     10: {10: "uibase:7", 12: "uiicons:0", 13: "uiicons:1", 14: "uiicons:2", 15: "uiicons:3", 16: "uiicons:4", 22: "uistars:1"},
-    11: {1: "uibase:2", 2: "uibase:4", 4: "uibase:6", 5: "uistars:1"},
+    11: {2: "uibase:4", 4: "uibase:6", 5: "uistars:1"},  # the play button is the page's own picture
     1: {2: "uibase:7", 3: "uibase:2", 4: "uibase:8"},
     19: {3: "uibase:15", 4: "uibase:2"},
     29: {4: "uibase:2", 5: "uibase:7"},

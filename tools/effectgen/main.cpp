@@ -13,6 +13,11 @@
 
 using namespace effectgen;
 
+namespace effectgen {
+// The world map's "backgroud" and "map_gift" sets (MapSets.cpp).
+void writeMapSets(const std::string& out);
+}  // namespace effectgen
+
 namespace {
 
 std::string g_out;
@@ -180,11 +185,6 @@ void writeSkeletons() {
     const std::vector<B> bundles = {
         {"effects", {{"boom", Burst, 0.6f, false}, {"boom01", Loop, 1.0f, true}, {"boom02", Loop, 1.0f, true},
                      {"baozha07", Burst, 0.5f, false}, {"hollow05", Burst, 0.8f, false}, {"creat06", Burst, 0.8f, false}}},
-        {"backgroud", {{"01xianrenzhang09", Idle, 1.6f, true}, {"03xianrenzhang11", Idle, 1.8f, true},
-                       {"02xianrenzhang10", Idle, 1.7f, true}, {"yun12", Idle, 3.0f, true},
-                       {"02mogu07", Idle, 1.4f, true}, {"03mogu08", Idle, 1.5f, true}, {"01mogu06", Idle, 1.3f, true},
-                       {"02overlayb04", Loop, 1.2f, true}, {"01overlay01", Loop, 1.2f, true}, {"02overlay02", Loop, 1.2f, true}}},
-        {"map_gift", {{"gift", Loop, 1.0f, true}, {"open", Burst, 0.8f, false}}},
         {"monster", {{"animation", Idle, 1.0f, true}}},
         {"guanzi", {{"00stand", Idle, 1.2f, true}, {"01open", Burst, 0.4f, false}, {"02open", Burst, 0.4f, false},
                     {"03open", Burst, 0.4f, false}, {"04close", Burst, 0.4f, false}}},
@@ -433,6 +433,7 @@ int main(int argc, char** argv) {
     writeFrameAnimations(argv[2]);
     writeDigits();
     writeSkeletons();
+    writeMapSets(g_out);
     writeArmatures();
     writeParticles();
     return 0;

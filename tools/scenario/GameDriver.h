@@ -91,6 +91,12 @@ public:
     // Centre of a block of the top page's UI form, in design points.
     virtual bool blockCentre(int block, eng::Vec2& out, std::string& reason) = 0;
     virtual bool screenshot(const std::string& path, std::string& reason) = 0;
+
+    // The world map, when it is shown: one line (icon, max, offset, visible
+    // tile maps, map gifts); false with a reason otherwise.
+    virtual bool mapLine(std::string& out, std::string& reason) = 0;
+    // Where level N's button is on the screen, after scrolling it into view.
+    virtual bool levelOnScreen(int level, eng::Vec2& out, std::string& reason) = 0;
     // Whether the content pack has level n (after launch). Drivers without a
     // pack of their own know every level.
     virtual bool hasLevel(int /*level*/) { return true; }

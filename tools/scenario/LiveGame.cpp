@@ -21,6 +21,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/PngWriter.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
 #include "ui/CSceneManager.h"
 
 namespace scenario {
@@ -68,6 +69,9 @@ LiveGame::~LiveGame() {
         std::filesystem::remove_all(m_tempDir, ec);
     }
     if (m_sdlStarted) {
+        // Fonts opened by labels die with SDL_ttf; a later game in the same
+        // process must not find them in the cache.
+        eng::Label::purgeFontCache();
         TTF_Quit();
         IMG_Quit();
         SDL_Quit();

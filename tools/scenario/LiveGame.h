@@ -73,6 +73,8 @@ public:
     int pageTag() override;
     bool blockCentre(int block, eng::Vec2& out, std::string& reason) override;
     bool screenshot(const std::string& path, std::string& reason) override;
+    bool mapLine(std::string& out, std::string& reason) override;
+    bool levelOnScreen(int level, eng::Vec2& out, std::string& reason) override;
 
 private:
     struct CustomLevel {

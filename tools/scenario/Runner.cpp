@@ -33,6 +33,9 @@ const NamedTag kUserDataTags[] = {
     {"UD_TEACH_PENDING_BASE", 2000},
 };
 
+// A drag moves the finger in this many steps, one frame each.
+constexpr int kDragSteps = 10;
+
 // Tags whose value is a text, not a number.
 bool isTextTag(int tag) { return tag == 11; }
 
@@ -212,6 +215,34 @@ Runner::Runner(GameDriver& game, std::ostream& out) : m_game(game), m_out(out) {
         if (!ok) return false;
         const char* result = outcome.won ? "won" : outcome.ended ? "lost" : "playing";
         print("bot moves=" + std::to_string(outcome.moves) + " result=" + result);
+        return true;
+    }};
+    m_commands["map"] = {0, 0, "map", true, [this](const Command&, std::string& why) {
+        std::string line;
+        if (!m_game.mapLine(line, why)) return false;
+        print(line);
+        return true;
+    }};
+    m_commands["tap-level"] = {1, 1, "tap-level N", true, [this](const Command& c, std::string& why) {
+        int level = 0;
+        if (!parseInt(c.args[0], 1, 9999, level)) return (why = "tap-level needs a level number"), false;
+        eng::Vec2 p;
+        if (!m_game.levelOnScreen(level, p, why)) return false;
+        m_game.touchDown(p);
+        m_game.touchUp(p);
+        return true;
+    }};
+    m_commands["drag"] = {4, 4, "drag X1 Y1 X2 Y2", true, [this](const Command& c, std::string& why) {
+        int v[4];
+        for (int i = 0; i < 4; ++i)
+            if (!parseInt(c.args[i], -10000, 10000, v[i])) return (why = "drag needs two design points X1 Y1 X2 Y2"), false;
+        const eng::Vec2 from{float(v[0]), float(v[1])}, to{float(v[2]), float(v[3])};
+        m_game.touchDown(from);
+        for (int step = 1; step <= kDragSteps; ++step) {
+            m_game.touchMove(from + (to - from) * (float(step) / kDragSteps));
+            m_game.stepFrame();
+        }
+        m_game.touchUp(to);
         return true;
     }};
     m_commands["expect"] = {0, -1, "expect TEXT", false, [this](const Command& c, std::string& why) {

@@ -1,5 +1,7 @@
-// Placeholder until the page itself lands: a plain page on its form that any
-// release closes, so that the pages around it can already open it.
+// The title page (UI form 11, page tag 1): the first page the root layer
+// shows. Menu music, the play button and the rating button; play preloads
+// the shared resources and opens the world map, or on the very first run
+// level 1 straight away. The back key leaves the game.
 #pragma once
 #include "ui/UIPage.h"
 
@@ -8,11 +10,26 @@ namespace KITE_GAME_LIB {
 class GameStartPage : public UIPage {
 public:
     static constexpr int kForm = 11;
+    // Seconds between pressing play and loading (the loading text shows).
+    static constexpr float kLoadingDelay = 1.5f;
     static GameStartPage* create();
+
+    void onOpShowReady() override;
     void onReleaseEventHappen(eng::Vec2 point, int block) override;
+    void keyBackClicked() override;
+    void onExit() override;
+    // Runs the preparation steps once per process, then leaves the page.
+    void loading();
+    // Whether the preparation steps have run.
+    static bool isPreloaded();
 
 protected:
-    GameStartPage() : UIPage(kForm, false) {}
+    GameStartPage();
+
+private:
+    void decorate();
+    bool m_bDecorated = false;
+    bool m_bPlayPressed = false;
 };
 
 }  // namespace KITE_GAME_LIB

@@ -1,0 +1,86 @@
+// Frame times of a level as a player sees it: the bot plays levels 1, 12, 13
+// and 16 (a plain level, two with obstacles, a boss) from fixed seeds, and
+// every frame is stepped and drawn into the 720 x 1280 software target, as
+// the headless host draws. Each benchmark is one whole set of runs; its
+// counters are the distribution of the frames' times: median, 99th
+// percentile and worst, in milliseconds, and how many frames there were.
+//
+//   build/bench/play/level_frame_bench
+//   build/bench/play/level_frame_bench --benchmark_filter=logic   (no drawing)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "scenario/BotRunner.h"
+#include "scenario/LiveGame.h"
+
+namespace {
+
+// The scenario runner's game with every frame timed (and drawn, when a
+// target is given).
+class TimedGame : public scenario::LiveGame {
+public:
+    TimedGame() : LiveGame(TILEGAME_BENCH_ASSETS, "") {}
+    void drawInto(eng::Renderer* target) { target_ = target; }
+    void stepFrame() override {
+        eng::Director* d = eng::Director::getInstance();
+        if (d->getRenderer() != target_) d->setRenderer(target_);
+        const auto start = std::chrono::steady_clock::now();
+        LiveGame::stepFrame();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::vector<double> frames;
+
+private:
+    eng::Renderer* target_ = nullptr;
+};
+
+// One game for the whole process: the game starts once, as on a phone.
+TimedGame& game() {
+    static TimedGame* g = new TimedGame();
+    return *g;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+void playLevels(benchmark::State& state, bool draw, std::vector<int> levels) {
+    std::unique_ptr<eng::OffscreenRenderer> target;
+    if (draw) target = std::make_unique<eng::OffscreenRenderer>(720, 1280);
+    TimedGame& g = game();
+    std::string why;
+    if (!g.launched() && !g.launch(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    g.drawInto(target.get());
+    for (auto _ : state) {
+        g.frames.clear();
+        for (int level : levels)
+            for (int run = 0; run < 2; ++run)
+                scenario::playOneRun(g, level, scenario::seedFor(1, level, run), 1000, nullptr);
+    }
+    state.counters["frames"] = double(g.frames.size());
+    state.counters["median_ms"] = percentile(g.frames, 0.5);
+    state.counters["p99_ms"] = percentile(g.frames, 0.99);
+    state.counters["worst_ms"] = percentile(g.frames, 1.0);
+    g.drawInto(nullptr);
+    eng::Director::getInstance()->setRenderer(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(playLevels, drawn_1_12_13_16, true, std::vector<int>{1, 12, 13, 16})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playLevels, drawn_16_boss, true, std::vector<int>{16})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playLevels, logic_1_12_13_16, false, std::vector<int>{1, 12, 13, 16})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
