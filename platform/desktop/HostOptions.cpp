@@ -130,6 +130,7 @@ std::string hostUsage(const std::string& program) {
            "                     \"YYYY-MM-DD HH:MM:SS\" (default: now)\n"
            "  --level N          start straight into level N (as its start button would)\n"
            "  --renderer NAME    sdl (default) or gles: the device's GL ES 2 renderer\n"
+           "  --verbose          also print the debug lines ([D] ...)\n"
            "  --help             this text\n"
            "Scenarios and the play bot (headless; see docs/scenario.md):\n"
            "  --script FILE      run a scenario script (- reads standard input)\n"

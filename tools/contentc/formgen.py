@@ -165,4 +165,7 @@ for n in sorted(forms):
         scale = "".join(" %s=%d" % (k, r[k]) for k in ("sx", "sy") if k in r)
         out.append("block %d x=%d y=%d w=%d h=%d%s%s%s" % (b, r["x"], r["y"], r["w"], r["h"], scale,
                                                      " hidden=1" if r.get("hidden") else "", " look=" + look if look else ""))
+if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
+    print(__doc__.strip())
+    sys.exit(0)
 open(sys.argv[1] if len(sys.argv) > 1 else 'content/data/uiform.txt', 'w').write("\n".join(out) + "\n")

@@ -425,6 +425,10 @@ void writeFrameAnimations(const std::string& sourceDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("usage: effectgen OUTDIR ACTOR_SOURCE_DIR\neffectgen: draws the effect assets of the default pack into OUTDIR (digit pictures, skeletal bundles with the looks of the special pieces, armatures, particles) and writes the frame-animation sources for contentc into ACTOR_SOURCE_DIR. Formats: docs/effects-formats.md.\n");
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: effectgen OUTDIR ACTOR_SOURCE_DIR\n");
         return 2;
