@@ -53,12 +53,18 @@ bool swapCells(GameDriver& game, int r1, int c1, int r2, int c2, std::string& re
 namespace {
 
 // Settles and notes the moves left on the first frame the target is met.
-bool settleWatching(GameDriver& game, std::string& reason, int* movesAtWin) {
+// With an outcome: the moves left when the level's end is decided, and the
+// frames from then to its result page (the bonus ending a player watches).
+bool settleWatching(GameDriver& game, std::string& reason, BotOutcome* watch) {
     int lastPhase = -1, lastPending = -1, quiet = 0;
     for (int f = 0; f <= kSettleTotalFrames; ++f) {
         const PlayState s = game.state();
-        if (movesAtWin && *movesAtWin < 0 && s.endState != 0) *movesAtWin = game.counters()[1];
+        if (watch && watch->movesLeftAtWin < 0 && s.endState != 0) {
+            watch->movesLeftAtWin = game.counters()[1];
+            watch->endingFrames = 0;
+        }
         if (s.resultShown || (s.level && idle(s))) return true;
+        if (watch && watch->endingFrames >= 0) ++watch->endingFrames;
         if (s.phase != lastPhase || s.pending != lastPending) {
             lastPhase = s.phase;
             lastPending = s.pending;
@@ -89,7 +95,7 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
     while (outcome.moves < maxMoves) {
         PlayState s = game.state();
         if (s.resultShown) break;
-        if (!idle(s) && !settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
+        if (!idle(s) && !settleWatching(game, reason, &outcome)) return false;
         s = game.state();
         if (s.resultShown) break;
         // A full energy bottle is worth spending: the ultimate skill makes
@@ -103,7 +109,7 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
             while (f++ < kSwapFrames && !game.state().rage) game.stepFrame();
             ultimateWorks = game.state().rage;
             if (log && ultimateWorks) log->push_back("ultimate");
-            if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
+            if (!settleWatching(game, reason, &outcome)) return false;
             continue;
         }
         BoardSnapshot board;
@@ -130,7 +136,7 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
         if (log)
             log->push_back("move " + std::to_string(move.r1) + " " + std::to_string(move.c1) + " " +
                            std::to_string(move.r2) + " " + std::to_string(move.c2) + " " + moveKindName(move.kind));
-        if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
+        if (!settleWatching(game, reason, &outcome)) return false;
     }
     const PlayState s = game.state();
     outcome.ended = s.resultShown;
