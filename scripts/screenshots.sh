@@ -48,8 +48,11 @@ cd "$out"
 for script in level13-in-play level13-rage level16-boss dialogs-revive-failure dialogs-win dialogs-pause; do
   "$game" --script "$root/tests/play/scripts/$script.txt" >/dev/null
 done
+# The tutorials of levels 1, 9 and 11, step by step.
+"$game" --script "$root/docs/examples/tutorial.scenario" >/dev/null
 "$game" --script - >/dev/null <<SCRIPT
 seed 5
+userdata UD_TEACH_PENDING_BASE+1 0
 level 1
 ready
 swap 4 3 4 4
@@ -62,4 +65,7 @@ if [ -x "$build/tests/play/play_level_tests" ]; then
   (cd "$data" && "$build/tests/play/play_level_tests" --gtest_filter='Gallery.*' >/dev/null 2>&1 &&
    cp play-shots/level-start-13.png play-shots/level-start-30.png "$out/")
 fi
+# The reward pages over the map (sign-in, daily tasks, star rewards, the prize
+# wheel mid-spin and its prize): the example script writes them where it runs.
+(cd "$out" && "$game" --script "$root/docs/examples/daily-rewards.scenario" >/dev/null)
 ls "$out"

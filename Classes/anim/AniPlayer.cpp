@@ -9,6 +9,15 @@
 namespace KITE_GAME_LIB {
 
 AniPlayer* AniPlayer::create(Animation* animation, int action, int effectFlags) {
+    return make(animation, action, effectFlags, nullptr);
+}
+
+AniPlayer* AniPlayer::create(AniPlayer* other, int action, bool) {
+    if (!other) return nullptr;
+    return make(other->animation, action, other->effectFlags, other);
+}
+
+AniPlayer* AniPlayer::make(Animation* animation, int action, int effectFlags, const AniPlayer* like) {
     if (!animation) return nullptr;
     auto* p = new AniPlayer(animation, effectFlags);
     if (!p->init()) {
@@ -16,18 +25,13 @@ AniPlayer* AniPlayer::create(Animation* animation, int action, int effectFlags) 
         return nullptr;
     }
     p->autorelease();
+    // Taken before the first action starts: its first item may sound.
+    if (like) {
+        p->listener = like->listener;
+        p->soundOn = like->soundOn;
+    }
     p->setActionId(action);
     p->scheduleUpdate();
-    return p;
-}
-
-AniPlayer* AniPlayer::create(AniPlayer* other, int action, bool) {
-    if (!other) return nullptr;
-    AniPlayer* p = create(other->animation, action, other->effectFlags);
-    if (p) {
-        p->listener = other->listener;
-        p->soundOn = other->soundOn;
-    }
     return p;
 }
 
@@ -73,8 +77,15 @@ void AniPlayer::addSequnceCount(int n) { tick = static_cast<short>(tick - n); }
 void AniPlayer::setFlipX(bool flip) {
     if (flip == flipX) return;
     flipX = flip;
-    setScaleX(flip ? -std::abs(getScaleX()) : std::abs(getScaleX()));
+    eng::Node::setScaleX(flip ? -std::abs(getScaleX()) : std::abs(getScaleX()));
 }
+
+void AniPlayer::setScale(float scale) {
+    eng::Node::setScale(scale);
+    if (flipX) eng::Node::setScaleX(-std::abs(scale));
+}
+
+void AniPlayer::setScaleX(float sx) { eng::Node::setScaleX(flipX ? -std::abs(sx) : sx); }
 
 bool AniPlayer::isLastFrame() const {
     if (actionId < 0) return false;

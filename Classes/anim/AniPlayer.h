@@ -40,8 +40,12 @@ public:
     void resetAsc();
     void setASC2End(bool stop);
     void addSequnceCount(int n);
+    // Mirrors the player; the mirror holds through later scale changes.
     void setFlipX(bool flip);
     bool isFlipX() const { return flipX; }
+    using eng::Node::setScale;
+    void setScale(float scale) override;
+    void setScaleX(float sx) override;
     bool isLastFrame() const;
     bool isActionOver() const { return item == 0 && tick == 0; }
     void setAnimation(Animation* animation);
@@ -56,6 +60,8 @@ public:
 
 protected:
     AniPlayer(Animation* animation, int effectFlags);
+    // create(): a new player on `action`, with the listener and sound setting of `like` when given.
+    static AniPlayer* make(Animation* animation, int action, int effectFlags, const AniPlayer* like);
     void onSequnceChanged();
     void refreshNode();
 

@@ -9,6 +9,7 @@
 #include "board/CDataCenter.h"
 #include "engine/audio/AudioEngine.h"
 #include "models/SoundEffectManager.h"
+#include "sound/SoundSwitches.h"
 #include "pages/dialogs/showConfirmPage.h"
 #include "time/TimeSystem.h"
 #include "pages/level/LeaveLevel.h"
@@ -95,8 +96,9 @@ void AppDelegate::applicationWillEnterForeground() {
     _inBackground = false;
     eng::Director::getInstance()->resume();
     _frameLoopRunning = true;
-    // Music the player holds paused stays paused.
-    if (!KITE_GAME_LIB::SoundEffectManager::getInstance()->musicClosed)
+    // Music the player holds paused, or switched off in the settings
+    // (UD_MUSIC_OFF), stays paused.
+    if (!KITE_GAME_LIB::SoundEffectManager::getInstance()->musicClosed && !KITE_GAME_LIB::isMusicSwitchedOff())
         eng::AudioEngine::getInstance()->resumeBackgroundMusic();
     TimeSystem::getInstance()->start();
 }

@@ -50,7 +50,7 @@ eng::ParticleDefinition* DataCache::addParticleModel(const std::string& path) {
     }
     size_t slash = path.find_last_of('/');
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    eng::ParticleDefinition* def = eng::ParticleDefinition::fromDictionary(dict, folder, path);
+    eng::ParticleDefinition* def = eng::ParticleDefinition::fromDictionary(dict, folder, path).release();
     // A failed path is remembered as null so it is reported once.
     particleModels[path] = def;
     return def;
@@ -94,14 +94,14 @@ eng::SkeletonData* DataCache::addEncryptSpineData(const std::string& folder, con
     std::string atlasText(static_cast<size_t>(atlasLength), '\0');
     in.read(&atlasText[0], atlasLength);
     std::string why;
-    eng::Atlas* atlas = eng::Atlas::create(atlasText, folder, &why);
+    eng::Atlas* atlas = eng::Atlas::parse(atlasText, folder, &why).release();
     if (!atlas) return fail(("atlas: " + why).c_str());
     atlases[bundlePath] = atlas;
     int jsonLength = in.readInt();
     if (jsonLength < 0 || jsonLength > in.available()) return fail("damaged (skeleton length)");
     std::string json(static_cast<size_t>(jsonLength), '\0');
     in.read(&json[0], jsonLength);
-    eng::SkeletonData* data = eng::SkeletonData::readJson(json, atlas, scale, &why);
+    eng::SkeletonData* data = eng::SkeletonData::readJson(json, atlas, scale, &why).release();
     if (!data) return fail(("skeleton: " + why).c_str());
     addSoundTimeline(data, soundPath);
     skeletons[bundlePath] = data;

@@ -259,6 +259,11 @@ void CGameLayer::clearTeachHand() {
     if (m_pTeachLayer) m_pTeachLayer->clearHand();
 }
 
+void CGameLayer::teachEnded() {
+    m_pTeachLayer = nullptr;
+    m_bHintEnabled = true;
+}
+
 void CGameLayer::createTeachLayer() {
     CTeachLayer::setLinkerStep(PlayServices::user(UD_TEACH_STEP));
     if (!teachPending()) return;
@@ -397,7 +402,6 @@ void CGameLayer::dispatch(int phase) {
 }
 
 void CGameLayer::onSwapped() {
-    clearTeachHand();
     bool charged = false;
     if (mode() > MODE_NONE && m_nToolMode != PlayRules::TOOL_JIAOHUAN) {
         PlayServices::changeNum(NUM_MOVES, -1);
@@ -412,7 +416,10 @@ void CGameLayer::onSwapped() {
     const bool combination = (a == BOX_STYLE_NORMAL && b == BOX_STYLE_CAIHONG) ||
                              (a == BOX_STYLE_CAIHONG && b == BOX_STYLE_NORMAL) ||
                              (a >= BOX_STYLE_CAIHONG && b >= BOX_STYLE_CAIHONG);
+    // The tutorial's hand goes with a swap that does something: a swap that
+    // falls back keeps the step's picture and text.
     if (first && second && combination) {
+        clearTeachHand();
         showCombo();
         m_pGameMap->specialChange(first, second);
         PlayContext::setPendingPhase(PHASE_CLEARING);
@@ -430,6 +437,7 @@ void CGameLayer::onSwapped() {
             if (ra && rb) m_pGameMap->changeRect(ra, rb);
         }
     } else {
+        clearTeachHand();
         PlayBoard::setLastMove(m_pGameMap, first, second);
         PlayContext::setPendingPhase(PHASE_CLEARING);
         showCombo();

@@ -109,6 +109,8 @@ public:
     int getTurnsPlayed() const { return m_nTurns; }
     int getSpecialFirings() const { return m_nSpecialFirings; }
     CTeachLayer* getTeachLayer() const { return m_pTeachLayer; }
+    // The tutorial has finished: forget its overlay, hints on again.
+    void teachEnded();
     ILevelPage* getPage() const { return m_pPage; }
     // The board ended a turn without any possible move and could not be made
     // playable: the level is lost (no move left to make).

@@ -58,9 +58,10 @@ eng::Node* createOpToNormalBlock(int form, int block) {
     if (!entry) return createBlock(form, block, false, true);
     eng::Node* look = nullptr;
     if (!entry->animation) {
-        eng::SkeletonAnimation* skel = createSpineEffect(entry->name, opAction, false);
-        if (skel && normal >= 0) skel->addAnimation(0, normal, true);
-        look = skel;
+        // Opening once, then the normal look looping; without a normal look
+        // (-1) the look leaves its block when the opening ends, as the frame
+        // animation below does.
+        look = createOpToNormalSpineEffect(entry->name, opAction, normal);
     } else {
         AniPlayer* player = AniPlayer::create(entry->animation, opAction, AniPlayer::kUiEffectFlags);
         if (player) {

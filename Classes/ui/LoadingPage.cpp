@@ -27,7 +27,8 @@ LoadingPage* LoadingPage::create(int kind) {
 }
 
 LoadingPage::LoadingPage(int kind) : UIPage(kForm, false), kind_(kind) {
-    touchOnReady = false;  // it only covers the screen
+    // No touch areas: while it waits it takes every touch and, being modal,
+    // keeps it from the pages below.
     s_current = this;
 }
 

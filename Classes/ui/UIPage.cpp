@@ -11,7 +11,6 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/text/Label.h"
 #include "engine/text/LabelAtlas.h"
@@ -31,7 +30,6 @@ namespace {
 
 constexpr const char* kOpLogicKey = "UIPage.doOpLogic";
 constexpr const char* kScaleOpKey = "UIPage.doScaleOpLogic";
-constexpr int kDimZ = -0x40000000;  // below every block and appended node
 
 // The standard bounce-out easing curve, 0 → 1.
 float bounceOut(float t) {
@@ -78,6 +76,11 @@ UIPage::~UIPage() {
 
 void UIPage::onEnter() {
     eng::Node::onEnter();
+    // A page added again (after it was removed) opens and becomes ready anew.
+    opFrame = 0;
+    opShown = false;
+    readyDone_ = false;
+    openingTime = 0.f;
     initBlocks();
     schedule([this](float dt) { doOpLogic(dt); }, kOpLogicKey);
 
@@ -177,22 +180,21 @@ void UIPage::finishReadyOnce() {
 }
 
 // ---------------------------------------------------------------------------
-// Drawing: the modal dimming sits under every child of the page and covers
-// the whole window whatever the page's own scale.
+// Drawing: the modal dimming is drawn before the page and its children, over
+// the whole window whatever the page's own scale, and always black at alpha
+// 128: it is not a child, so the page's opacity (and its parents') does not
+// fade it.
 
 void UIPage::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) {
     if (modal && isVisible()) {
-        if (!dimLayer_) {
-            dimLayer_ = eng::LayerColor::create(eng::Color4B(0, 0, 0, 128));
-            dimLayer_->setBlendFunc({eng::BlendFactor::One, eng::BlendFactor::OneMinusSrcAlpha});
-            addChild(dimLayer_, kDimZ);
-        }
-        eng::AffineTransform toPage = (parentToWorld * getNodeToParentTransform()).inverted();
-        eng::Size win = eng::Director::getInstance()->getWinSize();
-        eng::Vec2 p0 = toPage.apply({0, 0});
-        eng::Vec2 p1 = toPage.apply({win.width, win.height});
-        dimLayer_->setPosition(std::min(p0.x, p1.x), std::min(p0.y, p1.y));
-        dimLayer_->setContentSize({std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)});
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        const eng::Color4B dim(0, 0, 0, 128);
+        const eng::Vertex v[4] = {{{0, 0}, {0, 0}, dim},
+                                  {{win.width, 0}, {0, 0}, dim},
+                                  {{win.width, win.height}, {0, 0}, dim},
+                                  {{0, win.height}, {0, 0}, dim}};
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        renderer.drawTriangles(nullptr, v, 4, indices, 6, {eng::BlendFactor::One, eng::BlendFactor::OneMinusSrcAlpha});
     }
     eng::Node::visit(renderer, parentToWorld);
 }
@@ -592,6 +594,13 @@ void UIPage::registerBackKey() {
     eng::Director::getInstance()->getKeypadDispatcher()->addBackListener(this, [this] { keyBackClicked(); });
 }
 
+void UIPage::registerBackKey(int pageTag) {
+    if (backKeyRegistered_) return;
+    backKeyRegistered_ = true;
+    eng::Director::getInstance()->getKeypadDispatcher()->addBackListener(
+        this, [this] { keyBackClicked(); }, [pageTag] { return isCurrentPageTag(pageTag); });
+}
+
 void UIPage::unregisterBackKey() {
     if (!backKeyRegistered_) return;
     backKeyRegistered_ = false;
@@ -600,7 +609,7 @@ void UIPage::unregisterBackKey() {
 
 void UIPage::takePageTag(int tag) {
     CSceneManager::sharedSceneManager()->enterPage(tag);
-    registerBackKey();
+    registerBackKey(tag);
 }
 
 void UIPage::releasePageTag(int returnTag) {

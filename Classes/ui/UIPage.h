@@ -16,7 +16,6 @@
 #include "text/String.h"
 
 namespace eng {
-class LayerColor;
 class Touch;
 }  // namespace eng
 
@@ -113,8 +112,12 @@ public:
     void resetTouchLogic();
 
     // Back key: pages that take part register in onOpShowReady and
-    // unregister when they leave.
+    // unregister when they leave. Registered with its page tag, a page is
+    // offered the key only while that tag is current, so the key reaches the
+    // current page however the pages registered; without a tag it is offered
+    // the key whenever it is the most recent listener.
     void registerBackKey();
+    void registerBackKey(int pageTag);
     void unregisterBackKey();
     // The page-tag protocol in one call each: becoming the current page
     // (previous <- current, current <- tag, back key registered), and leaving
@@ -170,7 +173,6 @@ protected:
     std::function<void()> readyCallback;
 
 private:
-    eng::LayerColor* dimLayer_ = nullptr;
     bool backKeyRegistered_ = false;
     bool readyDone_ = false;
 };

@@ -8,13 +8,8 @@ namespace eng {
 Armature* Armature::create(const std::string& name) {
     ArmatureData* data = ArmatureDataManager::getInstance()->getArmatureData(name);
     if (!data) return nullptr;
-    auto* a = new Armature(data, name);
-    if (!a->init()) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    a->scheduleUpdate();
+    Armature* a = autoreleasedIf(new Armature(data, name), [](Armature* n) { return n->init(); });
+    if (a) a->scheduleUpdate();
     return a;
 }
 

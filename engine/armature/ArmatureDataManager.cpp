@@ -60,13 +60,13 @@ std::unique_ptr<ArmatureData> ArmatureDataManager::read(const std::string& text,
         return t;
     };
     std::string inner;
-    data->atlas.reset(Atlas::create(std::string(atlasIt->value.GetString(), atlasIt->value.GetStringLength()),
-                                    folderOf(path), &inner, pageLoader ? pageLoader : cacheLoader));
+    data->atlas = Atlas::parse(std::string(atlasIt->value.GetString(), atlasIt->value.GetStringLength()),
+                               folderOf(path), &inner, pageLoader ? pageLoader : cacheLoader);
     if (!data->atlas) return (why = "atlas: " + inner), nullptr;
     rapidjson::StringBuffer buf;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buf);
     skelIt->value.Accept(writer);
-    data->skeleton.reset(SkeletonData::readJson(buf.GetString(), data->atlas.get(), 1.f, &inner));
+    data->skeleton = SkeletonData::readJson(buf.GetString(), data->atlas.get(), 1.f, &inner);
     if (!data->skeleton) return (why = "skeleton: " + inner), nullptr;
     auto anims = skelIt->value.FindMember("animations");
     if (anims != skelIt->value.MemberEnd() && anims->value.IsArray()) {

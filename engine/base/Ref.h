@@ -27,16 +27,26 @@ private:
     unsigned _referenceCount = 1;
 };
 
-// Helper for create(): new T, init(args...), autorelease, or null when init fails.
-template <typename T, typename... Args>
-T* createAutoreleased(Args&&... args) {
-    T* object = new T();
-    if (object->init(static_cast<Args&&>(args)...)) {
+// The one creation idiom of the engine: every Ref made for the scene graph
+// comes from a static T::create...(...) that returns it autoreleased, or null
+// when its initialisation fails (the half-made object is deleted).
+//
+// autoreleasedIf(new T(...), init): runs init(object); autoreleases and
+// returns the object when it succeeds, deletes it and returns null otherwise.
+template <typename T, typename Init>
+T* autoreleasedIf(T* object, Init&& init) {
+    if (object && init(object)) {
         object->autorelease();
         return object;
     }
     delete object;
     return nullptr;
+}
+
+// The common case: new T, init(args...).
+template <typename T, typename... Args>
+T* createAutoreleased(Args&&... args) {
+    return autoreleasedIf(new T(), [&](T* object) { return object->init(static_cast<Args&&>(args)...); });
 }
 
 }  // namespace eng

@@ -4,9 +4,9 @@
 
 namespace eng {
 
-void KeypadDispatcher::addBackListener(const void* owner, Listener listener) {
+void KeypadDispatcher::addBackListener(const void* owner, Listener listener, Accepts accepts) {
     removeBackListener(owner);
-    if (listener) _listeners.push_back({owner, std::move(listener)});
+    if (listener) _listeners.push_back({owner, std::move(listener), std::move(accepts)});
 }
 
 void KeypadDispatcher::removeBackListener(const void* owner) {
@@ -20,11 +20,14 @@ bool KeypadDispatcher::hasBackListener(const void* owner) const {
 }
 
 bool KeypadDispatcher::dispatchBack() {
-    if (_listeners.empty()) return false;
-    // A copy: the listener may remove itself and free what it captured.
-    Listener top = _listeners.back().listener;
-    top();
-    return true;
+    for (auto it = _listeners.rbegin(); it != _listeners.rend(); ++it) {
+        if (it->accepts && !it->accepts()) continue;
+        // A copy: the listener may remove itself and free what it captured.
+        Listener chosen = it->listener;
+        chosen();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace eng

@@ -21,10 +21,12 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
         return;
     }
     auto entry = std::make_shared<Entry>(Entry{delegate, priority, swallowsTouches, _nextOrder++});
-    auto pos = std::upper_bound(_entries.begin(), _entries.end(), entry,
-                                [](const std::shared_ptr<Entry>& a, const std::shared_ptr<Entry>& b) {
-                                    return a->priority < b->priority;
-                                });
+    auto byPriority = [](const std::shared_ptr<Entry>& a, const std::shared_ptr<Entry>& b) {
+        return a->priority < b->priority;
+    };
+    // A swallower goes before every delegate of its priority, any other after them.
+    auto pos = swallowsTouches ? std::lower_bound(_entries.begin(), _entries.end(), entry, byPriority)
+                               : std::upper_bound(_entries.begin(), _entries.end(), entry, byPriority);
     _entries.insert(pos, std::move(entry));
 }
 

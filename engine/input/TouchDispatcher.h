@@ -1,8 +1,11 @@
 // Hands touches to targeted delegates. A new touch is offered to the
-// delegates in priority order (lower number first; equal priorities in the
-// order they were added); each delegate that claims it (onTouchBegan returns
-// true) then receives its moves and its end. A swallowing delegate that
-// claims a touch keeps it from every delegate after it.
+// delegates in priority order (lower number first); each delegate that
+// claims it (onTouchBegan returns true) then receives its moves and its end.
+// A swallowing delegate that claims a touch keeps it from every delegate
+// after it. Within one priority the swallowing delegates come first, the most
+// recently added first (a modal dialog opened over a page is asked before the
+// page, whichever registered first), then the others in the order they were
+// added.
 //
 // Delegates may be added or removed from inside any callback: a removed
 // delegate is never called again, an added one takes part from the next touch.

@@ -4,6 +4,7 @@
 // One definition is shared by every system started from it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,9 @@ struct ParticleDefinition {
     // Reads the keys of `dict`. The picture is looked up in `folder` first,
     // then as named; "textureImageData" (base64 of a gzip'd or plain picture)
     // is used when no file is found. Null (logged) when `dict` is not a
-    // dictionary.
-    static ParticleDefinition* fromDictionary(const Value& dict, const std::string& folder,
-                                              const std::string& nameForLog);
+    // dictionary. Not a Ref: the caller owns the result.
+    static std::unique_ptr<ParticleDefinition> fromDictionary(const Value& dict, const std::string& folder,
+                                                              const std::string& nameForLog);
 
 };
 

@@ -113,15 +113,15 @@ Texture2D* loadTexture(const ValueMap& d, const std::string& folder, const std::
 
 }  // namespace
 
-ParticleDefinition* ParticleDefinition::fromDictionary(const Value& dict, const std::string& folder,
-                                                       const std::string& nameForLog) {
+std::unique_ptr<ParticleDefinition> ParticleDefinition::fromDictionary(const Value& dict, const std::string& folder,
+                                                                       const std::string& nameForLog) {
     if (dict.getType() != Value::Type::MAP) {
         logLevel(LogLevel::Warn, "particles %s: not a particle description", nameForLog.c_str());
         return nullptr;
     }
     const ValueMap& d = dict.asValueMap();
     const Numbers num{d, nameForLog};
-    auto* p = new ParticleDefinition();
+    auto p = std::make_unique<ParticleDefinition>();
     p->maxParticles = std::max(0, static_cast<int>(num("maxParticles", 100, 0, kMaxParticles)));
     p->duration = num("duration", -1);
     p->life = std::max(0.f, num("particleLifespan", 1));

@@ -19,13 +19,8 @@ float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 
 ParticleSystem* ParticleSystem::createWithDefinition(const ParticleDefinition* definition) {
     if (!definition) return nullptr;
-    auto* ps = new ParticleSystem();
-    if (!ps->init() || !ps->initWith(definition)) {
-        delete ps;
-        return nullptr;
-    }
-    ps->autorelease();
-    return ps;
+    return autoreleasedIf(new ParticleSystem(),
+                          [&](ParticleSystem* ps) { return ps->init() && ps->initWith(definition); });
 }
 
 ParticleSystem::~ParticleSystem() = default;

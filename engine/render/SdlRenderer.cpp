@@ -118,6 +118,17 @@ void SdlRenderer::detach() {
     renderer_ = nullptr;
 }
 
+SdlRenderer::PixelMap SdlRenderer::pixelMap() const {
+    const Size out = outputSize();
+    PixelMap m;
+    m.designWidth = design_.width > 0 ? design_.width : out.width;
+    m.designHeight = design_.height > 0 ? design_.height : out.height;
+    m.outWidth = out.width;
+    m.outHeight = out.height;
+    m.top = design_.height;
+    return m;
+}
+
 Size SdlRenderer::outputSize() const {
     int w = 0, h = 0;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -292,11 +303,9 @@ bool SdlRenderer::fillUprightRect(const Vertex* v, int vertexCount, const int* i
     if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD &&
         mode != SDL_BLENDMODE_MOD && mode != SDL_BLENDMODE_MUL)
         return false;
-    Size out = outputSize();
-    float sx = design_.width > 0 ? out.width / design_.width : 1.f;
-    float sy = design_.height > 0 ? out.height / design_.height : 1.f;
-    float x0 = std::min(xs[0], xs[1]) * sx, x1 = std::max(xs[0], xs[1]) * sx;
-    float y0 = (design_.height - std::max(ys[0], ys[1])) * sy, y1 = (design_.height - std::min(ys[0], ys[1])) * sy;
+    const PixelMap map = pixelMap();
+    float x0 = map.x(std::min(xs[0], xs[1])), x1 = map.x(std::max(xs[0], xs[1]));
+    float y0 = map.y(std::max(ys[0], ys[1])), y1 = map.y(std::min(ys[0], ys[1]));
     SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
     SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -314,16 +323,13 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : whiteTexture();
     if (!sdlTexture) return;
 
-    Size out = outputSize();
-    float sx = design_.width > 0 ? out.width / design_.width : 1.f;
-    float sy = design_.height > 0 ? out.height / design_.height : 1.f;
-    float top = design_.height;
+    const PixelMap map = pixelMap();
     scratch_.resize(size_t(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
         SDL_Vertex& o = scratch_[size_t(i)];
-        o.position.x = v.pos.x * sx;
-        o.position.y = (top - v.pos.y) * sy;
+        o.position.x = map.x(v.pos.x);
+        o.position.y = map.y(v.pos.y);
         o.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         o.tex_coord.x = v.uv.x;
         o.tex_coord.y = v.uv.y;
@@ -594,14 +600,12 @@ void SdlRenderer::endFrame() {}
 
 void SdlRenderer::setClipRect(const Rect& design) {
     if (!renderer_) return;
-    Size out = outputSize();
-    float sx = design_.width > 0 ? out.width / design_.width : 1.f;
-    float sy = design_.height > 0 ? out.height / design_.height : 1.f;
+    const PixelMap map = pixelMap();
     SDL_Rect r;
-    r.x = int(std::floor(design.minX() * sx));
-    r.y = int(std::floor((design_.height - design.maxY()) * sy));
-    r.w = int(std::ceil(design.maxX() * sx)) - r.x;
-    r.h = int(std::ceil((design_.height - design.minY()) * sy)) - r.y;
+    r.x = int(std::floor(map.x(design.minX())));
+    r.y = int(std::floor(map.y(design.maxY())));
+    r.w = int(std::ceil(map.x(design.maxX()))) - r.x;
+    r.h = int(std::ceil(map.y(design.minY()))) - r.y;
     SDL_RenderSetClipRect(renderer_, &r);
 }
 

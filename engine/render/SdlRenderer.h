@@ -83,6 +83,22 @@ protected:
     void detach();
 
 private:
+    // Design points to output pixels (y down). Scaled as x * out / design
+    // rather than x * (out / design): the design edges then land exactly on
+    // the output edges (720 * (500 / 720) is 499.99997 in float, which SDL
+    // truncates to a one-pixel bar), and an output of design size maps
+    // every point to itself.
+    struct PixelMap {
+        float designWidth, designHeight, outWidth, outHeight, top;
+        float x(float designX) const {
+            return outWidth == designWidth ? designX : float(double(designX) * outWidth / designWidth);
+        }
+        float y(float designY) const {
+            const float down = top - designY;
+            return outHeight == designHeight ? down : float(double(down) * outHeight / designHeight);
+        }
+    };
+    PixelMap pixelMap() const;
     SDL_Texture* textureFor(Texture2D* texture);
     SDL_Texture* whiteTexture();
     const int* validIndices(const int* indices, int& indexCount, int vertexCount);

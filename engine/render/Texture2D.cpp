@@ -5,13 +5,7 @@
 namespace eng {
 
 Texture2D* Texture2D::createWithImage(const Image& image) {
-    auto* texture = new Texture2D();
-    if (!texture->initWithImage(image)) {
-        delete texture;
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
+    return autoreleasedIf(new Texture2D(), [&](Texture2D* texture) { return texture->initWithImage(image); });
 }
 
 bool Texture2D::initWithImage(const Image& image) {

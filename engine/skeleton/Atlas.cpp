@@ -16,16 +16,15 @@ Atlas::TextureLoader& loader() {
 
 void Atlas::setTextureLoader(TextureLoader l) { loader() = std::move(l); }
 
-Atlas* Atlas::create(const std::string& text, const std::string& folder, std::string* error,
-                     const TextureLoader& pageLoader) {
-    Atlas* atlas = new Atlas();
+std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& folder, std::string* error,
+                                    const TextureLoader& pageLoader) {
+    std::unique_ptr<Atlas> atlas(new Atlas());
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
         if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
-        delete atlas;
-        return nullptr;
+        return std::unique_ptr<Atlas>();
     };
     while (std::getline(in, line)) {
         ++lineNo;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,10 @@ public:
 
     // Null (with the reason in `error`) when the text has no valid page.
     // Pages come from `pageLoader` when given, else from the loader set with
-    // setTextureLoader, else straight from the texture cache.
-    static Atlas* create(const std::string& text, const std::string& folder, std::string* error = nullptr,
-                         const TextureLoader& pageLoader = nullptr);
+    // setTextureLoader, else straight from the texture cache. Not a Ref:
+    // the caller owns the result.
+    static std::unique_ptr<Atlas> parse(const std::string& text, const std::string& folder,
+                                        std::string* error = nullptr, const TextureLoader& pageLoader = nullptr);
     ~Atlas();
     Atlas(const Atlas&) = delete;
     Atlas& operator=(const Atlas&) = delete;

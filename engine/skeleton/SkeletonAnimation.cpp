@@ -9,13 +9,8 @@ namespace eng {
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data) {
     if (!data) return nullptr;
-    auto* node = new SkeletonAnimation(data);
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    node->scheduleUpdate();
+    SkeletonAnimation* node = autoreleasedIf(new SkeletonAnimation(data), [](SkeletonAnimation* n) { return n->init(); });
+    if (node) node->scheduleUpdate();
     return node;
 }
 

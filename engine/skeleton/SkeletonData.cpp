@@ -109,10 +109,11 @@ bool readKeys(const rapidjson::Value& arr, int width, float valueScale, KeyTrack
 
 }  // namespace
 
-SkeletonData* SkeletonData::readJson(const std::string& json, const Atlas* atlas, float scale, std::string* error) {
+std::unique_ptr<SkeletonData> SkeletonData::readJson(const std::string& json, const Atlas* atlas, float scale,
+                                                     std::string* error) {
     rapidjson::Document doc;
     doc.Parse(json.c_str(), json.size());
-    auto fail = [&](const std::string& why) -> SkeletonData* {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<SkeletonData> {
         if (error) *error = why;
         return nullptr;
     };
@@ -213,7 +214,7 @@ SkeletonData* SkeletonData::readJson(const std::string& json, const Atlas* atlas
             data->animations.push_back(std::move(ad));
         }
     }
-    return data.release();
+    return data;
 }
 
 int SkeletonData::findAnimationIndex(const std::string& name) const {

@@ -38,9 +38,9 @@ struct SkeletonAnimationData {
 class SkeletonData {
 public:
     // Null (with the reason in `error`) when the JSON cannot be used.
-    // Positions are multiplied by `scale`.
-    static SkeletonData* readJson(const std::string& json, const Atlas* atlas, float scale,
-                                  std::string* error = nullptr);
+    // Positions are multiplied by `scale`. Not a Ref: the caller owns the result.
+    static std::unique_ptr<SkeletonData> readJson(const std::string& json, const Atlas* atlas, float scale,
+                                                  std::string* error = nullptr);
 
     int findAnimationIndex(const std::string& name) const;
     SkeletonAnimationData* animationAt(int index);

@@ -48,13 +48,7 @@ ProgressTimer::~ProgressTimer() {
 }
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* timer = new ProgressTimer();
-    if (timer->initWithSprite(sprite)) {
-        timer->autorelease();
-        return timer;
-    }
-    delete timer;
-    return nullptr;
+    return autoreleasedIf(new ProgressTimer(), [&](ProgressTimer* timer) { return timer->initWithSprite(sprite); });
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {

@@ -17,73 +17,31 @@ Sprite::~Sprite() {
 }
 
 Sprite* Sprite::create() {
-    auto* s = new Sprite();
-    if (s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(new Sprite(), [](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& filename) {
-    auto* s = new Sprite();
-    if (s->initWithFile(filename)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename); });
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
-    auto* s = new Sprite();
-    if (s->initWithFile(filename, rect)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    auto* s = new Sprite();
-    if (s->initWithTexture(texture)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    auto* s = new Sprite();
-    if (s->initWithTexture(texture, rect, rotated)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    auto* s = new Sprite();
-    if (s->initWithSpriteFrame(frame)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    auto* s = new Sprite();
-    if (s->initWithSpriteFrameName(name)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 bool Sprite::init() {

@@ -8,23 +8,11 @@
 namespace eng {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& filename, int capacity) {
-    auto* batch = new SpriteBatchNode();
-    if (batch->initWithFile(filename, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return autoreleasedIf(new SpriteBatchNode(), [&](SpriteBatchNode* batch) { return batch->initWithFile(filename, capacity); });
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int capacity) {
-    auto* batch = new SpriteBatchNode();
-    if (batch->initWithTexture(texture, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return autoreleasedIf(new SpriteBatchNode(), [&](SpriteBatchNode* batch) { return batch->initWithTexture(texture, capacity); });
 }
 
 SpriteBatchNode::~SpriteBatchNode() {

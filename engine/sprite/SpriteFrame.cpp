@@ -18,13 +18,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                             const Size& originalSize) {
-    auto* frame = new SpriteFrame();
-    if (!frame->initWithTexture(texture, rect, rotated, offset, originalSize)) {
-        delete frame;
-        return nullptr;
-    }
-    frame->autorelease();
-    return frame;
+    return autoreleasedIf(new SpriteFrame(), [&](SpriteFrame* frame) { return frame->initWithTexture(texture, rect, rotated, offset, originalSize); });
 }
 
 SpriteFrame::~SpriteFrame() {

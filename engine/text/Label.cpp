@@ -207,13 +207,7 @@ void composite(SDL_Surface* glyphs, std::vector<uint8_t>& rgba, int width, int h
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto* label = new Label();
-    if (label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return autoreleasedIf(new Label(), [&](Label* label) { return label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment); });
 }
 
 Label::~Label() = default;

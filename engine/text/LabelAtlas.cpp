@@ -9,13 +9,7 @@ namespace eng {
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                int itemHeight, int startCharMap) {
-    auto* label = new LabelAtlas();
-    if (label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return autoreleasedIf(new LabelAtlas(), [&](LabelAtlas* label) { return label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap); });
 }
 
 LabelAtlas::~LabelAtlas() {

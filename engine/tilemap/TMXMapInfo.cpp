@@ -20,6 +20,12 @@ namespace {
 
 // A map of 100 000 x 100 000 cells is not a world map but damage.
 constexpr long long kMaxCells = 16LL << 20;
+// All layers of one map together: a few bytes of XML can declare any number
+// of layers, each of the largest size.
+constexpr long long kMaxCellsInAllLayers = 4 * kMaxCells;
+
+// w x h within [0, kMaxCells], without overflowing on the way.
+bool cellCountOk(long long w, long long h) { return w >= 0 && h >= 0 && w <= kMaxCells && h <= kMaxCells && w * h <= kMaxCells; }
 
 std::string folderOf(const std::string& file) {
     const size_t slash = file.find_last_of('/');
@@ -116,6 +122,7 @@ bool TMXMapInfo::initWithXML(const std::string& xml, const std::string& file) {
     layers_.clear();
     groups_.clear();
     properties_.clear();
+    cellsInLayers_ = 0;
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     // pugixml keeps the part of the tree it read before the damage.
@@ -129,7 +136,7 @@ bool TMXMapInfo::initWithXML(const std::string& xml, const std::string& file) {
     orientation_ = map.attribute("orientation").as_string("orthogonal");
     if (orientation_ != "orthogonal") warn("orientation \"%s\" is drawn as orthogonal", orientation_.c_str());
     long long w = map.attribute("width").as_llong(0), h = map.attribute("height").as_llong(0);
-    if (w < 0 || h < 0 || w * h > kMaxCells) {
+    if (!cellCountOk(w, h)) {
         warn("map size %lld x %lld is out of range (read as empty)", w, h);
         w = h = 0;
     }
@@ -192,10 +199,15 @@ void TMXMapInfo::readLayer(const void* raw) {
     layer.name = node.attribute("name").value();
     long long w = node.attribute("width").as_llong(static_cast<long long>(mapSize_.width));
     long long h = node.attribute("height").as_llong(static_cast<long long>(mapSize_.height));
-    if (w < 0 || h < 0 || w * h > kMaxCells) {
+    if (!cellCountOk(w, h)) {
         warn("layer \"%s\": size %lld x %lld out of range (read as empty)", layer.name.c_str(), w, h);
         w = h = 0;
+    } else if (cellsInLayers_ + w * h > kMaxCellsInAllLayers) {
+        warn("layer \"%s\": more cells in all layers than %lld (read as empty)", layer.name.c_str(),
+             kMaxCellsInAllLayers);
+        w = h = 0;
     }
+    cellsInLayers_ += w * h;
     layer.width = static_cast<int>(w);
     layer.height = static_cast<int>(h);
     layer.visible = node.attribute("visible").as_int(1) != 0;

@@ -111,6 +111,7 @@ private:
     std::vector<TMXLayerInfo> layers_;
     std::vector<TMXObjectGroupInfo> groups_;
     int warnings_ = 0;
+    long long cellsInLayers_ = 0;
 };
 
 // A number from an object dictionary; 0 when the key is absent.

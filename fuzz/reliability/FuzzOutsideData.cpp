@@ -16,6 +16,7 @@
 #elif defined(READER_inflate)
 #include "engine/particles/Inflate.h"
 #elif defined(READER_particle)
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Value.h"
 #include "engine/particles/ParticleDefinition.h"
 #include "engine/particles/ParticleSystem.h"
@@ -28,6 +29,10 @@
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonData.h"
+#elif defined(READER_tilemap)
+#include "engine/base/AutoreleasePool.h"
+#include "engine/tilemap/TMXMapInfo.h"
+#include "engine/tilemap/TMXTiledMap.h"
 #elif defined(READER_scenario)
 #include <sstream>
 
@@ -123,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::base64Decode(text, out);
 #elif defined(READER_particle)
     const eng::Value v = eng::PropertyList::parse(data, size, "fuzz.plist");
-    if (eng::ParticleDefinition* def = eng::ParticleDefinition::fromDictionary(v, "", "fuzz.plist")) {
+    if (std::unique_ptr<eng::ParticleDefinition> owned = eng::ParticleDefinition::fromDictionary(v, "", "fuzz.plist")) {
+        eng::ParticleDefinition* def = owned.get();
         if (def->maxParticles < 0 || def->maxParticles > 10000) __builtin_trap();
         if (eng::ParticleSystem* system = eng::ParticleSystem::createWithDefinition(def)) {
             system->retain();
@@ -131,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (system->getParticleCount() > def->maxParticles) __builtin_trap();
             system->release();
         }
-        delete def;
+        // No frame ends here to drain the pool: the system goes now, before
+        // its definition.
+        eng::AutoreleasePool::getInstance()->clear();
     }
     // An embedded picture is cached under the file's name: the next input
     // must decode its own.
@@ -148,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #elif defined(READER_atlas)
     std::string why;
     const eng::Atlas::TextureLoader noPictures = [](const std::string&) -> eng::Texture2D* { return nullptr; };
-    std::unique_ptr<eng::Atlas> atlas(eng::Atlas::create(text, "fuzz", &why, noPictures));
+    std::unique_ptr<eng::Atlas> atlas(eng::Atlas::parse(text, "fuzz", &why, noPictures));
     if (atlas) {
         for (const auto& r : atlas->regions()) {
             if (r.page < 0 || size_t(r.page) >= atlas->pages().size()) __builtin_trap();
@@ -162,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string atlasText = text.substr(2, atlasLength), json = text.substr(2 + atlasLength);
     std::string why;
     const eng::Atlas::TextureLoader noPictures = [](const std::string&) -> eng::Texture2D* { return nullptr; };
-    std::unique_ptr<eng::Atlas> atlas(eng::Atlas::create(atlasText, "fuzz", &why, noPictures));
+    std::unique_ptr<eng::Atlas> atlas(eng::Atlas::parse(atlasText, "fuzz", &why, noPictures));
     std::unique_ptr<eng::SkeletonData> skeleton(eng::SkeletonData::readJson(json, atlas.get(), 0.5f, &why));
     if (skeleton) animate(skeleton.get());
 #elif defined(READER_armature)
@@ -174,6 +182,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (armature->loops.size() != armature->skeleton->animations.size()) __builtin_trap();
         animate(armature->skeleton.get());
     }
+#elif defined(READER_tilemap)
+    // The map data, then the map node built from it (pictures are missing).
+    eng::TMXMapInfo info;
+    if (info.initWithXML(text, "Background/fuzz.tmx")) {
+        for (const eng::TMXLayerInfo& layer : info.getLayers())
+            if (layer.width < 0 || layer.height < 0) __builtin_trap();
+    }
+    if (eng::TMXTiledMap* map = eng::TMXTiledMap::createWithXML(text, "Background/fuzz.tmx")) {
+        map->retain();
+        for (const eng::TMXLayerInfo& layer : map->getMapInfo().getLayers()) map->getLayer(layer.name);
+        map->release();
+    }
+    eng::AutoreleasePool::getInstance()->clear();
 #elif defined(READER_scenario)
     // A script for the runner, then every line's words through the
     // value parsers the commands use.

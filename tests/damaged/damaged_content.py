@@ -39,7 +39,9 @@ OPTIONAL = {
 
 def run(tilegame, pack, work, script_path, timeout, trace=False):
     data = tempfile.mkdtemp(dir=work, prefix="data-")
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+    # TILEGAME_AUDIO=sdl: sounds are decoded (into SDL's dummy device), so a
+    # damaged sound is found; a silent run never opens them.
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TILEGAME_AUDIO="sdl",
                ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"))
     if trace:
         env["TILEGAME_TRACE_FILES"] = "1"

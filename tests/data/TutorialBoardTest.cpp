@@ -101,3 +101,37 @@ TEST_F(TutorialBoards, DemonstratedSwapsWorkForAHundredRefillSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cells the booster steps and the prepared rainbow point at hold what the
+// step needs on the first deal: a plain piece for the hammer (level 11) and
+// the magic wand (level 38), the rainbow itself on level 25.
+TEST_F(TutorialBoards, TheCellsOfTheBoosterStepsHoldWhatTheStepNeeds) {
+    if (Table::getDateLength(0x2000000) == 0) GTEST_SKIP() << "no content pack at " << TILEGAME_TEST_ASSETS;
+    struct Spot { int level, row, col, style; };
+    const Spot spots[] = {{11, 2, 5, BOX_STYLE_NORMAL}, {38, 3, 7, BOX_STYLE_NORMAL}, {25, 4, 5, BOX_STYLE_CAIHONG}};
+    for (const Spot& s : spots)
+        for (int seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE("level " + std::to_string(s.level) + " seed " + std::to_string(seed));
+            TearDown();
+            SetUp();
+            eng::Random::getInstance()->seed(seed);
+            CProtectNum::sharedProtectNum()->SaveNum(NUM_LEVEL, s.level);
+            ASSERT_TRUE(map->InitMap(s.level));
+            settle();
+            CGameRect* c = cell(s.row, s.col);
+            CBoxSprite* piece = c->getBoxSprite(LAYER_BOX);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_EQ(piece->m_nStyle, s.style);
+            EXPECT_EQ(c->m_layer[LAYER_LOCK], 0);
+            EXPECT_EQ(c->m_layer[LAYER_BLOCK], 0);
+            if (s.style == BOX_STYLE_NORMAL) {
+                EXPECT_GE(piece->m_nValue, 1);
+                EXPECT_LE(piece->m_nValue, 6);
+                EXPECT_TRUE(c->checkIsCanHurt());
+            }
+        }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
 #include "EngineTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -20,21 +21,7 @@ namespace {
 
 const std::string kDir = std::string(TILEGAME_SOURCE_DIR) + "/tests/engine/fixtures/tilemap/";
 
-class Warnings {
-public:
-    Warnings() {
-        setLogSink([this](LogLevel level, const std::string& line) {
-            if (level >= LogLevel::Warn) lines.push_back(line);
-        });
-    }
-    ~Warnings() { setLogSink(nullptr); }
-    bool contains(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+using Warnings = testsupport::LogCapture;  // warnings and errors
 
 std::string fixture() { return FileUtils::getInstance()->getStringFromFile(kDir + "small.tmx"); }
 

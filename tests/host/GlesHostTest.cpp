@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/render/Image.h"
 #include "tests/support/FrameCompare.h"
 
@@ -25,7 +27,9 @@ struct Shot {
 
 // Runs the host with `args` and the renderer; the screenshot it writes.
 Shot run(const std::string& name, const std::string& args, const std::string& renderer) {
-    const fs::path dir = fs::path(testing::TempDir()) / ("gles-host-" + name + "-" + renderer);
+    // Per process: several builds may run this test at the same time.
+    const fs::path dir = fs::path(testing::TempDir()) /
+                         ("gles-host-" + std::to_string(::getpid()) + "-" + name + "-" + renderer);
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path png = dir / "shot.png";
@@ -45,6 +49,7 @@ Shot run(const std::string& name, const std::string& args, const std::string& re
     shot.width = image.getWidth();
     shot.height = image.getHeight();
     shot.rgba = image.getData();
+    fs::remove_all(dir);
     return shot;
 }
 

@@ -70,6 +70,9 @@ void soak(int level, bool onPage, unsigned defaultSeeds) {
         h.withPage = onPage;
         Dice dice(seed * 31 + unsigned(level));
         h.start(level, seed, [&] {
+            // Random play: the tutorial would only let its own moves through
+            // (its own soak is in TutorialTests).
+            PlayServices::saveUser(UD_TEACH_PENDING_BASE + level, 0);
             // Some runs open with every pre-level item.
             if (seed % 2 == 0)
                 for (int k = 0; k < 3; ++k) CFileManager::sharedFileManager()->m_beforeTools[k] = 1;
@@ -187,7 +190,7 @@ TEST_P(HandMadeLevel, CanBeWon) {
     // ten, so one seed more or less in the random stream decides six tries.
     for (unsigned seed = 1; seed <= 12 && !won; ++seed) {
         LevelHarness h;
-        h.start(level, seed);
+        h.start(level, seed, [&] { PlayServices::saveUser(UD_TEACH_PENDING_BASE + level, 0); });
         ASSERT_TRUE(h.ready());
         std::vector<Move> clearing, idle;
         for (int n = 0; n < 200 && !h.layer()->isFinished(); ++n) {
@@ -209,7 +212,7 @@ TEST_P(EveryLevel, CanBeLost) {
     bool lost = false;
     for (unsigned seed = 90; seed < 96 && !lost; ++seed) {
         LevelHarness h;
-        h.start(level, seed);
+        h.start(level, seed, [&] { PlayServices::saveUser(UD_TEACH_PENDING_BASE + level, 0); });
         ASSERT_TRUE(h.ready());
         std::vector<Move> clearing, idle;
         // One move left: unless that move wins, the turn ends in the revive offer.

@@ -7,19 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
 #include "engine/base/Guard.h"
 
 TEST(Guard, ExceptionsBecomeAnErrorLineAndTheFallback) {
-    std::vector<std::string> errors;
-    eng::setLogSink([&](eng::LogLevel level, const std::string& line) {
-        if (level == eng::LogLevel::Error) errors.push_back(line);
-    });
+    testsupport::LogCapture log(eng::LogLevel::Error);
+    std::vector<std::string>& errors = log.lines;
     const int before = eng::caughtUnexpectedErrors();
     EXPECT_EQ(eng::guarded("nativeStatus", 7, [] { return 3; }), 3);
     EXPECT_EQ(eng::guarded("nativeStatus", 7, []() -> int { throw std::runtime_error("broken table"); }), 7);
     EXPECT_FALSE(eng::guardedCall("nativeRender", [] { throw 42; }));
     EXPECT_TRUE(eng::guardedCall("nativeRender", [] {}));
-    eng::setLogSink(nullptr);
     EXPECT_EQ(eng::caughtUnexpectedErrors() - before, 2);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("nativeStatus"), std::string::npos);

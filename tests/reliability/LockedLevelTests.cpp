@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "tests/support/LogCapture.h"
 #include "../play/LevelHarness.h"
 #include "Levels.h"
 #include "Source.h"
@@ -48,20 +49,7 @@ int firstBossLevel() {
     return best;
 }
 
-struct Warnings {
-    std::vector<std::string> lines;
-    Warnings() {
-        eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-            if (level >= eng::LogLevel::Warn) lines.push_back(line);
-        });
-    }
-    ~Warnings() { eng::setLogSink(nullptr); }
-    bool any(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using Warnings = testsupport::LogCapture;  // warnings and errors
 
 }  // namespace
 
@@ -117,8 +105,8 @@ TEST(LockedLevels, APackThatCarriesThemGetsALevelThatCanEnd) {
         });
         Warnings w;
         h.start(c.level, 3, [&] { PlayServices::saveUser(UD_TEACH_PENDING_BASE + c.level, 0); });
-        EXPECT_TRUE(w.any(c.warning)) << "the clamp names what it changed";
-        EXPECT_TRUE(w.any("level " + std::to_string(c.level)));
+        EXPECT_TRUE(w.contains(c.warning)) << "the clamp names what it changed";
+        EXPECT_TRUE(w.contains("level " + std::to_string(c.level)));
         const int moves = PlayServices::num(NUM_MOVES);
         EXPECT_GE(moves, 1);
         EXPECT_LE(moves, 999);

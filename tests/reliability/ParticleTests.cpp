@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/particles/ParticleDefinition.h"
@@ -15,20 +16,7 @@
 
 namespace {
 
-struct Warnings {
-    std::vector<std::string> lines;
-    Warnings() {
-        eng::setLogSink([this](eng::LogLevel level, const std::string& line) {
-            if (level >= eng::LogLevel::Warn) lines.push_back(line);
-        });
-    }
-    ~Warnings() { eng::setLogSink(nullptr); }
-    bool any(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
+using Warnings = testsupport::LogCapture;  // warnings and errors
 
 std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>";
@@ -46,18 +34,18 @@ TEST(Particles, HugeCountsAreClampedAndTheSystemRuns) {
                                          "</integer><key>emissionRate</key><real>1e30</real>"
                                          "<key>particleLifespan</key><real>2</real>"));
         ASSERT_EQ(v.getType(), eng::Value::Type::MAP);
-        eng::ParticleDefinition* def = eng::ParticleDefinition::fromDictionary(v, "", "huge.plist");
+        std::unique_ptr<eng::ParticleDefinition> owned = eng::ParticleDefinition::fromDictionary(v, "", "huge.plist");
+        eng::ParticleDefinition* def = owned.get();
         ASSERT_NE(def, nullptr);
         EXPECT_LE(def->maxParticles, 10000);
         EXPECT_GT(def->maxParticles, 0);
-        EXPECT_TRUE(w.any("huge.plist")) << "the clamp is logged with the file name";
+        EXPECT_TRUE(w.contains("huge.plist")) << "the clamp is logged with the file name";
         eng::ParticleSystem* system = eng::ParticleSystem::createWithDefinition(def);
         ASSERT_NE(system, nullptr);
         system->retain();
         for (int i = 0; i < 30; ++i) system->update(1.f / 60.f);
         EXPECT_LE(system->getParticleCount(), def->maxParticles);
         system->release();
-        delete def;
     }
 }
 
@@ -68,25 +56,25 @@ TEST(Particles, NumbersThatAreNotNumbersAreRefusedWithTheFileName) {
         Warnings w;
         const eng::Value v = parse(plist(std::string("<key>speed</key><real>") + real + "</real>"));
         EXPECT_EQ(v.getType(), eng::Value::Type::NONE);
-        EXPECT_TRUE(w.any("test.plist")) << "refused with the file name";
-        EXPECT_TRUE(w.any("not a finite number"));
+        EXPECT_TRUE(w.contains("test.plist")) << "refused with the file name";
+        EXPECT_TRUE(w.contains("not a finite number"));
     }
     {
         Warnings w;
         const eng::Value v = parse(plist("<key>maxParticles</key><integer>99999999999999</integer>"));
         EXPECT_EQ(v.getType(), eng::Value::Type::NONE);
-        EXPECT_TRUE(w.any("out of range"));
+        EXPECT_TRUE(w.contains("out of range"));
     }
     // Finite but absurd: clamped, the rest of the file is kept.
     Warnings w;
     const eng::Value v = parse(plist("<key>speed</key><real>3e38</real><key>particleLifespan</key><real>-5</real>"
                                      "<key>startParticleSize</key><real>24</real>"));
-    eng::ParticleDefinition* def = eng::ParticleDefinition::fromDictionary(v, "", "absurd.plist");
+    std::unique_ptr<eng::ParticleDefinition> owned = eng::ParticleDefinition::fromDictionary(v, "", "absurd.plist");
+    eng::ParticleDefinition* def = owned.get();
     ASSERT_NE(def, nullptr);
     EXPECT_TRUE(std::isfinite(def->speed));
     EXPECT_LE(def->speed, 1e6f);
     EXPECT_GE(def->life, 0.f);
     EXPECT_EQ(def->startSize, 24.f);
-    EXPECT_TRUE(w.any("absurd.plist"));
-    delete def;
+    EXPECT_TRUE(w.contains("absurd.plist"));
 }

@@ -119,6 +119,12 @@ TEST(Picture, ChunkRunningPastTheEndFailsInsteadOfSpinning) {
     }
 }
 
+// The bytes of a literal, embedded NULs included (no count to get wrong).
+template <size_t N>
+std::string bytesOf(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
 TEST(Picture, OtherFormatsAreRefusedByTheirFirstBytes) {
     struct Case {
         const char* name;
@@ -126,9 +132,9 @@ TEST(Picture, OtherFormatsAreRefusedByTheirFirstBytes) {
     } cases[] = {
         // 23 bytes of a portable pixmap claiming 60000 x 60000 (10 GB of pixels).
         {"pnm", "P6\n60000 60000\n255\n\xff\xff\xff\xff"},
-        {"gif", std::string("GIF89a\x60\xea\x60\xea\x00\x00\x00,\x00\x00\x00\x00\x60\xea\x60\xea\x00\x02", 23)},
-        {"bmp", std::string("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x10\x27\x00", 23)},
-        {"tga", std::string("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x60\xea\x60\xea\x20\x00\x00\x00\x00\x00\x00", 23)},
+        {"gif", bytesOf("GIF89a\x60\xea\x60\xea\x00\x00\x00,\x00\x00\x00\x00\x60\xea\x60\xea\x00\x02")},
+        {"bmp", bytesOf("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x10\x27\x00\x00\x10\x27")},
+        {"tga", bytesOf("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x60\xea\x60\xea\x20\x00\x00\x00\x00\x00\x00")},
         {"text", "not a picture at all..."},
         {"jpeg magic, then nothing", "\xff\xd8\xff"},
     };

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/LogCapture.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 
@@ -37,10 +38,8 @@ size_t kept(const std::map<std::string, std::string>& want, const std::map<std::
     return n;
 }
 
-struct Quiet {
-    Quiet() { eng::setLogSink([](eng::LogLevel, const std::string&) {}); }
-    ~Quiet() { eng::setLogSink(nullptr); }
-};
+// Keeps the expected complaints off the test output.
+using Quiet = testsupport::LogCapture;
 
 }  // namespace
 

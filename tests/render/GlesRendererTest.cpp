@@ -40,19 +40,17 @@ Image patternImage(int w, int h) {
     });
 }
 
-class GlesTest : public ::testing::Test {
+class GlesTest : public testsupport::HeadlessTest {
 protected:
-    void SetUp() override {
+    GlesTest() : HeadlessTest({/*assets=*/false, /*silentAudio=*/false, /*runScene=*/false}) {}
+    void setUpTest() override {
+        HeadlessTest::setUpTest();
         gles = GlesSurface::createHeadless(720, 1280);
         // Mesa's EGL is part of the build's dependencies: no context is a
         // failure of this machine's set-up, not a reason to skip.
         ASSERT_TRUE(gles) << "no GL ES 2 context through EGL";
         soft = std::make_unique<OffscreenRenderer>(720, 1280);
         ASSERT_TRUE(soft->isValid());
-    }
-    void TearDown() override {
-        Director::getInstance()->reset();
-        Director::getInstance()->setRenderer(nullptr);
     }
     rt::Frame drawWith(Renderer* r, Scene* scene) {
         Director* d = Director::getInstance();

@@ -18,6 +18,8 @@ using namespace eng;
 
 namespace {
 
+const Color4B kWhiteOpaque(255, 255, 255, 255);
+
 void quad(Renderer& r, Texture2D* t, const Rect& d, Color4B c, const BlendFunc& blend) {
     Vertex v[4] = {{Vec2(d.minX(), d.minY()), Vec2(0, 1), c},
                    {Vec2(d.maxX(), d.minY()), Vec2(1, 1), c},
@@ -321,4 +323,30 @@ TEST(RenderBackend, QuadsFarOffTheTargetHugeOrFlatTouchOnlyTheClip) {
     EXPECT_EQ(inside, 32 * 32);
     EXPECT_EQ(outside, 0);
     tex->release();
+}
+
+TEST(RenderBackend, ExactFitCoversEveryOutputSizeToTheLastPixel) {
+    // The design area stretched over outputs whose scale is no round number
+    // (500 / 720 has no exact float): a full-screen rectangle reaches the last
+    // column and row, on the rectangle fill and on the triangle path alike.
+    const struct {
+        int w, h;
+    } sizes[] = {{500, 1200}, {481, 857}, {333, 777}, {719, 1279}, {1080, 1920}, {720, 1280}};
+    Texture2D* white = rt::newTexture(rt::solidImage(4, 4, Color4B(255, 255, 255, 255)));
+    for (const auto& s : sizes) {
+        for (Texture2D* texture : {static_cast<Texture2D*>(nullptr), white}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (texture ? " textured" : " untextured"));
+            OffscreenRenderer r(s.w, s.h);
+            ASSERT_TRUE(r.isValid());
+            r.beginFrame(Color4B(0, 0, 0, 255));
+            quad(r, texture, Rect(0, 0, 720, 1280), Color4B(255, 255, 255, 255), BlendFunc::disable());
+            r.endFrame();
+            rt::Frame f = rt::grab(r);
+            int uncovered = 0;
+            for (int x = 0; x < s.w; ++x) uncovered += !rt::near(f.at(x, 0), kWhiteOpaque) + !rt::near(f.at(x, s.h - 1), kWhiteOpaque);
+            for (int y = 0; y < s.h; ++y) uncovered += !rt::near(f.at(0, y), kWhiteOpaque) + !rt::near(f.at(s.w - 1, y), kWhiteOpaque);
+            EXPECT_EQ(uncovered, 0) << "edge pixels left black";
+        }
+    }
+    white->release();
 }

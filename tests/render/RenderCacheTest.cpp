@@ -66,18 +66,19 @@ Board buildBoard(Texture2D* background, Texture2D* tile) {
     return b;
 }
 
-class RenderCacheTest : public ::testing::Test {
+class RenderCacheTest : public testsupport::HeadlessTest {
 protected:
-    void SetUp() override {
+    RenderCacheTest() : HeadlessTest({/*assets=*/false, /*silentAudio=*/false, /*runScene=*/false}) {}
+    void setUpTest() override {
+        HeadlessTest::setUpTest();
         background = rt::newTexture(rt::makeImage(16, 16, [](int x, int y) {
             return Color4B(uint8_t(20 + 10 * x), uint8_t(40 + 8 * y), 90, 255);
         }));
         tile = tileTexture();
     }
-    void TearDown() override {
+    void tearDownTest() override {
         RenderCache::setCachingEverywhere(true);
-        Director::getInstance()->reset();
-        Director::getInstance()->setRenderer(nullptr);
+        HeadlessTest::tearDownTest();
         background->release();
         tile->release();
     }

@@ -12,6 +12,7 @@
 #include "player/CTools.h"
 #include "player/CUserDataCenter.h"
 #include "player/TempStore.h"
+#include "tests/support/HeadlessTest.h"
 #include "time/TimeSystem.h"
 
 namespace {
@@ -20,15 +21,12 @@ CUserDataCenter* ud() { return CUserDataCenter::sharedUserDataCenter(); }
 TimeSystem* ts() { return TimeSystem::getInstance(); }
 eng::Clock* clock() { return eng::Clock::getInstance(); }
 
-class TimeSystemTest : public ::testing::Test {
+class TimeSystemTest : public testsupport::HeadlessTest {
 protected:
-    void SetUp() override {
-        eng::Director::getInstance()->reset();
-        eng::Director::getInstance()->resume();
-    }
-    void TearDown() override {
+    TimeSystemTest() : HeadlessTest({/*assets=*/false, /*silentAudio=*/false, /*runScene=*/false}) {}
+    void tearDownTest() override {
         ts()->stop();
-        eng::Director::getInstance()->reset();
+        HeadlessTest::tearDownTest();
         clock()->useSystemClock();
     }
 

@@ -176,3 +176,42 @@ TEST_F(AnimTest, PiecesOfAdditiveImagesBlendAdditively) {
     EXPECT_NE(static_cast<eng::Sprite*>(frame->getChildByTag(0))->getBlendFunc(), eng::BlendFunc::additive());
     ScenesHelper::getInstance()->load("Scene/scene.config");  // back to the pack's index
 }
+
+TEST_F(AnimTest, ACopyOfASilencedPlayerStartsSilent) {
+    SoundEffectManager* sem = SoundEffectManager::getInstance();
+    sem->effectNames = {"sounds/a.ogg"};
+    sem->effectCount = 1;
+    sem->soundClosed = false;
+    auto ani = makeAnimation({{{0, 1, -1}}, {{1, 1, 0}, {2, 1, 0}}});  // action 1 sounds on every item
+    AniPlayer* quiet = AniPlayer::create(ani.get(), 0, AniPlayer::kUiEffectFlags);
+    quiet->setSoundOn(false);
+    audio->clearRequests();
+    AniPlayer* copy = AniPlayer::create(quiet, 1, false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getActionId(), 1);
+    copy->update(1 / 60.f);
+    EXPECT_TRUE(audio->playedEffects().empty()) << "the copy took the silence of its original";
+}
+
+TEST_F(AnimTest, FlipSurvivesLaterScaleChanges) {
+    auto ani = makeAnimation({{{0, 1, -1}}});
+    AniPlayer* p = AniPlayer::create(ani.get(), 0, AniPlayer::kUiEffectFlags);
+    p->setFlipX(true);
+    EXPECT_FLOAT_EQ(p->getScaleX(), -1.f);
+    p->setScale(2.f);
+    EXPECT_FLOAT_EQ(p->getScaleX(), -2.f);
+    EXPECT_FLOAT_EQ(p->getScaleY(), 2.f);
+    p->setScaleX(0.5f);
+    EXPECT_FLOAT_EQ(p->getScaleX(), -0.5f);
+    p->setScale(3.f, 1.5f);
+    EXPECT_FLOAT_EQ(p->getScaleX(), -3.f);
+    EXPECT_TRUE(p->isFlipX());
+    p->setFlipX(false);
+    EXPECT_FLOAT_EQ(p->getScaleX(), 3.f);
+    p->setScale(1.2f);
+    EXPECT_FLOAT_EQ(p->getScaleX(), 1.2f);
+    // A player mirrored by its scale alone (as an appended effect is) stays so.
+    AniPlayer* mirrored = AniPlayer::create(ani.get(), 0, AniPlayer::kUiEffectFlags);
+    mirrored->setScaleX(-1.5f);
+    EXPECT_FLOAT_EQ(mirrored->getScaleX(), -1.5f);
+}

@@ -85,6 +85,31 @@ TEST_F(BlockLooksTest, OpeningLookTurnsIntoTheNormalLookOrGoes) {
     EXPECT_EQ(actionOf(a), 5) << "the switch happens once";
 }
 
+TEST_F(BlockLooksTest, SkeletalOpeningWithoutANormalLookGoesWhenItEnds) {
+    FormDef f;
+    BlockDef b = look(1, 2);
+    b.openAnim = 1;  // "effects": skeletal
+    b.openAction = 0;
+    f.blocks = {b, b};
+    f.blocks[1].normalAction = -1;
+    uitest::loadUiForms(kAnims, {f});
+    eng::Node* holder = eng::Node::create();
+    scene->addChild(holder);
+    auto* stays = dynamic_cast<eng::SkeletonAnimation*>(createOpToNormalBlock(0, 0));
+    auto* goes = dynamic_cast<eng::SkeletonAnimation*>(createOpToNormalBlock(0, 1));
+    ASSERT_NE(stays, nullptr);
+    ASSERT_NE(goes, nullptr);
+    holder->addChild(stays);
+    holder->addChild(goes);
+    goes->retain();
+    const float opening = goes->getSkeletonData()->animationAt(0)->duration;
+    frames(static_cast<int>(opening * 60.f) + 5);
+    EXPECT_EQ(goes->getParent(), nullptr) << "normal look -1: the look leaves with its opening";
+    EXPECT_EQ(stays->getParent(), holder);
+    EXPECT_EQ(stays->getCurrent(0)->animation, stays->getSkeletonData()->animationAt(2));
+    goes->release();
+}
+
 TEST_F(BlockLooksTest, SelectedStatusTable) {
     FormDef f;
     BlockDef b = look(0, 32);

@@ -5,6 +5,8 @@
 #include "UiFormFixture.h"
 #include "UiTestSupport.h"
 #include "engine/core/Director.h"
+#include "engine/input/Touch.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "models/ScenesHelper.h"
@@ -293,7 +295,7 @@ TEST_F(PageTest, WaitingPageTimesOutOnItsSixthTickAndPaysOnce) {
     root->popup(wait, LoadingPage::kZOrder);
     EXPECT_EQ(LoadingPage::getCurrent(), wait);
     frames(1);
-    EXPECT_FALSE(wait->isTouchEnabled());
+    EXPECT_TRUE(wait->isTouchEnabled()) << "it swallows every touch while it waits";
     frames(60 * 6 - 10);
     EXPECT_TRUE(paid.empty());
     frames(20);
@@ -366,6 +368,157 @@ TEST_F(PageTest, BackKeyGoesOnlyToThePageWhoseTagIsCurrent) {
     map->release();
     dialog->release();
     sm->m_eCurSceneTag = sm->m_ePreSceneTag = SCENE_NONE;
+}
+
+TEST_F(PageTest, BackKeyReachesTheCurrentPageWhateverTheOrderOfRegistration) {
+    uitest::loadUiForms({}, {rowForm(1), rowForm(1, 3)});
+    CSceneManager* sm = CSceneManager::sharedSceneManager();
+    auto* keys = eng::Director::getInstance()->getKeypadDispatcher();
+
+    // A dialog over the map opened a reward page that returns the tag to the
+    // map while the dialog stays open and registered.
+    TaggedPage* map = TaggedPage::make(SCENE_MAP, SCENE_START);
+    root->popup(map, 0);
+    frames(1);
+    TaggedPage* dialog = TaggedPage::make(SCENE_SETTING, SCENE_MAP);
+    root->popup(dialog, 1);
+    frames(1);
+    TaggedPage* reward = TaggedPage::make(SCENE_REWARD, SCENE_MAP);
+    dialog->popup(reward, 2);
+    frames(1);
+    map->retain();
+    dialog->retain();
+    reward->retain();
+    keys->dispatchBack();
+    EXPECT_EQ(reward->backs, 1);
+    EXPECT_EQ(sm->m_eCurSceneTag, SCENE_MAP);
+    keys->dispatchBack();
+    EXPECT_EQ(map->backs, 1) << "the map's tag is current";
+    EXPECT_EQ(dialog->backs, 0);
+    for (TaggedPage* p : {map, dialog, reward}) {
+        p->removeFromParent();
+        p->release();
+    }
+
+    // The opener registers after its popup: the level page takes the key for
+    // its tag only, so the pause dialog it opened while opening gets it.
+    struct LevelPage : public ProbePage {
+        using ProbePage::ProbePage;
+        void onOpShowReady() override {
+            ProbePage::onOpShowReady();
+            registerBackKey(SCENE_GAME);
+        }
+        void keyBackClicked() override {
+            if (isCurrentPageTag(SCENE_GAME)) ++backs;
+        }
+        int backs = 0;
+    };
+    sm->m_eCurSceneTag = SCENE_GAME;
+    auto* level = new LevelPage(1);  // its blocks open on frame 3
+    level->init();
+    level->autorelease();
+    root->popup(level, 0);
+    TaggedPage* pause = TaggedPage::make(SCENE_PAUSE, SCENE_GAME);
+    root->popup(pause, 1);
+    frames(4);
+    ASSERT_EQ(level->opShowReady, 1);
+    pause->retain();
+    keys->dispatchBack();
+    EXPECT_EQ(pause->backs, 1);
+    EXPECT_EQ(level->backs, 0) << "one press, one page";
+    keys->dispatchBack();
+    EXPECT_EQ(level->backs, 1);
+    pause->release();
+    sm->m_eCurSceneTag = sm->m_ePreSceneTag = SCENE_NONE;
+}
+
+// Every way a modal page reaches the screen: the touch it swallows never
+// reaches a plain page below it, whatever the order of their registration
+// at the same touch priority.
+TEST_F(PageTest, ModalPageSwallowsTouchesAtEqualPriorityHoweverItWasOpened) {
+    FormDef modal = rowForm(5);
+    for (BlockDef& b : modal.blocks) b.top = 700;  // away from the row of the page below
+    modal.modal = true;
+    std::vector<FormDef> forms(32, modal);
+    forms[0] = rowForm(4);
+    const char* ways[] = {"root popup", "replaceBy", "confirm dialog", "waiting page", "receive page"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        restart();
+        uitest::loadUiForms({}, forms);
+        UILayer::setRewardPageFactory([](int, int) -> UIPage* { return ProbePage::make(1); });
+        ProbePage* below = open(0);
+        below->setSequntialTouchArea(0, 4);
+        frames(1);
+        ASSERT_TRUE(below->isTouchEnabled());
+        const std::string w = way;
+        if (w == "root popup") {
+            root->popup(ProbePage::make(1), 1);
+        } else if (w == "replaceBy") {
+            ProbePage* first = ProbePage::make(0);
+            root->popup(first, 1);
+            frames(1);
+            first->replaceBy(ProbePage::make(1), 1);
+        } else if (w == "confirm dialog") {
+            root->showConfirmPage(String("Sure?"), nullptr, nullptr);
+        } else if (w == "waiting page") {
+            root->popup(LoadingPage::create(1), LoadingPage::kZOrder);
+        } else {
+            root->showReward(3);
+        }
+        frames(30);
+        below->touched.clear();
+        tap(centreOf(2), centreOf(2));
+        EXPECT_TRUE(below->touched.empty()) << "the page below heard a touch the modal page should swallow";
+        LoadingPage::removeLoadingPage();
+    }
+    UILayer::setRewardPageFactory(nullptr);
+}
+
+TEST_F(PageTest, APageAddedAgainBecomesReadyAgain) {
+    uitest::loadUiForms({}, {rowForm(2)});
+    ProbePage* p = open(0);
+    int readyCalls = 0;
+    p->setReadyCallback([&] { ++readyCalls; });
+    frames(1);
+    ASSERT_TRUE(p->isTouchEnabled());
+    p->retain();
+    p->removeFromParent();
+    EXPECT_FALSE(p->isTouchEnabled());
+    root->popup(p, 0);
+    p->release();
+    frames(1);
+    EXPECT_TRUE(p->isTouchEnabled()) << "touch on again after its openings";
+    EXPECT_EQ(p->allReady, 2);
+    EXPECT_EQ(readyCalls, 2);
+    frames(10);
+    EXPECT_EQ(readyCalls, 2) << "once per showing";
+}
+
+TEST_F(PageTest, ModalDimmingIsHalfBlackWhateverThePageOpacity) {
+    FormDef f = rowForm(2);  // block 1 carries the form settings
+    f.modal = true;
+    uitest::loadUiForms({}, {f});
+    enginetest::RecordingRenderer recorder;
+    recorder.design = eng::Size(720, 1280);
+    eng::Director::getInstance()->setRenderer(&recorder);
+    for (int opacity : {255, 100, 0}) {
+        SCOPED_TRACE(opacity);
+        ProbePage* p = open(0);
+        ASSERT_TRUE(p->isModal());
+        p->setOpacity(static_cast<uint8_t>(opacity));
+        frames(2);
+        int dims = 0;
+        for (const auto& call : recorder.calls) {
+            if (call.texture || !(call.blend == eng::BlendFunc{eng::BlendFactor::One, eng::BlendFactor::OneMinusSrcAlpha}))
+                continue;
+            ++dims;
+            for (const eng::Vertex& v : call.vertices) EXPECT_EQ(v.color, eng::Color4B(0, 0, 0, 128));
+        }
+        EXPECT_EQ(dims, 1);
+        p->removeFromParent();
+    }
+    eng::Director::getInstance()->setRenderer(nullptr);
 }
 
 TEST_F(PageTest, ConfirmAnswerReturnsThroughBothHooksAndGivesTouchBack) {

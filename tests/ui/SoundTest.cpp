@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "app/AppDelegate.h"
+#include "engine/audio/AudioEngine.h"
 #include "effects/SoundTimeline.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "models/SoundEffectManager.h"
@@ -138,4 +140,22 @@ TEST_F(SoundTest, RootLayerResetsTheGuardEveryFrame) {
     frames(1);
     m->PlayEffect("music/pop.mp3", true);
     EXPECT_EQ(audio->playedEffects().size(), 2u);
+}
+
+TEST_F(SoundTest, MusicSwitchedOffStaysOffAcrossBackgroundAndForeground) {
+    CMusic::getTarget()->PlayMusic("music/game_map_music.mp3", true);
+    ASSERT_FALSE(audio->currentMusic().empty());
+    // The player switches the music off: the switch is stored and the tune paused.
+    musicOff = 1;
+    eng::AudioEngine::getInstance()->pauseBackgroundMusic();
+    AppDelegate app(nullptr);
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(eng::AudioEngine::getInstance()->isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio->musicPaused());
+    // Switched on again, the tune comes back with the next foreground.
+    musicOff = 0;
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(eng::AudioEngine::getInstance()->isBackgroundMusicPlaying());
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "RewardArt.h"
+
 namespace {
 
 constexpr double kTile = 80;
@@ -649,67 +651,6 @@ bool drawUltimate(const std::string& dir) {
     return ok;
 }
 
-// Tutorial step pictures "bigPic/teach/<level * 1000 + step>.png": a dimmed
-// screen with a lit hole over what the step asks the player to touch. The
-// picture is shown at scale (1.55, 1.6) centred on (360, 605).
-struct TeachSpot {
-    int id;
-    char kind;      // 'c': board cells from (a, b), 'p': a point (a, b), 'r': a rectangle, ' ': none
-    double a, b;    // cell row/col, point or rectangle x range
-    int extent;     // cells: 0 one cell, 1 the cell below too, 2 the cell right too; rectangle: y top
-};
-
-bool drawTeachPictures(const std::string& dir) {
-    const TeachSpot spots[] = {
-        {1001, 'c', 2, 4, 1}, {1002, ' ', 0, 0, 0}, {2001, 'c', 1, 5, 1}, {2002, ' ', 0, 0, 0}, {2003, 'c', 2, 5, 1},
-        {3001, 'c', 2, 3, 1}, {3002, 'c', 5, 3, 2}, {4001, 'c', 2, 5, 1}, {4002, 'c', 2, 5, 1}, {5001, 'c', 2, 5, 1},
-        {6001, 'r', 405, 500, 95}, {6002, 'c', 3, 4, 2}, {6003, 'r', 540, 635, 95}, {7001, 'c', 4, 6, 2},
-        {8001, 'p', 158, 358, 0}, {8002, 'p', 343, 243, 0}, {8003, 'c', 4, 5, 2},
-        {9001, ' ', 0, 0, 0}, {9002, ' ', 0, 0, 0}, {9003, 'r', 10, 94, 102}, {9004, ' ', 0, 0, 0}, {9005, 'c', 2, 4, 1},
-        {10001, ' ', 0, 0, 0}, {10002, ' ', 0, 0, 0}, {10003, 'c', 4, 7, 2}, {10004, ' ', 0, 0, 0},
-        {11001, 'p', 135, 55, 0}, {11002, 'c', 2, 5, 0},
-        {21001, ' ', 0, 0, 0}, {21002, 'c', 2, 5, 2}, {21003, ' ', 0, 0, 0},
-        {25001, 'p', 313, 358, 0}, {25002, 'p', 343, 243, 0}, {25003, ' ', 0, 0, 0},
-        {28001, 'p', 210, 50, 0}, {28002, ' ', 0, 0, 0},
-        {29001, 'p', 540, 358, 0}, {29002, 'p', 343, 243, 0}, {29003, ' ', 0, 0, 0},
-        {38001, 'p', 345, 50, 0}, {38002, 'c', 3, 7, 0},
-        {41001, ' ', 0, 0, 0}, {41002, 'c', 3, 5, 2}, {41003, ' ', 0, 0, 0},
-        {61001, ' ', 0, 0, 0}, {61002, 'c', 2, 7, 1}, {91001, 'c', 2, 5, 1},
-    };
-    mkdir((dir + "/bigPic/teach").c_str(), 0755);
-    auto px = [](double x) { return (x - 360) / 1.55 + 232.5; };
-    auto py = [](double y) { return 400 - (y - 605) / 1.6; };
-    bool ok = true;
-    for (const TeachSpot& t : spots) {
-        ok = picture(dir + "/bigPic/teach/" + std::to_string(t.id) + ".png", 465, 800, [&](cairo_t* cr) {
-            cairo_set_source_rgba(cr, 0, 0, 0, t.kind == ' ' ? 0.3 : 0.55);
-            cairo_paint(cr);
-            if (t.kind == ' ') return;
-            // The lit area in screen coordinates (y up): left, bottom, right, top.
-            double l, b, r, top;
-            if (t.kind == 'c') {
-                const double cx = -80 + 80 * t.b + 40, cy = 938 - 80 * t.a - 40;
-                l = cx - 40, r = cx + 40 + (t.extent == 2 ? 80 : 0);
-                top = cy + 40, b = cy - 40 - (t.extent == 1 ? 80 : 0);
-            } else if (t.kind == 'r') {
-                // Rectangles of the bottom bar start at y 0, the ultimate button's at 10.
-                l = t.a, r = t.b, b = t.id == 9003 ? 10 : 0, top = t.extent;
-            } else {
-                l = t.a - 60, r = t.a + 60, b = t.b - 60, top = t.b + 60;
-            }
-            const double x0 = px(l) - 4, x1 = px(r) + 4, y0 = py(top) - 4, y1 = py(b) + 4;
-            roundRect(cr, x0, y0, x1 - x0, y1 - y0, t.kind == 'p' ? (x1 - x0) / 2 : 10);
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_fill_preserve(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-            cairo_set_source_rgba(cr, 1, 0.9, 0.4, 0.95);
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-        }) && ok;
-    }
-    return ok;
-}
-
 // --- user-interface pictures (img/, jiangli/, uiLayer/) ----------------------
 
 void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, double w) {
@@ -959,30 +900,13 @@ bool drawInterface(const std::string& dir) {
             bannerText(cr, t, d * 18 + 9, 12, 20, {1, 1, 1}, {0.3, 0, 0.2});
         }
     }) && ok;
-    // Prize wheel tiles 0..18: gems, then boosters, by rising worth.
-    for (int k = 0; k <= 18; ++k)
-        ok = picture(dir + "/jiangli/jiangli" + std::to_string(k) + ".png", 100, 100, [&](cairo_t* cr) {
-            frame(cr, 100, 100, 14, {1, 0.85, 0.4}, 0.6);
-            cairo_save(cr);
-            cairo_translate(cr, 50, 44);
-            cairo_scale(cr, 0.6, 0.6);
-            cairo_translate(cr, -48, -48);
-            if (k % 6 == 0) {
-                const double p[] = {48, 86, 12, 38, 28, 14, 68, 14, 84, 38};
-                polygon(cr, p, 5);
-                glossyFill(cr, {0.3, 0.85, 1});
-                cairo_new_path(cr);
-            } else {
-                boosterIcon(cr, (k % 6) - 1);
-            }
-            cairo_restore(cr);
-            const std::string amount = "x" + std::to_string(1 + k / 6);
-            bannerText(cr, amount.c_str(), 50, 82, 22, {1, 1, 1}, {0.2, 0.1, 0.3});
-        }) && ok;
     return ok;
 }
 
 }  // namespace
+
+// TeachArt.cpp
+bool drawTeachPictures(const std::string& dir);
 
 // The world maps and the title page (WorldArt.cpp).
 namespace worldart {
@@ -1012,6 +936,7 @@ int main(int argc, char** argv) {
     ok = drawUltimate(out) && ok;
     ok = drawTeachPictures(out) && ok;
     ok = drawInterface(out) && ok;
+    ok = drawRewardArt(out) && ok;  // after the booster pictures it shows
     ok = worldart::drawWorldMaps(out) && ok;
     ok = worldart::drawTitleArt(out) && ok;
     return ok ? 0 : 1;

@@ -14,6 +14,7 @@
 using namespace effectgen;
 
 namespace effectgen {
+void writeHandArmature(const std::string& outDir);  // Hand.cpp
 // The world map's "backgroud" and "map_gift" sets (MapSets.cpp).
 void writeMapSets(const std::string& out);
 }  // namespace effectgen
@@ -240,7 +241,6 @@ void writeArmatures() {
         {"quanpingbao", "", {{"blast", Burst, 0.8f, false}}},
         {"ping", "", {{"wand", Burst, 0.8f, false}}},
         {"guanqiandaoju", "", {{"item0", Burst, 0.8f, false}, {"item1", Burst, 0.8f, false}, {"item2", Burst, 0.8f, false}}},
-        {"shouzhi2", "", {{"tap", Loop, 1.0f, true}, {"down", DragDown, 1.2f, true}, {"right", DragRight, 1.2f, true}}},
     };
     for (const auto& a : armatures) {
         std::string page = a.name + ".png";
@@ -439,6 +439,7 @@ int main(int argc, char** argv) {
     writeSkeletons();
     writeMapSets(g_out);
     writeArmatures();
+    writeHandArmature(g_out);
     writeParticles();
     return 0;
 }

@@ -18,13 +18,17 @@ uint32_t seedFor(uint32_t baseSeed, int level, int run) {
     return baseSeed + static_cast<uint32_t>(level) * 100003u + static_cast<uint32_t>(run) * 7919u;
 }
 
-RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, std::string* note) {
+RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, std::string* note, bool skipTutorial) {
     RunResult result;
     result.finished = false;
     game.setClock(kRunStartTime);
     game.seed(seed);
-    // A pending tutorial would only let the bot make the tutorial's moves.
-    game.setUserData(kTeachPendingBase + level, 0);
+    // Every run meets the level's tutorial as a first start does (the bot
+    // follows it), or none at all when asked.
+    if (skipTutorial)
+        game.setUserData(kTeachPendingBase + level, 0);
+    else
+        game.restoreTutorial(level);
     std::string reason;
     if (!game.startLevel(level, reason)) {
         if (note) *note = reason;
@@ -36,7 +40,14 @@ RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, s
     } else if (!outcome.ended && note) {
         *note = outcome.stopReason.empty() ? "move limit reached" : outcome.stopReason;
     }
-    result.finished = outcome.ended;
+    if (outcome.teachRelaxedStep && note && note->empty())
+        *note = "tutorial step " + std::to_string(outcome.teachRelaxedStep) + " relaxed";
+    // A run whose tutorial never ended counts as not played to its end.
+    const TeachState teach = game.teach();
+    const bool teachOpen = teach.level == level && !teach.onDialog;
+    if (teachOpen && note && note->empty())
+        *note = "tutorial still at step " + std::to_string(teach.step);
+    result.finished = outcome.ended && !teachOpen;
     result.won = outcome.won;
     result.score = game.counters()[0];
     result.movesLeft = outcome.won ? (outcome.movesLeftAtWin < 0 ? 0 : outcome.movesLeftAtWin) : 0;
@@ -53,7 +64,8 @@ bool runBot(GameDriver& game, const BotRunOptions& options, std::vector<LevelSta
         stats.level = level;
         for (int k = 0; k < options.runs; ++k) {
             std::string note;
-            const RunResult r = playOneRun(game, level, seedFor(options.baseSeed, level, k), options.maxMoves, &note);
+            const RunResult r = playOneRun(game, level, seedFor(options.baseSeed, level, k), options.maxMoves, &note,
+                                           options.skipTutorials);
             stats.runs.push_back(r);
             if (options.progress) {
                 *options.progress << "bot: level " << level << " run " << (k + 1) << "/" << options.runs << ": "

@@ -18,6 +18,7 @@ struct BotRunOptions {
     uint32_t baseSeed = 1;
     int maxMoves = 1000;       // per run; the level's own move limit ends it first
     std::ostream* progress = nullptr;  // one line per finished run
+    bool skipTutorials = false;        // clear the level's tutorial instead of following it
 };
 
 // Seed of run k of a level: distinct for every (level, run) pair of a table.
@@ -27,7 +28,10 @@ uint32_t seedFor(uint32_t baseSeed, int level, int run);
 // does not stop the table. False only when the game cannot start.
 bool runBot(GameDriver& game, const BotRunOptions& options, std::vector<LevelStats>& out, std::string& reason);
 
-// One run of one level: starts it, lets the bot play to the end.
-RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, std::string* note);
+// One run of one level: starts it with its tutorial as a first start has it
+// (or cleared with skipTutorial), lets the bot play to the end. A run whose
+// tutorial is still running at the end is not finished.
+RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, std::string* note,
+                     bool skipTutorial = false);
 
 }  // namespace scenario

@@ -52,6 +52,9 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             if (!value(v)) return false;
             if (!parseInt(v, 0, 1024, out.jobs)) return (error = "--jobs needs a count from 0 (0 = one per processor)"), false;
             jobsGiven = true;
+        } else if (a == "--no-tutorial") {
+            out.skipTutorials = true;
+            jobsGiven = true;  // goes with --bot only
         } else if (a == "--assets") {
             if (!value(out.assets)) return false;
         } else if (a == "--data") {
@@ -65,13 +68,13 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         }
     }
     if (!out.active) {
-        if (runsGiven || plotGiven || jobsGiven) return (error = "--runs, --plot and --jobs go with --bot"), false;
+        if (runsGiven || plotGiven || jobsGiven) return (error = "--runs, --plot, --jobs and --no-tutorial go with --bot"), false;
         return true;
     }
     if (!unknown.empty()) return (error = "unknown option " + unknown + " for a scenario run"), false;
     if (!out.script.empty() && !out.bot.empty()) return (error = "--script and --bot exclude each other"), false;
     if (!out.script.empty() && (runsGiven || plotGiven || jobsGiven))
-        return (error = "--runs, --plot and --jobs go with --bot"), false;
+        return (error = "--runs, --plot, --jobs and --no-tutorial go with --bot"), false;
     return true;
 }
 
@@ -119,6 +122,7 @@ int runCommandLine(const CommandLine& options, GameDriver& game, std::istream& i
     }
     bot.runs = options.runs;
     bot.baseSeed = options.seed;
+    bot.skipTutorials = options.skipTutorials;
     bot.progress = &err;
     std::vector<LevelStats> table;
     int jobs = options.jobs;

@@ -19,6 +19,7 @@ struct CommandLine {
     std::string plot;     // PNG file for the bot's chart
     uint32_t seed = 1;    // base seed of the bot's runs
     int jobs = 1;         // worker processes of the bot; 0 = one per processor
+    bool skipTutorials = false;  // --no-tutorial: the bot's runs clear the levels' tutorials
     std::string assets;   // content pack; empty = the built default
     std::string data;     // writable directory; empty = a fresh temporary one
     std::string renderer = "sdl";  // what `screenshot` draws with: sdl (software) or gles

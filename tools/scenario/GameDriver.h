@@ -28,6 +28,20 @@ struct PlayState {
     bool ultimateReady = false;  // energy full, skill not active, its button (block 22) open
 };
 
+// The tutorial running in the level (or on the level start dialog).
+struct TeachState {
+    int level = 0;             // 0 without a tutorial
+    int step = 0;
+    bool onDialog = false;     // the step is on the level start dialog
+    int dialogBlock = -1;      // the dialog's block it lets through
+    bool capture = false;      // the step takes every touch; the first one ends it
+    bool handCleaned = false;  // the step's action is done; it is fading out or waits for its turn to end
+    bool relaxed = false;      // its swap no longer matches: every legal move is let through
+    int gate = 0;              // 0 nothing, 1 anywhere, 2 the cells below, 3 the rectangle below
+    std::vector<std::pair<int, int>> cells;
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
 struct PageInfo {
     std::string className;  // without namespace
     int form = -1;          // UI form number
@@ -87,6 +101,10 @@ public:
     virtual std::vector<int> counters() = 0;
     virtual int starsForScore(int score) = 0;
     virtual std::vector<PageInfo> pages() = 0;
+    virtual TeachState teach() { return {}; }
+    // Puts the level's tutorial back as a first start has it (pending where
+    // it has one), so a bot run does not depend on the runs before it.
+    virtual void restoreTutorial(int level) { (void)level; }
     virtual int pageTag() = 0;
     // Centre of a block of the top page's UI form, in design points.
     virtual bool blockCentre(int block, eng::Vec2& out, std::string& reason) = 0;

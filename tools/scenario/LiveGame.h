@@ -23,7 +23,8 @@ namespace scenario {
 // place of whatever is shown). Used by the `level` command and by the host's
 // --level. False with the reason when the game has no page layer yet or the
 // pack has no such level.
-bool openLevelPage(int level, std::string& reason);
+// item: a pre-level item flag (0-2) to set, -1 none.
+bool openLevelPage(int level, std::string& reason, int item = -1);
 
 class LiveGame : public GameDriver {
 public:
@@ -70,6 +71,8 @@ public:
     std::vector<int> counters() override;
     int starsForScore(int score) override;
     std::vector<PageInfo> pages() override;
+    TeachState teach() override;
+    void restoreTutorial(int level) override;
     int pageTag() override;
     bool blockCentre(int block, eng::Vec2& out, std::string& reason) override;
     bool screenshot(const std::string& path, std::string& reason) override;
@@ -92,6 +95,7 @@ private:
     bool m_launched = false;
     bool m_sdlStarted = false;
     bool m_controlDirty = false;
+    int m_dialogItemLevel = 0;  // the next start of this level takes its tutorial's item
     std::map<int, int> m_control;
     std::map<int, CustomLevel> m_custom;
     std::unique_ptr<eng::Renderer> m_shot;

@@ -21,6 +21,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "pages/level/MainPage.h"
+#include "tutorial/CTeachLayer.h"
+#include "tutorial/TeachPage.h"
 #include "play/CGameLayer.h"
 #include "play/PlayContext.h"
 #include "player/CProtectNum.h"
@@ -113,12 +115,16 @@ bool LiveGame::startLevel(int level, std::string& reason) {
         Table::freeData(kTableLevelMap);
         Table::freeData(kTableLevelSettings);
     }
-    return openLevelPage(level, reason);
+    // A bot run that met the level start dialog's item tutorial took its
+    // item (items 1-3: the dialog's blocks 17-19, the item flags 0-2).
+    const int item = m_dialogItemLevel == level ? TeachSteps::step(level, 1).dialogBlock - 17 : -1;
+    m_dialogItemLevel = 0;
+    return openLevelPage(level, reason, item);
 }
 
 bool LiveGame::hasLevel(int level) { return !CFileManager::sharedFileManager()->getLevelData(level).empty(); }
 
-bool openLevelPage(int level, std::string& reason) {
+bool openLevelPage(int level, std::string& reason, int item) {
     KITE_GAME_LIB::UILayer* root = KITE_GAME_LIB::UILayer::getCurrent();
     if (!root || !root->getPageContainer()) {
         reason = "the game has no page layer";
@@ -131,6 +137,7 @@ bool openLevelPage(int level, std::string& reason) {
         return false;
     }
     std::memset(files->m_beforeTools, 0, sizeof files->m_beforeTools);
+    if (item >= 0 && item < 3) files->m_beforeTools[item] = 1;
     // Whatever is shown goes, top page first, so that each closing page
     // hands touch back to a page that still exists.
     std::vector<KITE_GAME_LIB::UIPage*> pages = openPages();
@@ -239,10 +246,64 @@ int LiveGame::starsForScore(int score) {
     return stars;
 }
 
+namespace {
+
+// The first node of type T under `node` (depth first), or null.
+template <typename T>
+T* findUnder(eng::Node* node) {
+    if (!node) return nullptr;
+    for (eng::Node* child : node->getChildren()) {
+        if (auto* found = dynamic_cast<T*>(child)) return found;
+        if (T* deeper = findUnder<T>(child)) return deeper;
+    }
+    return nullptr;
+}
+
+CTeachLayer* runningTutorial() {
+    for (KITE_GAME_LIB::UIPage* page : openPages())
+        if (CTeachLayer* teach = findUnder<CTeachLayer>(page))
+            if (!teach->isEnded()) return teach;
+    return nullptr;
+}
+
+}  // namespace
+
 std::vector<PageInfo> LiveGame::pages() {
     std::vector<PageInfo> out;
-    for (KITE_GAME_LIB::UIPage* page : openPages()) out.push_back({plainClassName(page, typeid(*page)), page->getUIId()});
+    for (KITE_GAME_LIB::UIPage* page : openPages()) {
+        out.push_back({plainClassName(page, typeid(*page)), page->getUIId()});
+        // The tutorial's text box lives inside its overlay on the page.
+        if (auto* box = findUnder<KITE_GAME_LIB::TeachPage>(page)) out.push_back({"TeachPage", box->getUIId()});
+    }
     return out;
+}
+
+TeachState LiveGame::teach() {
+    TeachState t;
+    CTeachLayer* teach = runningTutorial();
+    if (!teach || teach->getStep() == 0) return t;
+    t.level = teach->getLevel();
+    t.step = teach->getStep();
+    t.onDialog = teach->isOnDialog();
+    t.dialogBlock = teach->dialogBlock();
+    t.capture = teach->isCapturing();
+    t.handCleaned = teach->isHandCleaned();
+    t.relaxed = teach->isGateRelaxed();
+    const TeachSteps::Gate gate = teach->currentStep().gate;
+    t.gate = gate.kind == TeachSteps::GATE_ANY ? 1 : gate.kind == TeachSteps::GATE_CELLS ? 2
+           : gate.kind == TeachSteps::GATE_RECT ? 3 : 0;
+    for (const TeachSteps::Cell& c : gate.cells) t.cells.push_back({c.row, c.col});
+    t.x0 = gate.x0, t.x1 = gate.x1, t.y0 = gate.y0, t.y1 = gate.y1;
+    return t;
+}
+
+void LiveGame::restoreTutorial(int level) {
+    if (TeachSteps::stepCount(level) == 0) return;
+    // The dialog part of an item tutorial gives its item for free; the level
+    // part then starts with it (the bot does not play the dialog).
+    if (TeachSteps::isDialogTutorial(level)) m_dialogItemLevel = level;
+    setUserData(UD_TEACH_PENDING_BASE + level, 1);
+    setUserData(UD_TEACH_STEP, TeachSteps::firstTextIndex(level));
 }
 
 bool LiveGame::blockCentre(int block, eng::Vec2& out, std::string& reason) {

@@ -45,7 +45,8 @@ int workerMain(const BotRunOptions& options, const std::vector<Task>& tasks, Tas
     for (size_t i = queue.fetch_add(1); i < tasks.size(); i = queue.fetch_add(1)) {
         const Task& t = tasks[i];
         std::string note;
-        const RunResult r = playOneRun(game, t.level, seedFor(options.baseSeed, t.level, t.run), options.maxMoves, &note);
+        const RunResult r = playOneRun(game, t.level, seedFor(options.baseSeed, t.level, t.run), options.maxMoves, &note,
+                                       options.skipTutorials);
         results << i << ' ' << r.won << ' ' << r.finished << ' ' << r.movesLeft << ' ' << r.score << ' ' << r.stars
                 << '\n';
         results.flush();

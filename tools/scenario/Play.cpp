@@ -13,6 +13,7 @@ constexpr int kSettleFrames = 60 * kFramesPerSecond;
 constexpr int kSettleTotalFrames = 10 * 60 * kFramesPerSecond;
 constexpr int kSwapFrames = 120;
 constexpr int kUltimateBlock = 22;  // the in-level page's ultimate button
+constexpr int kTeachTries = 5;
 
 // The gate is only written by the level's per-frame step, so right after the
 // touch that sets off a booster it still reads open; the booster's own busy
@@ -79,6 +80,71 @@ bool settleWatching(GameDriver& game, std::string& reason, BotOutcome* watch) {
     return false;
 }
 
+// Frames until the tutorial has left (level, step), at most `frames`.
+bool waitTeachMoves(GameDriver& game, int level, int step, int frames) {
+    for (int f = 0; f < frames; ++f) {
+        const TeachState t = game.teach();
+        if (t.level != level || t.step != step) return true;
+        game.stepFrame();
+    }
+    const TeachState t = game.teach();
+    return t.level != level || t.step != step;
+}
+
+enum class Teach { NotMine, Done, Failed };
+
+// A pending tutorial's step is followed as a player would: a capturing step
+// gets a tap, a button step a press on its button, a cell step a tap on its
+// cell, a swap step its swap. A step whose swap no longer matches lets every
+// legal move through: the bot then plays its own move.
+Teach followTutorial(GameDriver& game, BotOutcome& outcome, std::string& reason, std::vector<std::string>* log) {
+    const TeachState t = game.teach();
+    if (t.level == 0 || t.onDialog) return Teach::NotMine;
+    const std::string name = "teach " + std::to_string(t.level) + "/" + std::to_string(t.step);
+    // The step's action is done: it is fading out, or its turn has still to end.
+    if (t.handCleaned) {
+        if (waitTeachMoves(game, t.level, t.step, kFramesPerSecond)) return Teach::Done;
+        return Teach::NotMine;
+    }
+    auto tapAndWait = [&](eng::Vec2 p, const std::string& what) {
+        if (log) log->push_back(name + " " + what);
+        game.touchDown(p);
+        game.touchUp(p);
+        if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return Teach::Failed;
+        waitTeachMoves(game, t.level, t.step, kFramesPerSecond);
+        return Teach::Done;
+    };
+    if (t.capture) return tapAndWait(eng::Vec2(360.f, 640.f), "tap");
+    if (t.gate == 3) {
+        const eng::Vec2 centre((t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2);
+        return tapAndWait(centre, "press " + std::to_string(static_cast<int>(centre.x)) + " " +
+                                      std::to_string(static_cast<int>(centre.y)));
+    }
+    if (t.gate == 2 && t.relaxed && outcome.teachRelaxedStep == 0) {
+        outcome.teachRelaxedStep = t.step;
+        if (log) log->push_back(name + " relaxed");
+    }
+    if (t.gate != 2 || t.relaxed) return Teach::NotMine;
+    if (t.cells.size() == 1) {
+        const auto [r, c] = t.cells[0];
+        return tapAndWait(game.cellCentre(r, c), "tap " + std::to_string(r) + " " + std::to_string(c));
+    }
+    if (t.cells.size() != 2) return Teach::NotMine;
+    const auto [r1, c1] = t.cells[0];
+    const auto [r2, c2] = t.cells[1];
+    if (!swapCells(game, r1, c1, r2, c2, reason)) {
+        reason = name + ": swap " + std::to_string(r1) + " " + std::to_string(c1) + " " + std::to_string(r2) + " " +
+                 std::to_string(c2) + ": " + reason;
+        return Teach::Failed;
+    }
+    ++outcome.moves;
+    if (log)
+        log->push_back("move " + std::to_string(r1) + " " + std::to_string(c1) + " " + std::to_string(r2) + " " +
+                       std::to_string(c2) + " teach");
+    if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return Teach::Failed;
+    return Teach::Done;
+}
+
 }  // namespace
 
 bool settleBoard(GameDriver& game, std::string& reason) { return settleWatching(game, reason, nullptr); }
@@ -92,12 +158,26 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
     }
     if (!game.state().resultShown && !waitReady(game, reason)) return false;
     bool ultimateWorks = true;  // cleared when a press on its button starts nothing
+    int teachTries = 0;         // actions on the same tutorial step that did not move it on
     while (outcome.moves < maxMoves) {
         PlayState s = game.state();
         if (s.resultShown) break;
         if (!idle(s) && !settleWatching(game, reason, &outcome)) return false;
         s = game.state();
         if (s.resultShown) break;
+        const TeachState before = game.teach();
+        const Teach teach = followTutorial(game, outcome, reason, log);
+        if (teach == Teach::Failed) return false;
+        if (teach == Teach::Done) {
+            const TeachState after = game.teach();
+            if (after.level == before.level && after.step == before.step && ++teachTries > kTeachTries) {
+                outcome.stopReason = "the tutorial did not move on from level " + std::to_string(before.level) +
+                                     " step " + std::to_string(before.step);
+                break;
+            }
+            if (after.level != before.level || after.step != before.step) teachTries = 0;
+            continue;
+        }
         // A full energy bottle is worth spending: the ultimate skill makes
         // specials out of smaller matches.
         eng::Vec2 button;

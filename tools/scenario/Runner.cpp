@@ -191,9 +191,11 @@ Runner::Runner(GameDriver& game, std::ostream& out) : m_game(game), m_out(out) {
     m_commands["state"] = {0, 0, "state", true, [this](const Command&, std::string& why) {
         if (!needLevel(why)) return false;
         const PlayState s = m_game.state();
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "phase=%d pending=%d gate=%d end=%d bonus=%d rage=%d toolmode=%d", s.phase,
-                      s.pending, s.gate ? 1 : 0, s.endState, s.bonusState, s.rage ? 1 : 0, s.toolMode);
+        const TeachState t = m_game.teach();
+        char buf[192];
+        std::snprintf(buf, sizeof buf, "phase=%d pending=%d gate=%d end=%d bonus=%d rage=%d toolmode=%d teach=%d/%d",
+                      s.phase, s.pending, s.gate ? 1 : 0, s.endState, s.bonusState, s.rage ? 1 : 0, s.toolMode,
+                      t.level, t.step);
         print(buf);
         return true;
     }};

@@ -6,6 +6,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -98,7 +99,38 @@ std::vector<float> tune(const std::string& style, double dur) {
     return out;
 }
 
+// A ".wav" name gets plain 16-bit mono PCM in a RIFF file, the format such a
+// name promises to any player.
+bool writeWav(const std::vector<float>& pcm, const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "soundsynth: cannot write %s\n", path.c_str());
+        return false;
+    }
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) std::fputc((v >> (8 * i)) & 0xFF, f); };
+    auto u16 = [&](uint16_t v) { std::fputc(v & 0xFF, f); std::fputc(v >> 8, f); };
+    const uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(bytes);
+    for (float v : pcm) {
+        const float c = v < -1.f ? -1.f : v > 1.f ? 1.f : v;
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.f))));
+    }
+    return std::fclose(f) == 0;
+}
+
 bool encode(const std::vector<float>& pcm, const std::string& path) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0) return writeWav(pcm, path);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         std::fprintf(stderr, "soundsynth: cannot write %s\n", path.c_str());

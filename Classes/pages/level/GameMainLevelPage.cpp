@@ -132,14 +132,18 @@ void GameMainLevelPage::onOpShowReady() {
         removeTouchArea(kStart);
     }
     initTargetInfo();
-    registerBackKey();
+    registerBackKey(SCENE_LEVEL_START);
 }
 
 void GameMainLevelPage::createTeachLayer() {
-    // The item tutorials of levels 8, 25 and 29 build their overlay here
-    // (CTeachLayer::createTeach(level, 1) on block 27) once that overlay has
-    // its steps for this dialog; until then the dialog has none.
-    m_pTeachLayer = nullptr;
+    // The item tutorials of levels 8, 25 and 29: step 1 (CTeachLayer::
+    // createTeach(level, 1)) on block 27; null for every other level.
+    m_pTeachLayer = CTeachLayer::createForLevelDialog(m_nLevel);
+    if (!m_pTeachLayer) return;
+    if (eng::Node* host = getNodeIn(27))
+        host->addChild(m_pTeachLayer, 6);
+    else
+        addChild(m_pTeachLayer, 6);
 }
 
 void GameMainLevelPage::initTargetInfo() {
@@ -212,7 +216,8 @@ void GameMainLevelPage::onReleaseEventHappen(eng::Vec2, int block) {
     for (int i = 0; i < 3; ++i) {
         if (block != kItemTouch[i]) continue;
         if (m_pTeachLayer) {
-            if (kickOnce != 0) return;
+            // Only the item the tutorial points at.
+            if (kickOnce != 0 || !m_pTeachLayer->dialogAllows(block)) return;
             kickOnce = 1;
             CFileManager::sharedFileManager()->m_beforeTools[i] = 1;
             removeTouchArea(block);

@@ -91,10 +91,14 @@ void MainPage::onEnter() {
     static_cast<PlayFx::FxCharacter*>(m_pBasket)->play("open", false, [this]() {
         static_cast<PlayFx::FxCharacter*>(m_pBasket)->play("normal", true);
     });
-    if (eng::Node* basket = getNodeIn(kBlockBasket))
+    // Without its form block a node sits where the form normally puts it
+    // (the page's origin is the screen centre), not over the board.
+    if (eng::Node* basket = getNodeIn(kBlockBasket)) {
         basket->addChild(m_pBasket, 1);
-    else
+    } else {
         addChild(m_pBasket, 31);
+        m_pBasket->setPosition(-160, 520);
+    }
     m_pStepLabel = PlayFx::label(std::to_string(moves()), "font/walibi-holland.ttf", 40);
     m_pStepLabel->setPosition(0, -70);
     m_pBasket->addChild(m_pStepLabel, 2);
@@ -106,15 +110,19 @@ void MainPage::onEnter() {
     PlayFx::setPercent(m_pEnergyBar, 0.f);
     // Without its block (a damaged form) a node still needs an owner: an
     // unowned one is freed at the end of the frame while the page keeps it.
-    if (eng::Node* block = getNodeIn(kBlockDazhao))
+    if (eng::Node* block = getNodeIn(kBlockDazhao)) {
         block->addChild(m_pEnergyBar, 2);
-    else
+    } else {
         addChild(m_pEnergyBar, 32);
+        m_pEnergyBar->setPosition(200, 520);
+    }
     m_pScoreLabel = PlayFx::label("0", "font/walibi-holland.ttf", 40);
-    if (eng::Node* block = getNodeIn(kBlockScore))
+    if (eng::Node* block = getNodeIn(kBlockScore)) {
         block->addChild(m_pScoreLabel, 2);
-    else
+    } else {
         addChild(m_pScoreLabel, 33);
+        m_pScoreLabel->setPosition(0, 600);
+    }
     // Buttons unlocked by the level.
     openUnlockedFunctions();
     markLockedBoosters();
@@ -164,8 +172,8 @@ void MainPage::markLockedBoosters() {
 
 void MainPage::onOpShowReady() {
     UIPage::onOpShowReady();
-    // The back key, once the page's openings end.
-    registerBackKey();
+    // The back key, once the page's openings end; offered while SCENE_GAME is current.
+    registerBackKey(SCENE_GAME);
 }
 
 void MainPage::openUnlockedFunctions() {

@@ -214,7 +214,7 @@ void GameMainPage::initBaseInfo() {
     }
     refreshHeader(0);
     schedule([this](float dt) { refreshHeader(dt); }, kHeaderKey);
-    registerBackKey();
+    registerBackKey(SCENE_MAP);
 }
 
 void GameMainPage::refreshHeader(float) {

@@ -5,6 +5,8 @@
 #include "engine/base/Log.h"
 #include "pages/dialogs/CommentPage.h"
 #include "pages/dialogs/SettingPage.h"
+#include "pages/rewards/DailyTaskPage.h"
+#include "pages/rewards/StarRewardPage.h"
 #include "time/TimeSystem.h"
 
 namespace KITE_GAME_LIB {
@@ -26,8 +28,8 @@ bool wheelCooldown(int& minutes, int& seconds) {
     return true;
 }
 
-bool starRewardClaimable() { return false; }
-bool dailyTaskClaimable() { return false; }
+bool starRewardClaimable() { return StarRewardPage::showTip(); }
+bool dailyTaskClaimable() { return DailyTaskPage::showTip(); }
 
 void exitGame() {
     eng::log("exit requested");

@@ -48,7 +48,7 @@ void GameStartPage::onOpShowReady() {
     setIsFunctionOpen(2, false);
     setIsFunctionOpen(4, false);
     decorate();
-    registerBackKey();
+    registerBackKey(SCENE_START);
 }
 
 void GameStartPage::decorate() {
