@@ -73,9 +73,10 @@ if(rc EQUAL 0 OR NOT err MATCHES "gamecontrol.txt:[0-9]+: .*change this line to 
 endif()
 
 # The pack still plays: level 2 starts with its target.
-file(WRITE ${WORKDIR}/play.txt "seed 1\nlevel 2\nready\nstate\nexpect phase=0 pending=0 gate=1 end=0 bonus=0 rage=0 toolmode=0\n")
+file(WRITE ${WORKDIR}/play.txt "seed 1\nlevel 2\nready\ncounters\nstate\n")
 execute_process(COMMAND ${TILEGAME} --script ${WORKDIR}/play.txt --assets ${WORKDIR}/pack
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
+# Playable (the gate opens) with its ice target of 20.
+if(NOT rc EQUAL 0 OR NOT out MATCHES "ice=20 " OR NOT out MATCHES "gate=1 end=0")
   message(FATAL_ERROR "the pack no longer plays (${rc}):\n${out}\n${err}")
 endif()

@@ -110,7 +110,7 @@ Teach followTutorial(GameDriver& game, BotOutcome& outcome, std::string& reason,
         if (log) log->push_back(name + " " + what);
         game.touchDown(p);
         game.touchUp(p);
-        if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return Teach::Failed;
+        if (!settleWatching(game, reason, &outcome)) return Teach::Failed;
         waitTeachMoves(game, t.level, t.step, kFramesPerSecond);
         return Teach::Done;
     };
@@ -141,7 +141,7 @@ Teach followTutorial(GameDriver& game, BotOutcome& outcome, std::string& reason,
     if (log)
         log->push_back("move " + std::to_string(r1) + " " + std::to_string(c1) + " " + std::to_string(r2) + " " +
                        std::to_string(c2) + " teach");
-    if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return Teach::Failed;
+    if (!settleWatching(game, reason, &outcome)) return Teach::Failed;
     return Teach::Done;
 }
 
