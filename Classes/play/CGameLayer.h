@@ -28,6 +28,10 @@ class Node;
 
 class CGameLayer : public eng::Layer, public CBoardListener {
 public:
+    // Target icons shown at once: every colour of a collect level.
+    static constexpr size_t kMaxAimIcons = 6;
+    // Where icon k of n targets rests, in the target area, and its scale.
+    static void aimPlace(int n, int k, eng::Vec2& pos, float& scale);
     // page: the hosting page (not owned; may be null for a bare level).
     static CGameLayer* create(ILevelPage* page);
     ~CGameLayer() override;
@@ -151,6 +155,7 @@ private:
     void tickAim(CBoxSprite* icon);
     void flyIconHome(CBoxSprite* icon, const eng::Vec2& dest);
     std::vector<int> colourTargets() const;
+    void hideEarlierWords(const std::string& kind);
 
     // Boosters and shots.
     void chuiziEffect(const eng::Vec2& point);
@@ -238,7 +243,7 @@ private:
     eng::Node* m_pToolMark = nullptr;
     bool m_bEffectBusy = false;
     bool m_bClearingSpecials = false;
-    CBoxSprite* m_aimBoxes[4] = {nullptr, nullptr, nullptr, nullptr};
+    CBoxSprite* m_aimBoxes[kMaxAimIcons] = {};
     int m_nEndState = PlayRules::END_PLAYING;
     int m_nBonusState = 0;
     bool m_bCheckDeadBoard = false;

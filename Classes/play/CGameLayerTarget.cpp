@@ -5,6 +5,7 @@
 #include "board/CGameMap.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/sprite/Sprite.h"
 #include "play/CBossNode.h"
 #include "play/CGameLayer.h"
@@ -18,6 +19,8 @@
 namespace {
 constexpr int kLabelTag = 100;
 constexpr int kFloatingTag = 8888;
+constexpr float kComboWordRise = 130.f;
+constexpr int kBumpTag = 8889;
 const eng::Vec2 kAimBase(-170.f, -420.f);
 const eng::Vec2 kStarBarPos[3] = {{91.f, 57.f}, {177.f, 57.f}, {263.f, 57.f}};
 const float kStarX[3] = {121.6575f, 213.315f, 305.f};
@@ -28,32 +31,40 @@ std::string decimal(int v) { return std::to_string(v); }
 // Counter of a mode-3 colour target (colour 1..6).
 int colourTag(int colour) { return NUM_AIM_COLOR1 + colour - 1; }
 
-// Final places of n icons of modes 3 and 4 (slot k of n).
+// Final places of n icons of modes 3 and 4 (slot k of n), round the target
+// area's centre: up to three side by side, four to six in two rows of three
+// (the last row centred), every icon with its count below it and clear of
+// its neighbours.
 void finalPlace(int n, int k, eng::Vec2& pos, float& scale) {
-    static const eng::Vec2 p1[1] = {{0, 20}};
-    static const eng::Vec2 p2[2] = {{-40, 20}, {40, 20}};
-    static const eng::Vec2 p3[3] = {{0, 50}, {-30, 0}, {30, 0}};
-    static const eng::Vec2 p4[4] = {{-25, 60}, {25, 60}, {-25, 0}, {25, 0}};
-    switch (n) {
-    case 1: pos = p1[0]; scale = 0.8f; break;
-    case 2: pos = p2[k]; scale = 0.8f; break;
-    case 3: pos = p3[k]; scale = 0.7f; break;
-    default: pos = p4[k & 3]; scale = 0.6f; break;
+    if (n <= 3) {
+        const float step = 92.f;
+        pos = eng::Vec2((k - (n - 1) / 2.f) * step, 20.f);
+        scale = n == 1 ? 0.8f : 0.72f;
+        return;
     }
+    const int perRow = 3, row = k / perRow, inRow = row == 0 ? perRow : n - perRow;
+    const float step = 92.f;
+    pos = eng::Vec2((k % perRow - (inRow - 1) / 2.f) * step, row == 0 ? 52.f : -30.f);
+    scale = 0.56f;
 }
 
-// Start offsets of n icons (slot k of n), around the banner.
+// Start offsets of n icons (slot k of n), round the banner: the final
+// layout, spread a little wider.
 void startPlace(int n, int k, eng::Vec2& pos, float& scale) {
-    static const eng::Vec2 p1[1] = {{0, 20}};
-    static const eng::Vec2 p2[2] = {{-40, 20}, {40, 20}};
-    static const eng::Vec2 p3[3] = {{0, 70}, {-50, 0}, {50, 0}};
-    static const eng::Vec2 p4[4] = {{-25, 70}, {25, 70}, {-25, 0}, {25, 0}};
-    switch (n) {
-    case 1: pos = p1[0]; scale = 0.8f; break;
-    case 2: pos = p2[k]; scale = 0.8f; break;
-    case 3: pos = p3[k]; scale = 0.7f; break;
-    default: pos = p4[k & 3]; scale = 0.6f; break;
-    }
+    finalPlace(n, k, pos, scale);
+    pos = eng::Vec2(pos.x * 1.3f, pos.y * 1.3f);
+}
+
+// The count under a target icon: on a dark plate, so the digits read on any
+// background and over any piece.
+eng::Node* countLabel(int value, const std::string& font) {
+    eng::Node* label = PlayFx::label(std::to_string(value), font, 36);
+    return label;
+}
+void addPlate(CBoxSprite* icon) {
+    eng::LayerColor* plate = eng::LayerColor::create(eng::Color4B(30, 20, 50, 200), 66.f, 38.f);
+    plate->setPosition(40.f - 33.f, -15.f - 19.f);
+    icon->addChild(plate, 0, kLabelTag + 2);
 }
 }  // namespace
 
@@ -125,12 +136,14 @@ void CGameLayer::updateScoreBar() {
 
 // ---- target icons -----------------------------------------------------------
 
-// The colours a collect level asks for, in increasing order, at most four.
+void CGameLayer::aimPlace(int n, int k, eng::Vec2& pos, float& scale) { finalPlace(n, k, pos, scale); }
+
+// The colours a collect level asks for, in increasing order (all six at most).
 // A colour marked -1 is no target; neither is one that asks for nothing
 // when the level opens (a table may write 0 for "not a target").
 std::vector<int> CGameLayer::colourTargets() const {
     std::vector<int> colours;
-    for (int c = 1; c <= 6 && colours.size() < 4; ++c)
+    for (int c = 1; c <= 6 && colours.size() < kMaxAimIcons; ++c)
         if (PlayServices::num(colourTag(c)) > 0) colours.push_back(c);
     return colours;
 }
@@ -140,7 +153,8 @@ CBoxSprite* CGameLayer::makeAimIcon(int a, int b, int slot, bool withLabel, int 
     if (!icon) return nullptr;
     m_aimBoxes[slot] = icon;
     if (withLabel) {
-        eng::Node* label = PlayFx::label(decimal(count), "font/walibi-holland.ttf", 32);
+        addPlate(icon);
+        eng::Node* label = countLabel(count, "font/walibi-holland.ttf");
         label->setPosition(40, -15);
         icon->addChild(label, 1, kLabelTag);
     }
@@ -151,7 +165,8 @@ void CGameLayer::setAimLabel(CBoxSprite* icon, int value) {
     if (!icon) return;
     eng::Node* label = icon->getChildByTag(kLabelTag);
     if (!label) {
-        label = PlayFx::label(decimal(value), "font/Porkys[1].ttf", 32);
+        if (!icon->getChildByTag(kLabelTag + 2)) addPlate(icon);
+        label = countLabel(value, "font/Porkys[1].ttf");
         label->setPosition(40, -15);
         icon->addChild(label, 1, kLabelTag);
     } else {
@@ -162,6 +177,7 @@ void CGameLayer::setAimLabel(CBoxSprite* icon, int value) {
 void CGameLayer::tickAim(CBoxSprite* icon) {
     if (!icon) return;
     if (eng::Node* label = icon->getChildByTag(kLabelTag)) label->removeFromParent();
+    if (eng::Node* plate = icon->getChildByTag(kLabelTag + 2)) plate->removeFromParent();
     if (icon->getChildByTag(kLabelTag + 1)) return;
     eng::Sprite* tick = PlayFx::sprite("img/duihao.png");
     tick->setScale(0.7f);
@@ -196,7 +212,7 @@ void CGameLayer::initTarget(float) {
     }
     if (m == MODE_BOSS)
         if (CBossNode* boss = PlayContext::boss())
-            for (int c = 1; c <= 6 && icons.size() < 4; ++c)
+            for (int c = 1; c <= 6 && icons.size() < kMaxAimIcons; ++c)
                 if (boss->checkIsCanHurt(c)) icons.push_back({3, c, false, 0});
     const int n = int(icons.size());
     for (int k = 0; k < n; ++k) {
@@ -319,8 +335,15 @@ void CGameLayer::updateAim() {
                 const int shown = label ? std::atoi(PlayFx::text(label).c_str()) : count;
                 if (label) setAimLabel(icon, count);
                 if (count < shown) {
-                    const float s = icon->getScale();
-                    icon->runAction(eng::Sequence::create(eng::ScaleTo::create(0.07f, s + 0.2f), eng::ScaleTo::create(0.15f, s)));
+                    // A bump from its resting size: bumps that come close
+                    // together must not leave the icon growing.
+                    eng::Vec2 home;
+                    float s = 1.f;
+                    finalPlace(n, k, home, s);
+                    icon->stopActionByTag(kBumpTag);
+                    eng::Action* bump = eng::Sequence::create(eng::ScaleTo::create(0.07f, s + 0.2f), eng::ScaleTo::create(0.15f, s));
+                    bump->setTag(kBumpTag);
+                    icon->runAction(bump);
                 }
             }
             if (count <= 0) {
@@ -335,7 +358,7 @@ void CGameLayer::updateAim() {
         CBossNode* boss = PlayContext::boss();
         if (!boss) return;
         std::vector<int> colours;
-        for (int c = 1; c <= 6 && colours.size() < 4; ++c)
+        for (int c = 1; c <= 6 && colours.size() < kMaxAimIcons; ++c)
             if (boss->checkIsCanHurt(c)) colours.push_back(c);
         const int n = int(colours.size());
         for (int k = 0; k < n; ++k) {
@@ -367,12 +390,25 @@ void CGameLayer::showCombo() {
     }
 }
 
+// Words of one kind come quickly one after another in a cascade: a new one
+// hides the earlier ones still fading, so two are never drawn over each
+// other. They stay in place, hidden, until their own ends run (a praise
+// word's end counts the cascade).
+void CGameLayer::hideEarlierWords(const std::string& kind) {
+    if (!m_pUiGroup) return;
+    for (eng::Node* n : m_pUiGroup->getChildren())
+        if (n->getTag() == kFloatingTag && n->getName() == kind) n->setVisible(false);
+}
+
 void CGameLayer::showLabel(int kind) {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const int combo = PlayServices::num(NUM_COMBO);
     if (kind == PlayRules::LABEL_COMBO) {
+        hideEarlierWords("combo");
         eng::Sprite* word = PlayFx::sprite("font/youxineiwz11.png");
-        word->setPosition(0.31f * win.width, win.height / 2);
+        word->setName("combo");
+        // Above the praise word, which shows at the centre in the same turn.
+        word->setPosition(0.31f * win.width, win.height / 2 + kComboWordRise);
         word->setOpacity(0);
         eng::Node* number = PlayFx::digitLabel(decimal(combo), "font/youxineiwz19.png", 32, 40, '0');
         number->setAnchorPoint(eng::Vec2(0.f, 0.5f));
@@ -405,7 +441,9 @@ void CGameLayer::showLabel(int kind) {
         auto done = eng::CallFuncN::create([this](eng::Node* n) { WinCallBack(n); });
         if (file) {
             PlayFx::sound(snd);
+            hideEarlierWords("praise");
             eng::Sprite* word = PlayFx::sprite(file);
+            word->setName("praise");
             word->setPosition(win.width / 2, win.height / 2);
             word->setScale(0.1f);
             word->setOpacity(0);

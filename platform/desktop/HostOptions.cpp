@@ -144,6 +144,7 @@ std::string hostUsage(const std::string& program) {
            "  --extra-data FILE  the text the activity hands over as extra data (promotion)\n"
            "  --video MODE       how the activity answers rewarded videos: answer=SECONDS\n"
            "                     (default answer=2) or never (the wait times out)\n"
+           "  --verbose          also print the debug lines ([D] ...)\n"
            "  --help             this text\n"
            "Scenarios and the play bot (headless; see docs/scenario.md):\n"
            "  --script FILE      run a scenario script (- reads standard input)\n"

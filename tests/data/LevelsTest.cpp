@@ -169,6 +169,35 @@ TEST(LevelCompiler, RefusesLevelsThatCannotWork) {
     }
 }
 
+// A wrong target is reported at its own statement, a missing one at the mode.
+TEST(LevelCompiler, TargetErrorsNameTheirOwnLine) {
+    const std::string head = "level 1\nmoves 10\nstars 1 2 3\ncolours 4\n";  // lines 1-4
+    auto row = [](const char* first) { std::vector<std::string> r = kOpen; r[0] = first; return r; };
+    const struct { std::string text; const char* at; } cases[] = {
+        {withMap(head + "mode ice\nice 3\n", row("i i . . . . . . .")), "lvl.txt:6: ice target"},
+        {withMap(head + "ice 3\nmode ice\n", row("i i . . . . . . .")), "lvl.txt:5: ice target"},
+        {withMap(head + "mode stone\nstones 4\n", row("s s . . . . . . .")), "lvl.txt:6: stone target"},
+        {withMap(head + "mode collect\ncollect 0 0 0 0 0 4\n", kOpen), "lvl.txt:6: collects colour 6"},
+        {withMap(head + "mode ice\n", row("i i . . . . . . .")), "lvl.txt:5: ice target"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(levelError(c.text).rfind(c.at, 0), 0u) << levelError(c.text);
+}
+
+// The README's example row of every cell letter means what the README says.
+TEST(LevelCompiler, TheReadmeCellExamples) {
+    Diagnostics diag;
+    Source src("l", withMap("level 1\nmode collect\ncollect 1 0 0 0 0 0\nmoves 5\nstars 1 2 3\ncolours 3\n",
+                            {"- . 3i I s o m t 2l", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+                             ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+                             ". . . . . . . . ."}),
+               diag);
+    LevelDef def;
+    ASSERT_TRUE(compileLevel(src, &def)) << (diag.messages().empty() ? "" : diag.messages()[0]);
+    const auto cells = split(def.mapString(), '|');
+    const std::vector<std::string> want = {"1", "2", "2,101,303", "2,101,501", "2,201", "2,202", "2,204", "2,205", "2,302,401"};
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(cells[12 + c], want[c]) << "column " << c + 1;
+}
+
 TEST(StarterLevels, AtLeastFifteenInOrderWithEveryMode) {
     std::set<int> modes;
     int id = 1;

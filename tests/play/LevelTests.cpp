@@ -600,7 +600,7 @@ TEST(Targets, ThreeColourTargetsLandInTheirSlotsAndOnlyTheirColoursCount) {
     play(h, 15);  // collects colours 2, 4 and 5
     h.frames(60);
     EXPECT_EQ(CGameLayer::TargetCount, 3);
-    const eng::Vec2 slots[3] = {{0, 50}, {-30, 0}, {30, 0}};
+    const eng::Vec2 slots[3] = {{-92, 20}, {0, 20}, {92, 20}};  // side by side
     const int colours[3] = {2, 4, 5};
     for (int k = 0; k < 3; ++k) {
         CBoxSprite* icon = h.layer()->getAimBox(k);
@@ -608,7 +608,7 @@ TEST(Targets, ThreeColourTargetsLandInTheirSlotsAndOnlyTheirColoursCount) {
         EXPECT_EQ(icon->m_nValue, colours[k]);
         EXPECT_NEAR(icon->getPositionX(), slots[k].x, 0.01f) << k;
         EXPECT_NEAR(icon->getPositionY(), slots[k].y, 0.01f) << k;
-        EXPECT_FLOAT_EQ(icon->getScale(), 0.7f);
+        EXPECT_FLOAT_EQ(icon->getScale(), 0.72f);
     }
     EXPECT_EQ(h.layer()->getAimBox(3), nullptr);
     // Meeting all three wins; a colour the level does not ask for is no target.

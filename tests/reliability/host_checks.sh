@@ -57,7 +57,8 @@ case "$case" in
   relative-assets)
     # The same pack through a relative path: every picture is found.
     cd "$(dirname "$assets")"
-    expect 0 "." -- "$tilegame" --headless --frames 90 --assets "./$(basename "$assets")" --data "$work/d"
+    # --verbose: the debug lines name every file that could not be read.
+    expect 0 "." -- "$tilegame" --headless --verbose --frames 90 --assets "./$(basename "$assets")" --data "$work/d"
     if grep -E "cannot read|not found|missing" "$out"; then
       echo "FAILED: files missing through a relative --assets"
       exit 1

@@ -302,9 +302,13 @@ void inTile(cairo_t* cr, int col, int row, double scale, F f) {
     cairo_restore(cr);
 }
 
+// Pictures are written beside their place and renamed over it, so a failed
+// run leaves the picture of the last good build.
 bool save(cairo_surface_t* s, const std::string& path) {
-    if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+    const std::string temp = path + ".tmp";
+    if (cairo_surface_write_to_png(s, temp.c_str()) != CAIRO_STATUS_SUCCESS || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+        std::remove(temp.c_str());
         return false;
     }
     return true;
@@ -480,10 +484,15 @@ bool drawFrags(const std::string& dir) {
     plist += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key><integer>2</integer>\n"
              "    <key>textureFileName</key><string>frags.png</string>\n    <key>size</key><string>{300,300}</string>\n"
              "  </dict>\n</dict>\n</plist>\n";
-    FILE* f = std::fopen((dir + "/frags.plist").c_str(), "wb");
+    const std::string path = dir + "/frags.plist", temp = path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f || std::fwrite(plist.data(), 1, plist.size(), f) != plist.size()) ok = false;
     if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "artgen: cannot write %s/frags.plist\n", dir.c_str());
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+        std::remove(temp.c_str());
+    }
     return ok;
 }
 
@@ -906,6 +915,10 @@ bool drawTitleArt(const std::string& dir);
 }  // namespace worldart
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("usage: artgen OUTDIR\nartgen: draws the board atlases, backgrounds and page art of the default pack into OUTDIR.\n");
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: artgen OUTDIR\n");
         return 2;

@@ -93,8 +93,8 @@ form(9, 8, note="star rewards: 2 badge, 3 close, 4 meter, 5 claim, 6 claimed, 7 
 bar = {12: (66, 70, 54, 54), 13: (175, 95, 72, 72), 14: (310, 92, 72, 72), 15: (405, 95, 72, 72),
        16: (540, 95, 72, 72)}  # block: left, width, x and y scale in percent
 lev = {1: dict(x=0, y=1280, w=0, h=0), 9: gl(560, 1180, 300, 120), 10: gl(50, 1230, 80, 80),
-       11: gl(360, 1240, 220, 60), 22: dict(x=10, y=H - 102, w=54, h=92, sx=42, sy=57), 29: gl(360, 1130, 400, 40),
-       30: gl(360, 1130, 200, 40), 31: gl(200, 1180, 140, 140)}
+       11: gl(360, 1240, 220, 60), 22: dict(x=10, y=H - 102, w=54, h=92, sx=42, sy=57), 29: gl(385, 1135, 250, 40),
+       30: gl(385, 1135, 200, 40), 31: gl(200, 1180, 140, 140)}
 for b, (x, w, sx, sy) in bar.items():
     lev[b] = dict(x=x, y=H - 96, w=w, h=96, sx=sx, sy=sy)  # even height: the rectangle starts at y 0 exactly
     lev[b + 11] = dict(x=x + w - 35, y=H - 96, w=35, h=36)  # 23-27: stock numbers
@@ -179,4 +179,7 @@ for n in sorted(forms):
         scale = "".join(" %s=%d" % (k, r[k]) for k in ("sx", "sy") if k in r)
         out.append("block %d x=%d y=%d w=%d h=%d%s%s%s" % (b, r["x"], r["y"], r["w"], r["h"], scale,
                                                      " hidden=1" if r.get("hidden") else "", " look=" + look if look else ""))
+if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
+    print(__doc__.strip())
+    sys.exit(0)
 open(sys.argv[1] if len(sys.argv) > 1 else 'content/data/uiform.txt', 'w').write("\n".join(out) + "\n")

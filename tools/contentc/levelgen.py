@@ -238,17 +238,22 @@ def level_source(level, moves_override=None, calibration=None):
 
 
 def main():
-    args = sys.argv[1:]
-    moves = None
-    if "--moves" in args:
-        i = args.index("--moves")
-        moves = int(args[i + 1])
-        del args[i:i + 2]
-    out = args[0] if args else "content/dbs/levels"
+    import argparse
+    parser = argparse.ArgumentParser(
+        description="Writes the generated level sources 18..120 of the starter pack (levels 1-17 are "
+                    "written by hand and left alone). Moves and star thresholds come from "
+                    "content/dbs/calibration.txt where it has the level.")
+    parser.add_argument("out", nargs="?", default="content/dbs/levels",
+                        help="folder of the level sources (default: content/dbs/levels)")
+    parser.add_argument("--moves", type=int, metavar="N",
+                        help="give every generated level N moves (for calibration runs)")
+    args = parser.parse_args()
+    if not os.path.isdir(args.out):
+        parser.error("no folder %s" % args.out)
     calibration = read_calibration()
     for level in range(18, 121):  # 1-17 are written by hand
-        with open("%s/%03d.txt" % (out, level), "w") as f:
-            f.write(level_source(level, moves, calibration))
+        with open("%s/%03d.txt" % (args.out, level), "w") as f:
+            f.write(level_source(level, args.moves, calibration))
 
 
 if __name__ == "__main__":

@@ -17,13 +17,63 @@ using namespace contentc;
 
 namespace {
 
+const char* const kUsage =
+    "usage: contentc KIND -o OUTPUT SOURCE...\n"
+    "       contentc levels --map MAP.dbs --settings SETTINGS.dbs [--control GAMECONTROL.txt] SOURCE...\n"
+    "       contentc picture -o OUTPUT.bin PICTURE.png|.jpg\n"
+    "kinds: table uiform gamedata achieves i18n music scene actor teach links picture\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: contentc KIND -o OUTPUT SOURCE...\n"
-                 "       contentc levels --map MAP.dbs --settings SETTINGS.dbs SOURCE...\n"
-                 "       contentc picture -o OUTPUT.bin PICTURE.png|.jpg\n"
-                 "kinds: table uiform gamedata achieves i18n music scene actor teach links picture\n");
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
+}
+
+int help() {
+    std::printf("contentc: compiles the readable sources in content/ into the game's binary files.\n\n%s\n"
+                "  -o OUTPUT          the file to write (written beside it and renamed, so a failed\n"
+                "                     build leaves the last good file)\n"
+                "  --map, --settings  the level map and level settings tables (kind levels)\n"
+                "  --control FILE     the game-control source: its level count (col 4) must match\n"
+                "                     the number of level sources, or contentc names the line to change\n"
+                "  --key NAME         the list key of a links file (kind links)\n"
+                "A bad source is reported as file:line: reason and nothing is written.\n"
+                "Source syntax: tools/contentc/README.md.\n",
+                kUsage);
+    return 0;
+}
+
+// The line of the game-control source that holds the number of levels.
+bool checkLevelCount(const std::string& control, size_t levels) {
+    std::FILE* f = std::fopen(control.c_str(), "r");
+    if (!f) {
+        std::fprintf(stderr, "%s:0: cannot open the file\n", control.c_str());
+        return false;
+    }
+    char line[512];
+    int number = 0;
+    bool found = false, ok = true;
+    while (std::fgets(line, sizeof line, f)) {
+        ++number;
+        int col = 0;
+        long value = 0;
+        if (std::sscanf(line, " col %d %ld", &col, &value) == 2 && col == 4) {
+            found = true;
+            if (value != static_cast<long>(levels)) {
+                std::fprintf(stderr,
+                             "%s:%d: the game-control table counts %ld levels but there are %zu level sources; "
+                             "change this line to \"col 4 %zu\"\n",
+                             control.c_str(), number, value, levels, levels);
+                ok = false;
+            }
+        }
+    }
+    std::fclose(f);
+    if (!found) {
+        std::fprintf(stderr, "%s:0: no \"col 4\" line (the number of levels); add \"col 4 %zu\" to its row\n",
+                     control.c_str(), levels);
+        return false;
+    }
+    return ok;
 }
 
 int report(const Diagnostics& diag) {
@@ -45,7 +95,8 @@ bool save(const std::string& path, const std::vector<uint8_t>& bytes) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string kind = argv[1];
-    std::string output, mapOut, settingsOut, linksKey;
+    if (kind == "--help" || kind == "-h" || kind == "help") return help();
+    std::string output, mapOut, settingsOut, linksKey, control;
     std::vector<std::string> inputs;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -58,6 +109,8 @@ int main(int argc, char** argv) {
         else if (a == "--map") { if (!next(&mapOut)) return usage(); }
         else if (a == "--settings") { if (!next(&settingsOut)) return usage(); }
         else if (a == "--key") { if (!next(&linksKey)) return usage(); }
+        else if (a == "--control") { if (!next(&control)) return usage(); }
+        else if (a == "--help" || a == "-h") return help();
         else inputs.push_back(a);
     }
     if (inputs.empty()) return usage();
@@ -84,6 +137,7 @@ int main(int argc, char** argv) {
             }
         }
         if (diag.failed()) return report(diag);
+        if (!control.empty() && !checkLevelCount(control, levels.size())) return 1;
         DbsTable map, settings;
         addLevelRows(levels, &map, &settings);
         return save(mapOut, map.write()) && save(settingsOut, settings.write()) ? 0 : 1;

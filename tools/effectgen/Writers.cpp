@@ -32,14 +32,19 @@ static void makeParents(const std::string& path) {
     }
 }
 
+// Written beside its place and renamed over it: a failed run leaves the file
+// of the last good build, never a half-written one.
 void writeFile(const std::string& path, const Bytes& bytes) {
     makeParents(path);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+    const std::string temp = path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "effectgen: cannot write %s\n", path.c_str());
+        std::remove(temp.c_str());
         std::exit(1);
     }
-    std::fclose(f);
 }
 
 void writeFile(const std::string& path, const std::string& text) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BoomLooks.h"
 #include "Pictures.h"
 #include "Writers.h"
 
@@ -182,15 +183,9 @@ std::vector<Anim> padded(std::vector<Anim> anims) {
 
 void writeSkeletons() {
     struct B { std::string name; std::vector<Anim> anims; };
-    std::vector<Anim> boom;
-    for (int c = 1; c <= 12; ++c) boom.push_back({"color" + std::to_string(c), Loop, 1.0f, true});
-    boom.push_back({"MAX15", Loop, 1.0f, true});
-    boom.push_back({"jiantou13", Loop, 0.8f, true});
-    boom.push_back({"jiantou14", Loop, 0.8f, true});
     const std::vector<B> bundles = {
         {"effects", {{"boom", Burst, 0.6f, false}, {"boom01", Loop, 1.0f, true}, {"boom02", Loop, 1.0f, true},
                      {"baozha07", Burst, 0.5f, false}, {"hollow05", Burst, 0.8f, false}, {"creat06", Burst, 0.8f, false}}},
-        {"Boom", boom},
         {"monster", {{"animation", Idle, 1.0f, true}}},
         {"guanzi", {{"00stand", Idle, 1.2f, true}, {"01open", Burst, 0.4f, false}, {"02open", Burst, 0.4f, false},
                     {"03open", Burst, 0.4f, false}, {"04close", Burst, 0.4f, false}}},
@@ -206,6 +201,9 @@ void writeSkeletons() {
         // picture of a skeleton is.
         writeFile(at("effects/" + b.name + ".bin"), pictureContainer(effectPage(tintOf(b.name), "")));
     }
+    // The special pieces' looks have a page of their own.
+    writeFile(at("effects/Boom.ja"), skeletalBundle(boomAtlas("Boom.png"), boomSkeleton()));
+    writeFile(at("effects/Boom.bin"), pictureContainer(boomPage()));
     // The boss: a wolf drawn twice the size of the other characters, lifted
     // above its node so that the hits flying to (0, 80) land on it and the
     // target area beside it stays clear.
@@ -427,6 +425,10 @@ void writeFrameAnimations(const std::string& sourceDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("usage: effectgen OUTDIR ACTOR_SOURCE_DIR\neffectgen: draws the effect assets of the default pack into OUTDIR (digit pictures, skeletal bundles with the looks of the special pieces, armatures, particles) and writes the frame-animation sources for contentc into ACTOR_SOURCE_DIR. Formats: docs/effects-formats.md.\n");
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: effectgen OUTDIR ACTOR_SOURCE_DIR\n");
         return 2;

@@ -9,6 +9,7 @@ namespace scenario {
 struct RunResult {
     bool won = false;
     int movesLeft = 0;  // moves left when the target was met (wins only)
+    float endingSeconds = -1.f;  // from the target met to the result page (wins only)
     int score = 0;
     int stars = 0;      // 0 to 3 (0 on a loss)
     bool finished = true;  // false when the run was cut off (time limit, stuck board)

@@ -51,6 +51,7 @@ RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, s
     result.won = outcome.won;
     result.score = game.counters()[0];
     result.movesLeft = outcome.won ? (outcome.movesLeftAtWin < 0 ? 0 : outcome.movesLeftAtWin) : 0;
+    if (outcome.won && outcome.endingFrames >= 0) result.endingSeconds = outcome.endingFrames / float(kFramesPerSecond);
     result.stars = outcome.won ? game.starsForScore(result.score) : 0;
     return result;
 }
@@ -69,6 +70,7 @@ bool runBot(GameDriver& game, const BotRunOptions& options, std::vector<LevelSta
             if (options.progress) {
                 *options.progress << "bot: level " << level << " run " << (k + 1) << "/" << options.runs << ": "
                                   << (r.won ? "won" : r.finished ? "lost" : "unfinished") << " score " << r.score;
+                if (r.won) *options.progress << " moves_left " << r.movesLeft << " ending " << r.endingSeconds << " s";
                 if (!note.empty()) *options.progress << " (" << note << ")";
                 *options.progress << std::endl;
             }

@@ -54,6 +54,7 @@ int workerMain(const BotRunOptions& options, const std::vector<Task>& tasks, Tas
             std::ostringstream line;
             line << "bot: level " << t.level << " run " << (t.run + 1) << "/" << options.runs << ": "
                  << (r.won ? "won" : r.finished ? "lost" : "unfinished") << " score " << r.score;
+            if (r.won) line << " moves_left " << r.movesLeft << " ending " << r.endingSeconds << " s";
             if (!note.empty()) line << " (" << note << ")";
             line << '\n';
             std::cerr << line.str() << std::flush;

@@ -54,12 +54,18 @@ bool swapCells(GameDriver& game, int r1, int c1, int r2, int c2, std::string& re
 namespace {
 
 // Settles and notes the moves left on the first frame the target is met.
-bool settleWatching(GameDriver& game, std::string& reason, int* movesAtWin) {
+// With an outcome: the moves left when the level's end is decided, and the
+// frames from then to its result page (the bonus ending a player watches).
+bool settleWatching(GameDriver& game, std::string& reason, BotOutcome* watch) {
     int lastPhase = -1, lastPending = -1, quiet = 0;
     for (int f = 0; f <= kSettleTotalFrames; ++f) {
         const PlayState s = game.state();
-        if (movesAtWin && *movesAtWin < 0 && s.endState != 0) *movesAtWin = game.counters()[1];
+        if (watch && watch->movesLeftAtWin < 0 && s.endState != 0) {
+            watch->movesLeftAtWin = game.counters()[1];
+            watch->endingFrames = 0;
+        }
         if (s.resultShown || (s.level && idle(s))) return true;
+        if (watch && watch->endingFrames >= 0) ++watch->endingFrames;
         if (s.phase != lastPhase || s.pending != lastPending) {
             lastPhase = s.phase;
             lastPending = s.pending;
@@ -104,7 +110,7 @@ Teach followTutorial(GameDriver& game, BotOutcome& outcome, std::string& reason,
         if (log) log->push_back(name + " " + what);
         game.touchDown(p);
         game.touchUp(p);
-        if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return Teach::Failed;
+        if (!settleWatching(game, reason, &outcome)) return Teach::Failed;
         waitTeachMoves(game, t.level, t.step, kFramesPerSecond);
         return Teach::Done;
     };
@@ -135,7 +141,7 @@ Teach followTutorial(GameDriver& game, BotOutcome& outcome, std::string& reason,
     if (log)
         log->push_back("move " + std::to_string(r1) + " " + std::to_string(c1) + " " + std::to_string(r2) + " " +
                        std::to_string(c2) + " teach");
-    if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return Teach::Failed;
+    if (!settleWatching(game, reason, &outcome)) return Teach::Failed;
     return Teach::Done;
 }
 
@@ -156,7 +162,7 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
     while (outcome.moves < maxMoves) {
         PlayState s = game.state();
         if (s.resultShown) break;
-        if (!idle(s) && !settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
+        if (!idle(s) && !settleWatching(game, reason, &outcome)) return false;
         s = game.state();
         if (s.resultShown) break;
         const TeachState before = game.teach();
@@ -183,7 +189,7 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
             while (f++ < kSwapFrames && !game.state().rage) game.stepFrame();
             ultimateWorks = game.state().rage;
             if (log && ultimateWorks) log->push_back("ultimate");
-            if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
+            if (!settleWatching(game, reason, &outcome)) return false;
             continue;
         }
         BoardSnapshot board;
@@ -210,7 +216,7 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
         if (log)
             log->push_back("move " + std::to_string(move.r1) + " " + std::to_string(move.c1) + " " +
                            std::to_string(move.r2) + " " + std::to_string(move.c2) + " " + moveKindName(move.kind));
-        if (!settleWatching(game, reason, &outcome.movesLeftAtWin)) return false;
+        if (!settleWatching(game, reason, &outcome)) return false;
     }
     const PlayState s = game.state();
     outcome.ended = s.resultShown;

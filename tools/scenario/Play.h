@@ -28,6 +28,7 @@ struct BotOutcome {
     bool ended = false;   // the level ended (won or out of moves)
     bool won = false;
     int movesLeftAtWin = -1;
+    int endingFrames = -1;   // frames from the target met to the result page (wins)
     std::string stopReason;  // why the bot stopped before the level ended
     int teachRelaxedStep = 0;  // a tutorial step whose swap no longer matched (the bot played its own move)
 };

@@ -206,6 +206,10 @@ bool encode(const std::vector<float>& pcm, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("usage: soundsynth SOURCE OUTDIR\nsoundsynth: synthesizes the sounds listed in SOURCE (content/sound/music.txt) into OUTDIR.\n");
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: soundsynth SOURCE OUTDIR\n");
         return 2;

@@ -3,6 +3,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/text/Label.h"
 #include "engine/sprite/Sprite.h"
 #include "pages/dialogs/ADsPage.h"
 #include "pages/dialogs/PausePage.h"
@@ -37,7 +39,9 @@ constexpr int kBlockLocked[PlayRules::BOOSTER_COUNT] = {37, 38, 39, 40, 36};
 constexpr int kBlockHpBar = 29;
 constexpr int kBlockHpText = 30;
 constexpr int kBlockBasket = 31;
+constexpr float kHpBarScaleX = 0.6f;
 constexpr int kShakeTag = 7301;
+constexpr int kLockedTag = 7302;
 
 int moves() { return PlayServices::num(NUM_MOVES); }
 }  // namespace
@@ -98,6 +102,7 @@ void MainPage::onEnter() {
     m_pStepLabel = PlayFx::label(std::to_string(moves()), "font/walibi-holland.ttf", 40);
     m_pStepLabel->setPosition(0, -70);
     m_pBasket->addChild(m_pStepLabel, 2);
+    addCaptions();
     // The boss's bar is made with its first refresh: the boss itself
     // only exists once the level's board is set up.
     // Energy bottle and score label.
@@ -120,6 +125,49 @@ void MainPage::onEnter() {
     }
     // Buttons unlocked by the level.
     openUnlockedFunctions();
+    markLockedBoosters();
+}
+
+// What the two numbers at the top are, in words under them.
+void MainPage::addCaptions() {
+    auto caption = [](const char* text) {
+        eng::Node* l = PlayFx::label(text, "font/walibi-holland.ttf", 22);
+        if (auto* label = dynamic_cast<eng::Label*>(l)) label->setTextColor(eng::Color4B(255, 240, 200, 255));
+        return l;
+    };
+    if (m_pBasket) {
+        eng::Node* moves = caption("Moves");
+        moves->setPosition(0, -100);
+        m_pBasket->addChild(moves, 2);
+    }
+    if (eng::Node* block = getNodeIn(kBlockScore)) {
+        eng::Node* score = caption("Score");
+        score->setPosition(0, -34);
+        block->addChild(score, 2);
+    }
+}
+
+// A booster the player has not reached yet is greyed and says at which
+// level it opens, on a dark plate over its button.
+void MainPage::markLockedBoosters() {
+    const int level = PlayServices::num(NUM_LEVEL);
+    for (int id = 0; id < PlayRules::BOOSTER_COUNT; ++id) {
+        const int opens = PlayRules::boosterUnlockLevel(id);
+        eng::Node* button = getNodeIn(kBlockFirstBooster + id);
+        if (!button || level >= opens) continue;
+        button->setCascadeColorEnabled(true);
+        button->setColor(eng::Color3B(110, 110, 120));
+        removeAppendedNodes(kBlockFirstStock + id);  // no stock to show for it yet
+        if (button->getChildByTag(kLockedTag)) continue;
+        eng::Node* lock = eng::Node::create();
+        eng::LayerColor* plate = eng::LayerColor::create(eng::Color4B(25, 20, 40, 215), 86.f, 34.f);
+        plate->setPosition(-43.f, -17.f);
+        lock->addChild(plate, 0);
+        eng::Node* text = PlayFx::label("Lv " + std::to_string(opens), "font/walibi-holland.ttf", 24);
+        lock->addChild(text, 1);
+        lock->setPosition(0, -28);
+        button->addChild(lock, 50, kLockedTag);
+    }
 }
 
 void MainPage::onOpShowReady() {
@@ -259,7 +307,12 @@ void MainPage::updateHp(int hp, int max) {
         m_pHpBar = PlayFx::bar("img/witch_bar1.png", false);
         PlayFx::setPercent(m_pHpBar, 100.f);
         if (eng::Node* block = getNodeIn(kBlockHpBar)) {
-            block->addChild(PlayFx::sprite("img/Witchbar2.png"), 1);
+            // Narrowed to stay clear of the moves counter on its left and
+            // the jar on its right.
+            eng::Node* frame = PlayFx::sprite("img/Witchbar2.png");
+            frame->setScaleX(kHpBarScaleX);
+            m_pHpBar->setScaleX(kHpBarScaleX);
+            block->addChild(frame, 1);
             block->addChild(m_pHpBar, 2);
         } else {
             addChild(m_pHpBar, 29);
@@ -291,6 +344,7 @@ void MainPage::updateHp(int hp, int max) {
 void MainPage::updateToolsNum() {
     for (int id = 0; id < 5; ++id)
         addString(kBlockFirstStock + id, PlayServices::user(UD_TOOL_BASE + id), 0, 8, 26);
+    markLockedBoosters();
 }
 
 void MainPage::initGameTools() {

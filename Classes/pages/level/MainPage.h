@@ -32,6 +32,10 @@ public:
     eng::Node* getAimNode() override;
     eng::Node* getStepNode() override { return m_pStepLabel; }
     eng::Node* getEnergyNode() override { return m_pEnergyBar; }
+    // The heads-up nodes, for layout checks.
+    eng::Node* getScoreNode() const { return m_pScoreLabel; }
+    eng::Node* getHpBarNode() const { return m_pHpBar; }
+    eng::Node* getHpTextNode() const { return m_pHpLabel; }
     void updateStep() override;
     void updateScore() override;
     void updateEnergy(float percent) override;
@@ -61,6 +65,8 @@ protected:
 
 private:
     void openUnlockedFunctions();
+    void addCaptions();
+    void markLockedBoosters();
     void restrictToTutorialButton();
     bool teachPending() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace contentc {
 namespace {
@@ -111,6 +112,7 @@ bool compileLevel(const Source& src, LevelDef* out) {
     }
     int colours = 0, spawn = 0;
     int mode = 0, modeLine = 0, mapLine = 0;
+    std::map<std::string, int> targetLine;  // statement -> its line
     bool haveMap = false, haveStars = false, haveBoss = false;
     int lastLine = 0;
 
@@ -154,14 +156,18 @@ bool compileLevel(const Source& src, LevelDef* out) {
         } else if (cmd == "ice") {
             exactly(1);
             s[kColIce] = num(1, 1, 999);
+            targetLine["ice"] = line.number;
         } else if (cmd == "stones") {
             exactly(1);
             s[kColStone] = num(1, 1, 999);
+            targetLine["stones"] = line.number;
         } else if (cmd == "monsters") {
             exactly(1);
             s[kColMonster] = num(1, 1, 999);
+            targetLine["monsters"] = line.number;
         } else if (cmd == "collect") {
             exactly(6);
+            targetLine["collect"] = line.number;
             for (size_t k = 1; k <= 6; ++k) s[kColCollect + k - 1] = num(k, 0, 999);
         } else if (cmd == "stars") {
             exactly(3);
@@ -269,17 +275,22 @@ bool compileLevel(const Source& src, LevelDef* out) {
         }
     }
     if (haveMap && playable == 0) fail(mapLine, "the map has no playable cell");
+    // A wrong target is reported at its own statement; a missing one at the mode.
     const int at = modeLine ? modeLine : lastLine;
+    auto lineOf = [&](const char* statement) {
+        auto it = targetLine.find(statement);
+        return it != targetLine.end() ? it->second : at;
+    };
     if (mode == 1 && (s[kColIce] == 0 || s[kColIce] > iceCells))
-        fail(at, "ice target must be 1.." + std::to_string(iceCells) + " (the floor ice on the map)");
+        fail(lineOf("ice"), "ice target must be 1.." + std::to_string(iceCells) + " (the floor ice on the map)");
     if (mode == 2 && (s[kColStone] == 0 || s[kColStone] > stones))
-        fail(at, "stone target must be 1.." + std::to_string(stones) + " (the stones on the map)");
+        fail(lineOf("stones"), "stone target must be 1.." + std::to_string(stones) + " (the stones on the map)");
     if (mode == 3) {
         int total = 0;
         for (int c = 0; c < 6; ++c) {
             total += s[kColCollect + c];
             if (s[kColCollect + c] > 0 && c + 1 > colours)
-                fail(at, "collects colour " + std::to_string(c + 1) + " which the level does not deal");
+                fail(lineOf("collect"), "collects colour " + std::to_string(c + 1) + " which the level does not deal");
         }
         if (total == 0) fail(at, "collect mode needs a 'collect' target");
         // A colour that asks for nothing is no target: the table marks it -1,
@@ -292,7 +303,8 @@ bool compileLevel(const Source& src, LevelDef* out) {
         for (int c = 0; c < 4; ++c)
             if (s[kColBossColours + c] > colours) fail(at, "the boss is hurt by a colour the level does not deal");
     if (mode == 5 && (s[kColMonster] == 0 || monsterCells < 2))
-        fail(at, "monster mode needs 'monsters' and at least two monster cells (m), found " + std::to_string(monsterCells));
+        fail(s[kColMonster] == 0 ? at : mapLine,
+             "monster mode needs 'monsters' and at least two monster cells (m), found " + std::to_string(monsterCells));
 
     // Fixed pieces must not already stand in a match: the first fill only
     // avoids matches among the pieces it deals itself.
