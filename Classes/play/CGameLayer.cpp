@@ -105,15 +105,17 @@ void CGameLayer::onEnter() {
         parent->addChild(n, z);
         return n;
     };
-    // The background (z -1) and the cells' back tiles (z 3) are next to each
-    // other in drawing order with nothing between, so one picture holds both;
-    // the edges (z 14) get their own over the board's rows.
+    // The cells' back tiles (z 3, many of them turned) and the edges (z 14)
+    // are each drawn once into a picture over the board's rows. The full-screen
+    // background stays a plain sprite: it is one upright copy anyway, and a
+    // picture of the whole screen would hold three more copies of it.
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    m_pBackCache = eng::RenderCache::create(eng::Rect(0, 0, win.width, win.height));
-    addChild(m_pBackCache, -1);
     const float boardTop = CDataCenter::sharedDataCenter()->m_origin.y;
     const float boardBottom = boardTop - kCellSize * kGridSize;
-    m_pEdgeCache = eng::RenderCache::create(eng::Rect(0, boardBottom, win.width, boardTop - boardBottom));
+    const eng::Rect boardRows(0, boardBottom, win.width, boardTop - boardBottom);
+    m_pBackCache = eng::RenderCache::create(boardRows);
+    addChild(m_pBackCache, 3);
+    m_pEdgeCache = eng::RenderCache::create(boardRows);
     addChild(m_pEdgeCache, 14);
     layers.back = batch(this, "bigPic/back.png", 11);
     layers.dazhao = batch(this, "bigPic/dazhao.jpg", 13);
@@ -196,10 +198,7 @@ void CGameLayer::initStep(float) {
     }
     if (eng::Sprite* back = eng::Sprite::create("bigPic/back.png")) {
         back->setPosition(win.width / 2, win.height / 2);
-        if (m_pBackCache)
-            m_pBackCache->addChild(back, -1);
-        else
-            addChild(back, -1);
+        addChild(back, -1);
     }
     // Score bar.
     buildScoreBar();

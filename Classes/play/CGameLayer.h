@@ -225,7 +225,7 @@ private:
     eng::SpriteBatchNode* m_pBoxBatchA = nullptr;
     eng::Node* m_pBoxBatchB = nullptr;  // plain node: board elements are not sprites
     // What stands still while the level plays, drawn once into a picture:
-    // the background with the cells' back tiles, and the board's edges.
+    // the cells' back tiles, and the board's edges.
     eng::RenderCache* m_pBackCache = nullptr;
     eng::RenderCache* m_pEdgeCache = nullptr;
     bool m_bTouching = false;

@@ -214,7 +214,11 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
                       converted.data(), w * 4);
     SDL_UpdateTexture(sdlTexture, nullptr, converted.data(), w * 4);
-    if (!directTarget()) converted.clear();
+    // The engine's own filler reads its own copy of the texels; it is made
+    // when a quad first needs it (see drawTriangles), so pictures that only
+    // SDL's blitter draws (plain copies, cached pictures) are not held twice.
+    converted.clear();
+    converted.shrink_to_fit();
 
     if (handle && handle->texture == sdlTexture) {
         handle->version = texture->getVersion();
@@ -535,16 +539,28 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     SDL_Surface* direct = directTarget();
     const uint32_t* texels = nullptr;
     SdlTextureHandle* handle = nullptr;
-    if (direct) {
-        handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
-        if (handle && handle->texture == sdlTexture &&
-            handle->argb.size() == size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()))
-            texels = handle->argb.data();
-    }
-    if (direct && (!texels || direct->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(direct) ||
+    if (direct) handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
+    if (direct && (!handle || handle->texture != sdlTexture || direct->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+                   SDL_MUSTLOCK(direct) ||
                    (triangles != SDL_BLENDMODE_NONE && triangles != SDL_BLENDMODE_BLEND &&
                     triangles != SDL_BLENDMODE_ADD)))
         direct = nullptr;
+    // The filler's own ARGB copy of the texels, made when a quad first needs it.
+    auto filler = [&]() -> const uint32_t* {
+        if (texels) return texels;
+        const size_t n = size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh());
+        if (handle->argb.size() != n) {
+            const Image& image = texture->getImage();
+            if (image.getData().size() != n * 4) return nullptr;
+            handle->argb.resize(n);
+            SDL_ConvertPixels(image.getWidth(), image.getHeight(), SDL_PIXELFORMAT_RGBA32, image.getData().data(),
+                              image.getWidth() * 4, SDL_PIXELFORMAT_ARGB8888, handle->argb.data(),
+                              image.getWidth() * 4);
+            handle->transposed.clear();
+        }
+        texels = handle->argb.data();
+        return texels;
+    };
     // The clip rectangle cannot change within one call.
     SDL_Rect clip{0, 0, 0, 0};
     if (direct) {
@@ -562,7 +578,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
             k[i] = indices ? indices[t + i] : t + i;
             if (k[i] < 0 || k[i] >= vertexCount) return false;
         }
-        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, triangles)) {
+        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, triangles) && filler()) {
             if (clearPending_) {
                 if (triangles == SDL_BLENDMODE_NONE && clip.x == 0 && clip.y == 0 && clip.w == direct->w &&
                     clip.h == direct->h && coversTarget(flat, direct->w, direct->h))

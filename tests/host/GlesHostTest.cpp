@@ -90,9 +90,13 @@ TEST(GlesHost, CachedBoardPicturesLookLikeTheBoardDrawnEveryFrame) {
             ASSERT_EQ(cached.width, 720);
             const rt::FrameDifference d = rt::compareFrames(cached, direct);
             std::printf("%s level %s cached vs not: %s\n", renderer, level, d.describe().c_str());
-            // Rounding of the pictures' soft borders only.
+            // Rounding only: the cells' back tiles are half transparent over
+            // the background, so every board pixel is blended twice in 8 bits
+            // (into the picture, then the picture over the frame). A picture
+            // drawn wrong (premultiplied colour taken as straight, a shifted
+            // or stale picture) is off by tens of levels.
             EXPECT_LE(d.maxDifference, 6) << d.describe();
-            EXPECT_LT(d.meanDifference, 0.1) << d.describe();
+            EXPECT_LT(d.meanDifference, 1.0) << d.describe();
         }
     }
 }
