@@ -70,10 +70,16 @@ SDL_BlendMode nearestStandardMode(const BlendFunc& b) {
 // texel per pixel, untinted and blended (a plain blit). A plain opaque copy
 // is ours too: SDL copies with streaming stores, which push the target out of
 // the caches just before the sprites drawn over it read it back.
+constexpr float kLargeQuadPixels = 256.f * 256.f;
+
 bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q, SDL_BlendMode mode) {
     auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
     auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
     const bool untinted = (q.color.r & q.color.g & q.color.b & q.color.a) == 255;
+    // Large pictures (a cached board, a background with clear parts) are ours:
+    // the spans skip clear runs and copy opaque ones, where SDL blends every
+    // pixel.
+    if (std::fabs(q.ax * q.by) > kLargeQuadPixels) return false;
     return mode != SDL_BLENDMODE_NONE && untinted && zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB) &&
            same(q.ax, q.uA) && same(q.by, q.vB);
 }
