@@ -51,7 +51,8 @@ void AniPlayer::setActionId(int action) {
 }
 
 void AniPlayer::setIsLoop(bool loop) {
-    if (loop) playFlags &= ~2; else playFlags |= 2;
+    if (loop) playFlags &= ~2;
+    else playFlags |= 2;
 }
 
 void AniPlayer::resetAsc() {

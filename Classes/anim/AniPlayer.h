@@ -8,7 +8,6 @@
 
 #include "engine/scene/Node.h"
 
-
 namespace KITE_GAME_LIB {
 
 class Animation;

@@ -25,9 +25,9 @@ eng::Node* FrameBuilder::createPiece(const Animation& animation, int frame, int 
     std::string path = "vfs/" + image;
     eng::Texture2D* texture = DataCache::getInstance()->addImage(path, path);
     if (!texture) return nullptr;
-    eng::Sprite* sprite = eng::Sprite::createWithTexture(
-        texture, eng::Rect(static_cast<float>(m->x), static_cast<float>(m->y), static_cast<float>(m->width),
-                           static_cast<float>(m->height)));
+    eng::Sprite* sprite =
+        eng::Sprite::createWithTexture(texture, eng::Rect(static_cast<float>(m->x), static_cast<float>(m->y),
+                                                          static_cast<float>(m->width), static_cast<float>(m->height)));
     if (!sprite) return nullptr;
     sprite->setName(kPieceModule + std::to_string(fm->module) + ":" + std::to_string(fm->transform));
     if (ScenesHelper::getInstance()->isBlendAdditive(image)) sprite->setBlendFunc(eng::BlendFunc::additive());

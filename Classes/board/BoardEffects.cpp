@@ -29,7 +29,8 @@ void CBoardEffects::playSound(const std::string& file) { (void)file; }
 
 eng::Node* CBoardEffects::playArmature(const std::string& name, int animation, eng::Node* parent, eng::Vec2 pos,
                                        float rotation, bool loop, Done onEnd, int z) {
-    (void)name; (void)animation;
+    (void)name;
+    (void)animation;
     eng::Node* n = placeholder(parent, pos, z);
     n->setRotation(rotation);
     if (!loop) runTiming(n, kArmatureSeconds, std::move(onEnd), false);
@@ -44,7 +45,9 @@ void CBoardEffects::playArmatureMovement(eng::Node* armature, int animation, boo
 
 eng::Node* CBoardEffects::playSkeletal(const std::string& skeleton, const std::string& animation, eng::Node* parent,
                                        eng::Vec2 pos, float scale, eng::Color3B tint, float rotation, int z) {
-    (void)skeleton; (void)animation; (void)tint;
+    (void)skeleton;
+    (void)animation;
+    (void)tint;
     eng::Node* n = placeholder(parent, pos, z);
     n->setScale(scale);
     n->setRotation(rotation);
@@ -52,8 +55,11 @@ eng::Node* CBoardEffects::playSkeletal(const std::string& skeleton, const std::s
     return n;
 }
 
-eng::Node* CBoardEffects::createGlow(const std::string& skeleton, const std::string& animation, int index, float scale) {
-    (void)skeleton; (void)animation; (void)index;
+eng::Node* CBoardEffects::createGlow(const std::string& skeleton, const std::string& animation, int index,
+                                     float scale) {
+    (void)skeleton;
+    (void)animation;
+    (void)index;
     (void)scale;  // the real glow applies it to its inner animation; the node's own scale is animated by the board
     return eng::Node::create();
 }
@@ -79,11 +85,18 @@ eng::Node* CBoardEffects::playBurst(eng::Node* parent, eng::Vec2 pos, eng::Color
 
 eng::Node* CBoardEffects::createDigitLabel(const std::string& text, const std::string& atlas, int glyphW, int glyphH,
                                            char first) {
-    (void)text; (void)atlas; (void)glyphW; (void)glyphH; (void)first;
+    (void)text;
+    (void)atlas;
+    (void)glyphW;
+    (void)glyphH;
+    (void)first;
     return eng::Node::create();
 }
 
-void CBoardEffects::setDigitLabelText(eng::Node* label, const std::string& text) { (void)label; (void)text; }
+void CBoardEffects::setDigitLabelText(eng::Node* label, const std::string& text) {
+    (void)label;
+    (void)text;
+}
 
 eng::Node* CBoardEffects::createPicture(const std::string& file) {
     (void)file;

@@ -11,7 +11,9 @@
 
 #include "engine/base/Types.h"
 
-namespace eng { class Node; }
+namespace eng {
+class Node;
+}
 
 class CBoardEffects {
 public:

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-constexpr int kGridSize = 11;     // rows and columns, border ring included
-constexpr float kCellSize = 80.f; // design points
+constexpr int kGridSize = 11;      // rows and columns, border ring included
+constexpr float kCellSize = 80.f;  // design points
 
 enum eRectLayer {
     LAYER_LAND = 0,

@@ -45,13 +45,13 @@ void playOneShotArmature(const char* name, int animation, eng::Vec2 at) {
 // Tint of the burst and line effects of a colour.
 static eng::Color3B effectTint(int colour) {
     switch (colour) {
-    case 1: return {255, 158, 28};
-    case 2: return {28, 255, 28};
-    case 3: return {255, 28, 28};
-    case 4: return {255, 255, 28};
-    case 5: return {28, 160, 214};
-    case 6: return {229, 28, 255};
-    default: return {255, 255, 255};
+        case 1: return {255, 158, 28};
+        case 2: return {28, 255, 28};
+        case 3: return {255, 28, 28};
+        case 4: return {255, 255, 28};
+        case 5: return {28, 160, 214};
+        case 6: return {229, 28, 255};
+        default: return {255, 255, 255};
     }
 }
 
@@ -224,43 +224,40 @@ void CBoxSprite::die() {
     };
 
     switch (m_nLayer) {
-    case LAYER_FLOOR:
-    case LAYER_FLOOR2:
-        fx()->playSound("music/bingkuaiposui.mp3");
-        addScore();
-        if (fm->m_nLevelMode == MODE_ICE && m_nLayer == LAYER_FLOOR && pn->GetNum(NUM_AIM_ICE) > 0)
-            lis()->createAimBox(LAYER_DECOR, 8, pos, m_nRow, m_nCol);
-        removeAfterArmature("bingbp", true);
-        return;
-    case LAYER_BLOCK:
-        if (m_nValue == BLOCK_YANSHI) {
-            fx()->playSound("music/shitouposui.mp3");
+        case LAYER_FLOOR:
+        case LAYER_FLOOR2:
+            fx()->playSound("music/bingkuaiposui.mp3");
             addScore();
-            if (fm->m_nLevelMode == MODE_STONE && pn->GetNum(NUM_AIM_STONE) >= 1)
-                lis()->createAimBox(LAYER_DECOR, 7, pos, m_nRow, m_nCol);
-            removeAfterArmature("shishitoubp", false);
-        } else if (m_nValue == BLOCK_LONGJUANFENG) {
-            fx()->playSound("music/fengxiaochu.mp3");
+            if (fm->m_nLevelMode == MODE_ICE && m_nLayer == LAYER_FLOOR && pn->GetNum(NUM_AIM_ICE) > 0)
+                lis()->createAimBox(LAYER_DECOR, 8, pos, m_nRow, m_nCol);
+            removeAfterArmature("bingbp", true);
+            return;
+        case LAYER_BLOCK:
+            if (m_nValue == BLOCK_YANSHI) {
+                fx()->playSound("music/shitouposui.mp3");
+                addScore();
+                if (fm->m_nLevelMode == MODE_STONE && pn->GetNum(NUM_AIM_STONE) >= 1)
+                    lis()->createAimBox(LAYER_DECOR, 7, pos, m_nRow, m_nCol);
+                removeAfterArmature("shishitoubp", false);
+            } else if (m_nValue == BLOCK_LONGJUANFENG) {
+                fx()->playSound("music/fengxiaochu.mp3");
+                addScore();
+                stopAllActions();
+                runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 0.2f),
+                                                eng::CallFunc::create([this]() { removeElement(); })));
+            } else if (m_nValue == BLOCK_ZHANGYU) {
+                zhangyudie();
+            } else {
+                removeElement();
+            }
+            return;
+        case LAYER_LOCK:
+            fx()->playSound("music/jiechushufu.mp3");
             addScore();
-            stopAllActions();
-            runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 0.2f),
-                                            eng::CallFunc::create([this]() { removeElement(); })));
-        } else if (m_nValue == BLOCK_ZHANGYU) {
-            zhangyudie();
-        } else {
-            removeElement();
-        }
-        return;
-    case LAYER_LOCK:
-        fx()->playSound("music/jiechushufu.mp3");
-        addScore();
-        removeAfterArmature("bingbp", false);
-        return;
-    case LAYER_BOX:
-        break;
-    default:
-        removeElement();
-        return;
+            removeAfterArmature("bingbp", false);
+            return;
+        case LAYER_BOX: break;
+        default: removeElement(); return;
     }
 
     const int colour = m_nValue;
@@ -320,8 +317,10 @@ void CBoxSprite::die() {
             m_bShooting = true;
             fx()->playSound("music/caihongquanxiao.mp3");
             retain();
-            eng::Node* bubble = fx()->playArmature("caisepaopao", 1, dc()->m_pParticleLayer, pos, 0.f, false,
-                                                   [this]() { finishShot(); release(); });
+            eng::Node* bubble = fx()->playArmature("caisepaopao", 1, dc()->m_pParticleLayer, pos, 0.f, false, [this]() {
+                finishShot();
+                release();
+            });
             if (bubble) setEffectNode(bubble);
             else {
                 finishShot();
@@ -414,9 +413,10 @@ void CBoxSprite::shootAt(CBoxSprite* piece, int targetColour, int targetStyle) {
         beam->setScale(0.2f);
         beam->setOpacity(0);
         if (layer) layer->addChild(beam, 50);
-        beam->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::FadeIn::create(0.05f), eng::ScaleTo::create(0.2f, 0.9f), eng::MoveTo::create(0.25f, to)),
-            eng::RemoveSelf::create()));
+        beam->runAction(
+            eng::Sequence::create(eng::Spawn::create(eng::FadeIn::create(0.05f), eng::ScaleTo::create(0.2f, 0.9f),
+                                                     eng::MoveTo::create(0.25f, to)),
+                                  eng::RemoveSelf::create()));
     }
     if (eng::Node* p = fx()->playParticle("lizi/caihong1.plist", layer, from, 50, 102)) {
         p->runAction(eng::MoveTo::create(0.25f, to));
@@ -464,8 +464,10 @@ void CBoxSprite::caihongDie() {
     setVisible(false);
     addScore();
     retain();
-    eng::Node* arm = fx()->playArmature("caisepaopao", 3, dc()->m_pParticleLayer, getPosition(), 0.f, false,
-                                        [this]() { removeElement(); release(); });
+    eng::Node* arm = fx()->playArmature("caisepaopao", 3, dc()->m_pParticleLayer, getPosition(), 0.f, false, [this]() {
+        removeElement();
+        release();
+    });
     if (arm) setEffectNode(arm);
     else {
         removeElement();
@@ -497,32 +499,31 @@ void CBoxSprite::runAnimation(int style) {
     const eng::Color3B tint = effectTint(colour);
     eng::Node* glow = nullptr;
     switch (style) {
-    case BOX_STYLE_CAIHONG:
-        fx()->playParticle("lizi/dazhaolizi.plist", particles, pos, 0, 0);
-        glow = fx()->createGlow("Boom", "MAX15", 0, 1.f);
-        fx()->playSound("music/hechengcaihong.mp3");
-        fx()->playSound("music/hechengcaihongpeiyin.mp3");
-        break;
-    case BOX_STYLE_ROW:
-    case BOX_STYLE_COL: {
-        const bool col = style == BOX_STYLE_COL;
-        fx()->playSkeletal("effects", "boom01", particles, pos, 1.f, tint, col ? 90.f : 0.f);
-        glow = fx()->createGlow("Boom", "", colour - 1, 1.2f);
-        if (glow)
-            if (eng::Node* arrow = fx()->createGlow("Boom", col ? "jiantou14" : "jiantou13", 0, 1.f)) glow->addChild(arrow);
-        fx()->playSound("music/hechengzhixian.mp3");
-        playColourSound(kSpecialSounds, colour);
-        break;
-    }
-    case BOX_STYLE_ZHADAN:
-        fx()->playSkeletal("effects", "boom02", particles, pos, 1.f, tint, 0.f);
-        glow = fx()->createGlow("Boom", "", colour + 5, 1.2f);
-        fx()->playSound("music/hechengzhixian.mp3");
-        playColourSound(kSpecialSounds, colour);
-        break;
-    default:
-        m_nStyle = style;
-        return;
+        case BOX_STYLE_CAIHONG:
+            fx()->playParticle("lizi/dazhaolizi.plist", particles, pos, 0, 0);
+            glow = fx()->createGlow("Boom", "MAX15", 0, 1.f);
+            fx()->playSound("music/hechengcaihong.mp3");
+            fx()->playSound("music/hechengcaihongpeiyin.mp3");
+            break;
+        case BOX_STYLE_ROW:
+        case BOX_STYLE_COL: {
+            const bool col = style == BOX_STYLE_COL;
+            fx()->playSkeletal("effects", "boom01", particles, pos, 1.f, tint, col ? 90.f : 0.f);
+            glow = fx()->createGlow("Boom", "", colour - 1, 1.2f);
+            if (glow)
+                if (eng::Node* arrow = fx()->createGlow("Boom", col ? "jiantou14" : "jiantou13", 0, 1.f))
+                    glow->addChild(arrow);
+            fx()->playSound("music/hechengzhixian.mp3");
+            playColourSound(kSpecialSounds, colour);
+            break;
+        }
+        case BOX_STYLE_ZHADAN:
+            fx()->playSkeletal("effects", "boom02", particles, pos, 1.f, tint, 0.f);
+            glow = fx()->createGlow("Boom", "", colour + 5, 1.2f);
+            fx()->playSound("music/hechengzhixian.mp3");
+            playColourSound(kSpecialSounds, colour);
+            break;
+        default: m_nStyle = style; return;
     }
     m_nStyle = style;
     setVisible(false);
@@ -556,7 +557,8 @@ void CBoxSprite::moveArc(eng::Vec2 point) {
         }
         removeElement();
     };
-    runAction(eng::Sequence::create(eng::EaseIn::create(eng::BezierTo::create(d, cfg), 2.f), eng::CallFunc::create(end)));
+    runAction(
+        eng::Sequence::create(eng::EaseIn::create(eng::BezierTo::create(d, cfg), 2.f), eng::CallFunc::create(end)));
 }
 
 // The target icons' flight to their places in the target area: the curve of
@@ -564,7 +566,8 @@ void CBoxSprite::moveArc(eng::Vec2 point) {
 // nothing removed; the jar closes behind it.
 void CBoxSprite::moveArc1(eng::Vec2 point) {
     eng::BezierConfig cfg;
-    cfg.controlPoint_1 = {getPositionX() - 30.f - CTools::RandNum(0, 30), getPositionY() + 400.f + CTools::RandNum(0, 100)};
+    cfg.controlPoint_1 = {getPositionX() - 30.f - CTools::RandNum(0, 30),
+                          getPositionY() + 400.f + CTools::RandNum(0, 100)};
     cfg.controlPoint_2 = {point.x + 50.f, point.y + 600.f};
     cfg.endPosition = point;
     const float d = 0.6f + 0.1f * CTools::RandNum(0, 2);
@@ -572,7 +575,8 @@ void CBoxSprite::moveArc1(eng::Vec2 point) {
         fx()->playSound("music/shoujimubiao.mp3");
         lis()->jarChangeState(4);
     };
-    runAction(eng::Sequence::create(eng::EaseIn::create(eng::BezierTo::create(d, cfg), 2.f), eng::CallFunc::create(end)));
+    runAction(
+        eng::Sequence::create(eng::EaseIn::create(eng::BezierTo::create(d, cfg), 2.f), eng::CallFunc::create(end)));
 }
 
 // ---- motions ----
@@ -641,9 +645,10 @@ void CBoxSprite::land() {
     m_motion = Motion::Bounce;
     fx()->playSound("music/bump.mp3");
     eng::Node* squashed = m_pEffectNode ? m_pEffectNode : this;
-    squashed->runAction(eng::Sequence::create(eng::ScaleTo::create(0.133f, 1.2f, 0.8f), eng::ScaleTo::create(0.1f, 0.9f, 1.1f),
-                                              eng::ScaleTo::create(0.1f, 1.f, 1.f), eng::ScaleTo::create(0.083f, 1.1f, 0.9f),
-                                              eng::ScaleTo::create(0.067f, 0.95f, 1.05f), eng::ScaleTo::create(0.05f, 1.f, 1.f)));
+    squashed->runAction(
+        eng::Sequence::create(eng::ScaleTo::create(0.133f, 1.2f, 0.8f), eng::ScaleTo::create(0.1f, 0.9f, 1.1f),
+                              eng::ScaleTo::create(0.1f, 1.f, 1.f), eng::ScaleTo::create(0.083f, 1.1f, 0.9f),
+                              eng::ScaleTo::create(0.067f, 0.95f, 1.05f), eng::ScaleTo::create(0.05f, 1.f, 1.f)));
 }
 
 void CBoxSprite::stepBounce() {
@@ -668,7 +673,8 @@ void CBoxSprite::stepBounce() {
 
 void CBoxSprite::move(eng::Vec2 point) {
     m_bBusy = true;
-    runAction(eng::Sequence::create(eng::MoveTo::create(m_fSwapTime, point), eng::CallFunc::create([this]() { m_bBusy = false; })));
+    runAction(eng::Sequence::create(eng::MoveTo::create(m_fSwapTime, point),
+                                    eng::CallFunc::create([this]() { m_bBusy = false; })));
 }
 
 void CBoxSprite::moveRound(eng::Vec2 point) {
@@ -719,10 +725,10 @@ void CBoxSprite::syncEffectNode() {
 void CBoxSprite::update(float dt) {
     (void)dt;  // falls move by constant per-frame speeds
     switch (m_motion) {
-    case Motion::Fall: stepFall(); break;
-    case Motion::Bounce: stepBounce(); break;
-    case Motion::Round: stepRound(); break;
-    case Motion::None: break;
+        case Motion::Fall: stepFall(); break;
+        case Motion::Bounce: stepBounce(); break;
+        case Motion::Round: stepRound(); break;
+        case Motion::None: break;
     }
     syncEffectNode();
 }
@@ -737,7 +743,8 @@ void CBoxSprite::changeZhangyu(int rotation) {
         m_pEffectNode->setRotation(static_cast<float>(rotation));
         fx()->playArmatureMovement(m_pEffectNode, 0, true, nullptr);
     } else {
-        setEffectNode(fx()->playArmature("zhangyu", 0, layer, getPosition(), static_cast<float>(rotation), true, nullptr));
+        setEffectNode(
+            fx()->playArmature("zhangyu", 0, layer, getPosition(), static_cast<float>(rotation), true, nullptr));
     }
     const std::string hp = std::to_string(m_nHp);
     if (!m_pHpLabel) {
@@ -774,11 +781,14 @@ void CBoxSprite::zhangyuHurt() {
     fx()->playSound("music/zhangyuaida.mp3");
     if (m_pEffectNode) {
         eng::Node* arm = m_pEffectNode;
-        fx()->playArmatureMovement(arm, 2, false, [arm]() { CDataCenter::sharedDataCenter()->effects()->playArmatureMovement(arm, 0, true, nullptr); });
+        fx()->playArmatureMovement(arm, 2, false, [arm]() {
+            CDataCenter::sharedDataCenter()->effects()->playArmatureMovement(arm, 0, true, nullptr);
+        });
     }
     if (m_pHpLabel) {
         fx()->setDigitLabelText(m_pHpLabel, std::to_string(m_nHp));
-        m_pHpLabel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 0.9f), eng::ScaleTo::create(0.2f, 0.7f)));
+        m_pHpLabel->runAction(
+            eng::Sequence::create(eng::ScaleTo::create(0.1f, 0.9f), eng::ScaleTo::create(0.2f, 0.7f)));
     }
 }
 
@@ -823,7 +833,10 @@ void CBoxSprite::zhangyuAttack() {
         return;
     }
     fx()->playSound("music/zhangyugongji.mp3");
-    if (arm) fx()->playArmatureMovement(arm, 1, false, [arm]() { CDataCenter::sharedDataCenter()->effects()->playArmatureMovement(arm, 0, true, nullptr); });
+    if (arm)
+        fx()->playArmatureMovement(arm, 1, false, [arm]() {
+            CDataCenter::sharedDataCenter()->effects()->playArmatureMovement(arm, 0, true, nullptr);
+        });
     m_bBusy = true;
     auto ink = [this]() {
         static const int dr[4] = {-1, 0, 1, 0};
@@ -855,7 +868,8 @@ void CBoxSprite::longjuanfeng(bool grow) {
     if (grow) {
         m_bBusy = true;
         setScale(0.1f);
-        runAction(eng::Sequence::create(eng::ScaleTo::create(0.5f, 1.f), eng::CallFunc::create([this]() { m_bBusy = false; })));
+        runAction(eng::Sequence::create(eng::ScaleTo::create(0.5f, 1.f),
+                                        eng::CallFunc::create([this]() { m_bBusy = false; })));
     }
 }
 
@@ -864,7 +878,8 @@ void CBoxSprite::longjuanfeng(bool grow) {
 void CBoxSprite::heiseWaitTimeToDie(float delay) {
     if (m_bBusy) return;  // already turning
     m_bBusy = true;
-    runAction(eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)), eng::CallFunc::create([this]() { heisesiwang(); })));
+    runAction(eng::Sequence::create(eng::DelayTime::create(std::max(delay, 0.f)),
+                                    eng::CallFunc::create([this]() { heisesiwang(); })));
 }
 
 void CBoxSprite::heisesiwang() {
@@ -908,7 +923,8 @@ void CBoxSprite::huisesiwang(int colour) {
         map->updateBoxArr();
     }
     stopAllActions();
-    runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0.1f), eng::CallFunc::create([this]() { removeElement(); })));
+    runAction(
+        eng::Sequence::create(eng::ScaleTo::create(0.2f, 0.1f), eng::CallFunc::create([this]() { removeElement(); })));
 }
 
 // ---- rage look ----
@@ -919,15 +935,16 @@ void CBoxSprite::huisesiwang(int colour) {
 static void replaceLook(CBoxSprite* piece, int code) {
     if (piece->m_nStyle >= 2 || !isPlainColour(piece->m_nValue) || piece->isRemoved()) return;
     piece->m_bBusy = true;
-    piece->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.f, 0.1f), eng::CallFunc::create([piece, code]() {
-        piece->m_bBusy = false;
-        if (piece->isRemoved()) return;
-        const int colour = piece->m_nValue;
-        piece->setCode(code);
-        piece->m_nValue = colour;
-        piece->runAction(eng::ScaleTo::create(0.2f, 1.f, 1.f));
-        if (CGameMap* map = CDataCenter::sharedDataCenter()->m_pGameMap) map->updateBoxArr();
-    })));
+    piece->runAction(
+        eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.f, 0.1f), eng::CallFunc::create([piece, code]() {
+                                  piece->m_bBusy = false;
+                                  if (piece->isRemoved()) return;
+                                  const int colour = piece->m_nValue;
+                                  piece->setCode(code);
+                                  piece->m_nValue = colour;
+                                  piece->runAction(eng::ScaleTo::create(0.2f, 1.f, 1.f));
+                                  if (CGameMap* map = CDataCenter::sharedDataCenter()->m_pGameMap) map->updateBoxArr();
+                              })));
 }
 
 void CBoxSprite::changeBaonu() { replaceLook(this, m_nValue + 9); }

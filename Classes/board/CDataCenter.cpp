@@ -92,9 +92,9 @@ void CDataCenter::writeFirstRunData() {
     CUserDataCenter* ud = CUserDataCenter::sharedUserDataCenter();
     CTools::saveDataByKeyValue(UD_INITIALISED, 1);
     static const int defaults[][2] = {
-        {UD_FREE_REVIVE, 1},     {UD_MAX_LEVEL, 1},        {UD_DIAMOND, 10},        {UD_MUSIC_OFF, 0},
-        {UD_SOUND_OFF, 0},       {UD_TOTAL_STARS, 0},      {UD_DAZHAO_LEVEL, 1},    {UD_COMMENT_SHOWN, 0},
-        {UD_MAP_LEVEL, 1},       {UD_LIFE_SECONDS, 0},     {UD_COLD_SECONDS, 0},    {UD_COLD_ACTIVE, 0},
+        {UD_FREE_REVIVE, 1},        {UD_MAX_LEVEL, 1},      {UD_DIAMOND, 10},     {UD_MUSIC_OFF, 0},
+        {UD_SOUND_OFF, 0},          {UD_TOTAL_STARS, 0},    {UD_DAZHAO_LEVEL, 1}, {UD_COMMENT_SHOWN, 0},
+        {UD_MAP_LEVEL, 1},          {UD_LIFE_SECONDS, 0},   {UD_COLD_SECONDS, 0}, {UD_COLD_ACTIVE, 0},
         {UD_LOGIN_REWARD_READY, 1}, {UD_STAR_REWARD_ID, 9},
     };
     for (const auto& d : defaults) ud->saveData(d[0], d[1]);

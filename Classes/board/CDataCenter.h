@@ -12,7 +12,9 @@
 #include "board/BoardTypes.h"
 #include "engine/base/Types.h"
 
-namespace eng { class Node; }
+namespace eng {
+class Node;
+}
 class CBoxSprite;
 class CGameMap;
 class CBoardListener;
@@ -28,12 +30,12 @@ class CParticleNode;
 struct sBossInfo {
     int value19 = 0;
     int value20 = 0;
-    int maxHp = 0;         // column 21 (also the starting hit points)
-    int hp = 0;            // column 21
-    int attackEvery = 0;   // column 24
-    int throwsPerAttack = 3;  // column 25
-    int hitsToStun = 0;    // column 22
-    int stunTurns = 0;     // column 23
+    int maxHp = 0;                                 // column 21 (also the starting hit points)
+    int hp = 0;                                    // column 21
+    int attackEvery = 0;                           // column 24
+    int throwsPerAttack = 3;                       // column 25
+    int hitsToStun = 0;                            // column 22
+    int stunTurns = 0;                             // column 23
     std::vector<std::pair<int, int>> attackModes;  // (kind, weight): (26,27), (28,29), (30,31)
     std::vector<int> hurtColours;                  // columns 32-35 above 0
 };
@@ -94,10 +96,10 @@ public:
     std::function<CBossNode*(const sBossInfo&)> m_bossFactory;
 
     // Game-control table, row 0.
-    int m_nHintFrames = 300;     // column 2
+    int m_nHintFrames = 300;  // column 2
     int m_nCol3 = 0;
-    int m_nLevelCount = 0;       // column 4
-    int m_nFullLives = 0;        // column 5
+    int m_nLevelCount = 0;  // column 4
+    int m_nFullLives = 0;   // column 5
     int m_nCol6 = 0, m_nCol7 = 0, m_nCol8 = 0;
     int m_nEnergyMax = 0;        // column 9
     int m_nEnergyMaxLevel = 0;   // column 9 again; recomputed when a level is entered
@@ -105,12 +107,12 @@ public:
     int m_nEnergyPerCombo = 0;   // column 11
     int m_nEnergyParticles = 0;  // column 12
     int m_nCol14 = 0, m_nCol15 = 0;
-    int m_nOctopusHp = 0;        // column 16
-    int m_nBaseScore = 0;        // column 17
-    int m_nBonusPerMove = 0;     // column 18
-    int m_comboBonus[6] = {};    // columns 19-24
+    int m_nOctopusHp = 0;      // column 16
+    int m_nBaseScore = 0;      // column 17
+    int m_nBonusPerMove = 0;   // column 18
+    int m_comboBonus[6] = {};  // columns 19-24
     int m_nCol25 = 0;
-    int m_boosterEnergy[5] = {}; // columns 26-30
+    int m_boosterEnergy[5] = {};  // columns 26-30
     int m_nCol31 = 0;
 
     // Player-data side.

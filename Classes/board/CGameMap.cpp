@@ -87,7 +87,8 @@ bool CGameMap::validateMap(const std::string& map, std::string* why) {
             const std::string where = "cell " + std::to_string(i) + " (row " + std::to_string(i / 11) + ", col " +
                                       std::to_string(i % 11) + ")";
             if (!isDecimalCode(code)) return fail(where + ": \"" + code + "\" is not a code");
-            if (std::atoi(code.c_str()) / 100 >= LAYER_COUNT) return fail(where + ": code " + code + " has a layer above 6");
+            if (std::atoi(code.c_str()) / 100 >= LAYER_COUNT)
+                return fail(where + ": code " + code + " has a layer above 6");
         }
     }
     return true;
@@ -134,10 +135,12 @@ bool CGameMap::InitMapFromString(const std::string& map, int level) {
 }
 
 void CGameMap::dealPreparedSpecials(int level) {
-    struct Prepared { int level, row, col, style; };
+    struct Prepared {
+        int level, row, col, style;
+    };
     static const Prepared kPrepared[] = {
-        {5, 2, 5, BOX_STYLE_ROW}, {5, 3, 5, BOX_STYLE_ZHADAN}, {6, 3, 4, BOX_STYLE_COL}, {6, 3, 5, BOX_STYLE_CAIHONG},
-        {25, 4, 5, BOX_STYLE_CAIHONG},
+        {5, 2, 5, BOX_STYLE_ROW},     {5, 3, 5, BOX_STYLE_ZHADAN},   {6, 3, 4, BOX_STYLE_COL},
+        {6, 3, 5, BOX_STYLE_CAIHONG}, {25, 4, 5, BOX_STYLE_CAIHONG},
     };
     for (const Prepared& p : kPrepared) {
         if (p.level != level) continue;
@@ -165,20 +168,38 @@ void CGameMap::runEntrance() {
         int k = 0;
         float step = 0.02f;
         switch (pattern) {
-        case 0: k = CTools::RandNum(0, 15); step = 0.02f; break;
-        case 1: k = piece->m_nValue; step = 0.05f; break;
-        case 2: k = row; step = 0.03f; break;
-        case 3: k = rows - row - 1; step = 0.03f; break;
-        case 4: k = row + col; break;
-        case 5: k = rows + cols - row - col - 2; break;
-        case 6: k = rows + col - row - 1; break;
-        case 7: k = row + cols - col - 1; break;
-        case 8: k = std::abs(row - 5) + std::abs(col - 5); step = 0.03f; break;
-        default: k = rows + cols - 14 - std::abs(row - 5) - std::abs(col - 5); step = 0.03f; break;
+            case 0:
+                k = CTools::RandNum(0, 15);
+                step = 0.02f;
+                break;
+            case 1:
+                k = piece->m_nValue;
+                step = 0.05f;
+                break;
+            case 2:
+                k = row;
+                step = 0.03f;
+                break;
+            case 3:
+                k = rows - row - 1;
+                step = 0.03f;
+                break;
+            case 4: k = row + col; break;
+            case 5: k = rows + cols - row - col - 2; break;
+            case 6: k = rows + col - row - 1; break;
+            case 7: k = row + cols - col - 1; break;
+            case 8:
+                k = std::abs(row - 5) + std::abs(col - 5);
+                step = 0.03f;
+                break;
+            default:
+                k = rows + cols - 14 - std::abs(row - 5) - std::abs(col - 5);
+                step = 0.03f;
+                break;
         }
         piece->setScale(0.f);
-        piece->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f + k * step), eng::ScaleTo::create(0.3f, 1.2f),
-                                               eng::ScaleTo::create(0.1f, 1.f)));
+        piece->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f + k * step),
+                                               eng::ScaleTo::create(0.3f, 1.2f), eng::ScaleTo::create(0.1f, 1.f)));
     }
 }
 
@@ -210,7 +231,8 @@ void CGameMap::drawBack() {
         x1 = std::min(x1, kScreenWidth);
         y1 = std::min(y1, kScreenHeight);
         if (x1 <= x0 || y1 <= y0) return;
-        sBackTile t{sBackTile::BACK, {x0, y0, x1 - x0, y1 - y0}, {(x0 + x1) / 2, kScreenHeight - (y0 + y1) / 2}, 0.f, -1};
+        sBackTile t{
+            sBackTile::BACK, {x0, y0, x1 - x0, y1 - y0}, {(x0 + x1) / 2, kScreenHeight - (y0 + y1) / 2}, 0.f, -1};
         placeTile(t);
     };
     for (int r = -5; r <= -1; ++r)
@@ -222,8 +244,11 @@ void CGameMap::drawBack() {
             if (m_landArr[r][c] == 1) {
                 backTile(r, c);
             } else if (m_landArr[r][c] == 2) {
-                placeTile({sBackTile::BLOCK, {((r + c) % 2) * kCellSize, 0.f, kCellSize, kCellSize}, CGameRect::centreOf(r, c),
-                           90.f, r * 10 + c});
+                placeTile({sBackTile::BLOCK,
+                           {((r + c) % 2) * kCellSize, 0.f, kCellSize, kCellSize},
+                           CGameRect::centreOf(r, c),
+                           90.f,
+                           r * 10 + c});
             }
         }
     }
@@ -235,8 +260,13 @@ void CGameMap::drawEdges() {
         for (int c = 0; c < kGridSize; ++c) {
             if (m_landArr[r][c] != 1) continue;
             const int U = landAt(r - 1, c), D = landAt(r + 1, c), L = landAt(r, c - 1), R = landAt(r, c + 1);
-            const int UL = landAt(r - 1, c - 1), UR = landAt(r - 1, c + 1), DL = landAt(r + 1, c - 1), DR = landAt(r + 1, c + 1);
-            struct Rule { bool when; float x; float rot; };
+            const int UL = landAt(r - 1, c - 1), UR = landAt(r - 1, c + 1), DL = landAt(r + 1, c - 1),
+                      DR = landAt(r + 1, c + 1);
+            struct Rule {
+                bool when;
+                float x;
+                float rot;
+            };
             const Rule rules[] = {
                 {U == 2 && L == 2 && R == 2 && D == 2, 0, 0},
                 {U == 2 && L == 2 && D == 2 && R == 1, 82, 0},
@@ -258,7 +288,11 @@ void CGameMap::drawEdges() {
             };
             for (const Rule& rule : rules)
                 if (rule.when)
-                    placeTile({sBackTile::EDGE, {rule.x, 0.f, kCellSize, kCellSize}, CGameRect::centreOf(r, c), rule.rot, -1});
+                    placeTile({sBackTile::EDGE,
+                               {rule.x, 0.f, kCellSize, kCellSize},
+                               CGameRect::centreOf(r, c),
+                               rule.rot,
+                               -1});
         }
     }
 }
@@ -266,8 +300,9 @@ void CGameMap::drawEdges() {
 void CGameMap::placeTile(const sBackTile& tile) {
     m_backTiles.push_back(tile);
     CDataCenter* dc = CDataCenter::sharedDataCenter();
-    eng::Node* batch = tile.sheet == sBackTile::BACK ? dc->m_pBackBatch
-                     : tile.sheet == sBackTile::BLOCK ? dc->m_pBlockBatch : dc->m_pEdgeBatch;
+    eng::Node* batch = tile.sheet == sBackTile::BACK    ? dc->m_pBackBatch
+                       : tile.sheet == sBackTile::BLOCK ? dc->m_pBlockBatch
+                                                        : dc->m_pEdgeBatch;
     if (!batch) return;  // no display (headless model)
     auto* sheet = dynamic_cast<eng::SpriteBatchNode*>(batch);
     eng::Sprite* sp = sheet && sheet->getTexture() ? eng::Sprite::createWithTexture(sheet->getTexture(), tile.rect)

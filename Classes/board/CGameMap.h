@@ -25,7 +25,9 @@
 
 class CBoxSprite;
 class CGameRect;
-namespace eng { class Node; }
+namespace eng {
+class Node;
+}
 
 // One tile of the board background: which picture, the part of it, where and
 // how it is turned (degrees clockwise), and its tag (-1 none).

@@ -127,7 +127,8 @@ bool CGameMap::reshuffleInPlay() {
         randboxMap();
     }
     if (tries >= kShuffleLimit) {
-        eng::logLevel(eng::LogLevel::Warn, "CGameMap: no arrangement of the pieces has a move after %d shuffles; recolouring",
+        eng::logLevel(eng::LogLevel::Warn,
+                      "CGameMap: no arrangement of the pieces has a move after %d shuffles; recolouring",
                       kShuffleLimit);
         updateBoxArr();  // back to where the pieces are
         bool ok = recolourInPlace();
@@ -171,7 +172,8 @@ bool CGameMap::recolourInPlace() {
         for (int c = 1; c <= 9; ++c) {
             CGameRect* cell = getRect(r, c);
             CBoxSprite* piece = cell ? cell->getBoxSprite(LAYER_BOX) : nullptr;
-            if (piece && piece->m_nStyle < 2 && isPlainColour(cell->m_layer[LAYER_BOX]) && cell->m_layer[LAYER_LOCK] == 0)
+            if (piece && piece->m_nStyle < 2 && isPlainColour(cell->m_layer[LAYER_BOX]) &&
+                cell->m_layer[LAYER_LOCK] == 0)
                 cells.push_back(cell);
         }
     if (cells.empty() || bound < 2) return false;

@@ -14,7 +14,7 @@ namespace {
 // A second pass restarts after every diagonal fill; a board can only take so
 // many fills, so this bound is never reached by a sound board.
 constexpr int kRestartLimit = 4000;
-}
+}  // namespace
 
 bool CGameMap::isCandidate(int row, int col) const {
     if (m_boxArr[row][col] != 0 || m_landArr[row][col] != 2) return false;

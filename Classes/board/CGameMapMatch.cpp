@@ -102,13 +102,19 @@ void CGameMap::deleteBox() {
         mark[g[2]] = BOX_STYLE_CAIHONG;
     }
     // 2-4. L, T and cross shapes: a bomb (rage: a rainbow) at the corner, junction or centre.
-    struct Arm { int dr, dc; };
+    struct Arm {
+        int dr, dc;
+    };
     using ArmSet = std::vector<Arm>;
     const std::vector<ArmSet> shapes[3] = {
-        {{{0, -1}, {0, -2}, {-1, 0}, {-2, 0}}, {{0, 1}, {0, 2}, {-1, 0}, {-2, 0}},
-         {{0, 1}, {0, 2}, {1, 0}, {2, 0}}, {{0, -1}, {0, -2}, {1, 0}, {2, 0}}},
-        {{{0, -1}, {0, 1}, {-1, 0}, {-2, 0}}, {{0, -1}, {0, -2}, {-1, 0}, {1, 0}},
-         {{0, -1}, {0, 1}, {1, 0}, {2, 0}}, {{0, 1}, {0, 2}, {-1, 0}, {1, 0}}},
+        {{{0, -1}, {0, -2}, {-1, 0}, {-2, 0}},
+         {{0, 1}, {0, 2}, {-1, 0}, {-2, 0}},
+         {{0, 1}, {0, 2}, {1, 0}, {2, 0}},
+         {{0, -1}, {0, -2}, {1, 0}, {2, 0}}},
+        {{{0, -1}, {0, 1}, {-1, 0}, {-2, 0}},
+         {{0, -1}, {0, -2}, {-1, 0}, {1, 0}},
+         {{0, -1}, {0, 1}, {1, 0}, {2, 0}},
+         {{0, 1}, {0, 2}, {-1, 0}, {1, 0}}},
         {{{0, -1}, {0, 1}, {-1, 0}, {1, 0}}},
     };
     for (const auto& sets : shapes) {
@@ -237,16 +243,20 @@ void CGameMap::findDelete(std::vector<CBoxSprite*>& out) {
             }
         }
     // 3. Sixteen colour patterns: three cells (mover among them) and where the mover goes.
-    struct Pattern { int cells[3][2]; int mover; int to[2]; };
+    struct Pattern {
+        int cells[3][2];
+        int mover;
+        int to[2];
+    };
     static const Pattern kPatterns[16] = {
-        {{{0, 0}, {1, 1}, {2, 0}}, 1, {1, 0}},    {{{0, -1}, {1, 0}, {0, 1}}, 1, {0, 0}},
-        {{{0, 0}, {1, -1}, {2, 0}}, 1, {1, 0}},   {{{0, -1}, {-1, 0}, {0, 1}}, 1, {0, 0}},
-        {{{0, 0}, {-2, 0}, {-3, 0}}, 0, {-1, 0}}, {{{0, 0}, {0, -2}, {0, -3}}, 0, {0, -1}},
-        {{{0, 0}, {0, 2}, {0, 3}}, 0, {0, 1}},    {{{0, 0}, {2, 0}, {3, 0}}, 0, {1, 0}},
-        {{{0, 0}, {1, -1}, {1, -2}}, 0, {1, 0}},  {{{0, 0}, {-1, -1}, {-1, -2}}, 0, {-1, 0}},
+        {{{0, 0}, {1, 1}, {2, 0}}, 1, {1, 0}},      {{{0, -1}, {1, 0}, {0, 1}}, 1, {0, 0}},
+        {{{0, 0}, {1, -1}, {2, 0}}, 1, {1, 0}},     {{{0, -1}, {-1, 0}, {0, 1}}, 1, {0, 0}},
+        {{{0, 0}, {-2, 0}, {-3, 0}}, 0, {-1, 0}},   {{{0, 0}, {0, -2}, {0, -3}}, 0, {0, -1}},
+        {{{0, 0}, {0, 2}, {0, 3}}, 0, {0, 1}},      {{{0, 0}, {2, 0}, {3, 0}}, 0, {1, 0}},
+        {{{0, 0}, {1, -1}, {1, -2}}, 0, {1, 0}},    {{{0, 0}, {-1, -1}, {-1, -2}}, 0, {-1, 0}},
         {{{0, 0}, {-1, -1}, {-2, -1}}, 0, {0, -1}}, {{{0, 0}, {-1, 1}, {-2, 1}}, 0, {0, 1}},
-        {{{0, 0}, {-1, 1}, {-1, 2}}, 0, {-1, 0}}, {{{0, 0}, {1, 1}, {1, 2}}, 0, {1, 0}},
-        {{{0, 0}, {1, 1}, {2, 1}}, 0, {0, 1}},    {{{0, 0}, {1, -1}, {2, -1}}, 0, {0, -1}},
+        {{{0, 0}, {-1, 1}, {-1, 2}}, 0, {-1, 0}},   {{{0, 0}, {1, 1}, {1, 2}}, 0, {1, 0}},
+        {{{0, 0}, {1, 1}, {2, 1}}, 0, {0, 1}},      {{{0, 0}, {1, -1}, {2, -1}}, 0, {0, -1}},
     };
     auto inGrid = [](int r, int c) { return r >= 0 && c >= 0 && r < kGridSize && c < kGridSize; };
     for (const Pattern& p : kPatterns) {
@@ -269,7 +279,8 @@ void CGameMap::findDelete(std::vector<CBoxSprite*>& out) {
                 if (!same) continue;
                 CGameRect* mover = getRect(rr[p.mover], cc[p.mover]);
                 CGameRect* target = getRect(tr, tc);
-                if (!mover || !target || !mover->checkBoxIsCanExchange(true) || !target->checkBoxIsCanExchange(true)) continue;
+                if (!mover || !target || !mover->checkBoxIsCanExchange(true) || !target->checkBoxIsCanExchange(true))
+                    continue;
                 for (int k = 0; k < 3; ++k)
                     if (CBoxSprite* e = piece(rr[k], cc[k])) out.push_back(e);
                 return;

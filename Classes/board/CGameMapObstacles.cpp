@@ -39,7 +39,8 @@ void CGameMap::moveLongjuanfeng() {
     CBoxSprite* piece = cell->getBoxSprite(LAYER_BOX);
     cell->setBoxSpriteNull(LAYER_BOX);
     piece->m_bBusy = true;
-    piece->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0.1f), eng::CallFunc::create([piece]() { piece->removeElement(); })));
+    piece->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0.1f),
+                                           eng::CallFunc::create([piece]() { piece->removeElement(); })));
     cell->changeRect(LAYER_BLOCK, BLOCK_LONGJUANFENG);
     if (CBoxSprite* tornado = cell->getBoxSprite(LAYER_BLOCK)) tornado->longjuanfeng(true);
     updateBoxArr();

@@ -29,34 +29,31 @@ CGameLayer* gameLayer() {
 
 void payVideoReward(int kind) {
     switch (kind) {
-    case 0:  // the receive page with one gem, over whatever page asked
-    case 4:  // the prize wheel records the video (TurntablePage::getFreeCallBack)
-    case 5:  // one booster of the open offer (BuyItemPage::onWatchVideoCallBack)
-        payRewardVideo(kind);
-        break;
-    case 1: {
-        // The level continues only while its revive offer is open: a late
-        // video after the player gave up revives nothing.
-        if (!FuhuoPage::live()) {
-            eng::log("revive video ended with no revive offer open: nothing paid");
+        case 0:  // the receive page with one gem, over whatever page asked
+        case 4:  // the prize wheel records the video (TurntablePage::getFreeCallBack)
+        case 5:  // one booster of the open offer (BuyItemPage::onWatchVideoCallBack)
+            payRewardVideo(kind);
+            break;
+        case 1: {
+            // The level continues only while its revive offer is open: a late
+            // video after the player gave up revives nothing.
+            if (!FuhuoPage::live()) {
+                eng::log("revive video ended with no revive offer open: nothing paid");
+                break;
+            }
+            FuhuoPage::remove();
+            if (CGameLayer* layer = gameLayer()) {
+                layer->fuhuo();
+                levelPage()->updateToolsNum();
+            }
             break;
         }
-        FuhuoPage::remove();
-        if (CGameLayer* layer = gameLayer()) {
-            layer->fuhuo();
-            levelPage()->updateToolsNum();
-        }
-        break;
-    }
-    case 2:
-        if (CGameLayer* layer = gameLayer()) layer->watchVideoCallBack();
-        else eng::log("energy-bottle video ended outside a level: nothing paid");
-        break;
-    case 3:
-        break;
-    default:
-        eng::logLevel(eng::LogLevel::Warn, "video kind %d has no reward", kind);
-        break;
+        case 2:
+            if (CGameLayer* layer = gameLayer()) layer->watchVideoCallBack();
+            else eng::log("energy-bottle video ended outside a level: nothing paid");
+            break;
+        case 3: break;
+        default: eng::logLevel(eng::LogLevel::Warn, "video kind %d has no reward", kind); break;
     }
 }
 

@@ -61,32 +61,34 @@ void CFileManager::applySettingsRow(int row) {
         dc->m_nSpawnBound = col(2, 3, 7, "spawn bound");
         pn->SaveNum(NUM_MOVES, col(5, 1, 999, "moves"));
         switch (mode) {
-        case 1: pn->SaveNum(NUM_AIM_ICE, col(7, 1, 999, "ice target")); break;
-        case 2: pn->SaveNum(NUM_AIM_STONE, col(8, 1, 999, "stone target")); break;
-        case 3:
-            // -1: that colour is no target.
-            for (int k = 0; k < 6; ++k) pn->SaveNum(NUM_AIM_COLOR1 + k, col(9 + k, -1, 999, "collect target"));
-            break;
-        case 4: {
-            sBossInfo b;
-            b.value19 = raw(19);
-            b.value20 = raw(20);
-            b.maxHp = col(21, 1, 9999, "boss hit points");
-            b.hp = b.maxHp;
-            b.attackEvery = col(24, 1, 99, "boss attack interval");
-            b.throwsPerAttack = col(25, 0, 20, "boss throws");
-            b.hitsToStun = col(22, 1, 99, "boss hits to stun");
-            b.stunTurns = col(23, 0, 99, "boss stun length");
-            for (int c = 26; c <= 30; c += 2)
-                if (raw(c) != 0) b.attackModes.emplace_back(col(c, 1, 6, "boss attack kind"), col(c + 1, 1, 100, "boss attack weight"));
-            for (int c = 32; c <= 35; ++c)
-                if (raw(c) > 0) b.hurtColours.push_back(raw(c));
-            dc->m_bossInfo = b;
-            if (dc->m_bossFactory) dc->m_pBoss = dc->m_bossFactory(b);
-            break;
-        }
-        case 5: pn->SaveNum(NUM_AIM_MONSTER, col(36, 1, 999, "monster target")); break;
-        default: break;
+            case 1: pn->SaveNum(NUM_AIM_ICE, col(7, 1, 999, "ice target")); break;
+            case 2: pn->SaveNum(NUM_AIM_STONE, col(8, 1, 999, "stone target")); break;
+            case 3:
+                // -1: that colour is no target.
+                for (int k = 0; k < 6; ++k) pn->SaveNum(NUM_AIM_COLOR1 + k, col(9 + k, -1, 999, "collect target"));
+                break;
+            case 4: {
+                sBossInfo b;
+                b.value19 = raw(19);
+                b.value20 = raw(20);
+                b.maxHp = col(21, 1, 9999, "boss hit points");
+                b.hp = b.maxHp;
+                b.attackEvery = col(24, 1, 99, "boss attack interval");
+                b.throwsPerAttack = col(25, 0, 20, "boss throws");
+                b.hitsToStun = col(22, 1, 99, "boss hits to stun");
+                b.stunTurns = col(23, 0, 99, "boss stun length");
+                for (int c = 26; c <= 30; c += 2)
+                    if (raw(c) != 0)
+                        b.attackModes.emplace_back(col(c, 1, 6, "boss attack kind"),
+                                                   col(c + 1, 1, 100, "boss attack weight"));
+                for (int c = 32; c <= 35; ++c)
+                    if (raw(c) > 0) b.hurtColours.push_back(raw(c));
+                dc->m_bossInfo = b;
+                if (dc->m_bossFactory) dc->m_pBoss = dc->m_bossFactory(b);
+                break;
+            }
+            case 5: pn->SaveNum(NUM_AIM_MONSTER, col(36, 1, 999, "monster target")); break;
+            default: break;
         }
     } else {
         eng::logLevel(eng::LogLevel::Warn, "CFileManager: level %d: unknown mode %d", level, mode);

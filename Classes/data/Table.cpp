@@ -8,7 +8,8 @@
 namespace {
 
 int32_t readI32(const std::vector<uint8_t>& b, size_t at) {
-    uint32_t v = uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
+    uint32_t v =
+        uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
     return static_cast<int32_t>(v);
 }
 
@@ -134,7 +135,8 @@ void Table::freeData(int id) {
 int Table::getData(int id, int row, int col) {
     Slot* s = getInstance()->slotFor(id);
     if (!s || !s->info.valid) return 0;
-    if (row < 0 || col < 0 || static_cast<uint32_t>(row) >= s->info.rows || static_cast<uint32_t>(col) >= s->info.cols) {
+    if (row < 0 || col < 0 || static_cast<uint32_t>(row) >= s->info.rows ||
+        static_cast<uint32_t>(col) >= s->info.cols) {
         if (!s->warned) {
             s->warned = true;
             eng::logLevel(eng::LogLevel::Warn, "Table: %s has no cell (%d, %d) (%u rows, %u cols); it reads as 0",

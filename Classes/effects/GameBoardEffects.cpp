@@ -60,8 +60,8 @@ eng::Node* GameBoardEffects::playSkeletal(const std::string& skeleton, const std
 
 eng::Node* GameBoardEffects::createGlow(const std::string& skeleton, const std::string& animation, int index,
                                         float scale) {
-    SpArmature* glow = animation.empty() ? SpArmature::create(skeleton, index, scale)
-                                         : SpArmature::create(skeleton, animation, scale);
+    SpArmature* glow =
+        animation.empty() ? SpArmature::create(skeleton, index, scale) : SpArmature::create(skeleton, animation, scale);
     if (!glow) return CBoardEffects::createGlow(skeleton, animation, index, scale);
     return glow;
 }
@@ -99,8 +99,8 @@ eng::Node* GameBoardEffects::playBurst(eng::Node* parent, eng::Vec2 pos, eng::Co
     return p;
 }
 
-eng::Node* GameBoardEffects::createDigitLabel(const std::string& text, const std::string& atlas, int glyphW,
-                                              int glyphH, char first) {
+eng::Node* GameBoardEffects::createDigitLabel(const std::string& text, const std::string& atlas, int glyphW, int glyphH,
+                                              char first) {
     eng::LabelAtlas* l = eng::LabelAtlas::create(text, atlas, glyphW, glyphH, first);
     if (!l) return CBoardEffects::createDigitLabel(text, atlas, glyphW, glyphH, first);
     return l;

@@ -13,11 +13,11 @@ public:
     static GameBoardEffects* getInstance();
 
     void playSound(const std::string& file) override;
-    eng::Node* playArmature(const std::string& name, int animation, eng::Node* parent, eng::Vec2 pos,
-                            float rotation, bool loop, Done onEnd, int z = 0) override;
+    eng::Node* playArmature(const std::string& name, int animation, eng::Node* parent, eng::Vec2 pos, float rotation,
+                            bool loop, Done onEnd, int z = 0) override;
     void playArmatureMovement(eng::Node* armature, int animation, bool loop, Done onEnd) override;
-    eng::Node* playSkeletal(const std::string& skeleton, const std::string& animation, eng::Node* parent,
-                            eng::Vec2 pos, float scale, eng::Color3B tint, float rotation, int z = 0) override;
+    eng::Node* playSkeletal(const std::string& skeleton, const std::string& animation, eng::Node* parent, eng::Vec2 pos,
+                            float scale, eng::Color3B tint, float rotation, int z = 0) override;
     eng::Node* createGlow(const std::string& skeleton, const std::string& animation, int index, float scale) override;
     eng::Node* playParticle(const std::string& file, eng::Node* parent, eng::Vec2 pos, int z, int batchTag) override;
     float particleDuration(const std::string& file) override;

@@ -21,7 +21,7 @@ struct Achievement {
     std::vector<std::pair<int, int>> rewards;  // (goods number, amount)
     int flag = 0;
     int valueE = 0;
-    std::vector<std::pair<int, int>> extra;    // first value as meant (the file keeps it minus 1)
+    std::vector<std::pair<int, int>> extra;  // first value as meant (the file keeps it minus 1)
 };
 
 class AchievementEngine {

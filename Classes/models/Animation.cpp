@@ -222,10 +222,22 @@ int Animation::getKeyFrameReserve(int action, int index) const {
     return it ? it->reserve : 0;
 }
 
-int Animation::getActionVX(int action) const { const Motion* m = motion(action); return m ? m->vx : 0; }
-int Animation::getActionVY(int action) const { const Motion* m = motion(action); return m ? m->vy : 0; }
-int Animation::getActionAX(int action) const { const Motion* m = motion(action); return m ? m->ax : 0; }
-int Animation::getActionAY(int action) const { const Motion* m = motion(action); return m ? m->ay : 0; }
+int Animation::getActionVX(int action) const {
+    const Motion* m = motion(action);
+    return m ? m->vx : 0;
+}
+int Animation::getActionVY(int action) const {
+    const Motion* m = motion(action);
+    return m ? m->vy : 0;
+}
+int Animation::getActionAX(int action) const {
+    const Motion* m = motion(action);
+    return m ? m->ax : 0;
+}
+int Animation::getActionAY(int action) const {
+    const Motion* m = motion(action);
+    return m ? m->ay : 0;
+}
 
 eng::Rect Animation::getCollisionBox(int action, int index) const {
     const Item* it = item(action, index);

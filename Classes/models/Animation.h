@@ -16,15 +16,36 @@ class DataInputStreamEx;
 
 class Animation {
 public:
-    struct Module { int image, x, y, width, height; };
+    struct Module {
+        int image, x, y, width, height;
+    };
     // A piece of a frame; the point is its top left corner with y upward.
-    struct FrameModule { int transform, module; eng::Vec2 point; int particleGroup, value1, effect, value2; };
-    struct Frame { int collisionBox, attackBox, moduleCount, firstModule; };
-    struct Action { int motion, itemCount, firstItem; };
-    struct Item { int hurtId, skipCount, moveDistance, reserve, delay, frame, soundId; };
-    struct Motion { int vx, vy, ax, ay, spare; };
-    struct Effect { int rotation; float scaleX, scaleY; uint32_t argb; };
-    struct State { short item = 0; short tick = 0; };
+    struct FrameModule {
+        int transform, module;
+        eng::Vec2 point;
+        int particleGroup, value1, effect, value2;
+    };
+    struct Frame {
+        int collisionBox, attackBox, moduleCount, firstModule;
+    };
+    struct Action {
+        int motion, itemCount, firstItem;
+    };
+    struct Item {
+        int hurtId, skipCount, moveDistance, reserve, delay, frame, soundId;
+    };
+    struct Motion {
+        int vx, vy, ax, ay, spare;
+    };
+    struct Effect {
+        int rotation;
+        float scaleX, scaleY;
+        uint32_t argb;
+    };
+    struct State {
+        short item = 0;
+        short tick = 0;
+    };
 
     // Reads the whole file from the stream; false (with a log line naming the
     // file and the problem) when it is truncated or its indices do not fit,

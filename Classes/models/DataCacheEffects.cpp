@@ -78,7 +78,7 @@ eng::Texture2D* DataCache::addEncryptImage(const std::string& path, const std::s
 }
 
 eng::SkeletonData* DataCache::addEncryptSpineData(const std::string& folder, const std::string& bundlePath,
-                                                 const std::string& soundPath, float scale) {
+                                                  const std::string& soundPath, float scale) {
     auto it = skeletons.find(bundlePath);
     if (it != skeletons.end()) return it->second;
     if (failedBundles.count(bundlePath)) return nullptr;
@@ -123,7 +123,9 @@ void DataCache::addSoundTimeline(eng::SkeletonData* data, const std::string& sou
             timeline->setFrame(f, time, in.readShort());
         }
         if (eng::SkeletonAnimationData* a = data->findAnimation(name)) a->timelines.push_back(std::move(timeline));
-        else eng::logLevel(eng::LogLevel::Warn, "sound track %s names animation %s, which the skeleton lacks", soundPath.c_str(), name.c_str());
+        else
+            eng::logLevel(eng::LogLevel::Warn, "sound track %s names animation %s, which the skeleton lacks",
+                          soundPath.c_str(), name.c_str());
     }
     int boxes = in.readShort();
     for (int b = 0; b < boxes && !in.isOverrun(); ++b) {
@@ -133,10 +135,8 @@ void DataCache::addSoundTimeline(eng::SkeletonData* data, const std::string& sou
         attackBoxes[name] = eng::Rect(float(v[0]), float(-v[3]), float(v[2] - v[0]), float(v[3] - v[1]));
         collisionBoxes[name] = eng::Rect(float(v[4]), float(-v[7]), float(v[6] - v[4]), float(v[7] - v[5]));
     }
-    if (in.isOverrun())
-        eng::logLevel(eng::LogLevel::Warn, "sound track %s is truncated", soundPath.c_str());
-    else
-        in.warnIfBytesLeft("sound track");
+    if (in.isOverrun()) eng::logLevel(eng::LogLevel::Warn, "sound track %s is truncated", soundPath.c_str());
+    else in.warnIfBytesLeft("sound track");
 }
 
 void DataCache::releaseEffects() {

@@ -2,7 +2,6 @@
 // when the stage is built. Destroying it releases the tables it filled.
 #pragma once
 
-
 namespace KITE_GAME_LIB {
 
 class DataManager {

@@ -28,7 +28,8 @@ bool FileLinker::initWithDictionary(const eng::ValueMap& dict, const std::string
         const eng::ValueMap& e = entry.asValueMap();
         auto file = e.find("file");
         if (file == e.end() || file->second.getType() != eng::Value::Type::STRING || file->second.asString().empty()) {
-            eng::logLevel(eng::LogLevel::Warn, "links %s: entry %d has no \"file\"; skipped", nameForLog.c_str(), index);
+            eng::logLevel(eng::LogLevel::Warn, "links %s: entry %d has no \"file\"; skipped", nameForLog.c_str(),
+                          index);
             ok = false;
         } else {
             files.push_back(file->second.asString());

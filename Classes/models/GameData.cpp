@@ -8,7 +8,7 @@ namespace KITE_GAME_LIB {
 namespace {
 GameData* g_instance = nullptr;
 constexpr int kGoodsSection = 3;
-}
+}  // namespace
 
 GameData* GameData::getInstance() {
     if (!g_instance) g_instance = new GameData();

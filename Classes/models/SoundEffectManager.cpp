@@ -24,8 +24,7 @@ void SoundEffectManager::destoryInstance() {
 }
 
 // The switches start from the player's stored choices.
-SoundEffectManager::SoundEffectManager()
-    : musicClosed(isMusicSwitchedOff()), soundClosed(isSoundSwitchedOff()) {
+SoundEffectManager::SoundEffectManager() : musicClosed(isMusicSwitchedOff()), soundClosed(isSoundSwitchedOff()) {
     eng::AudioEngine::getInstance()->setBackgroundMusicVolume(0.4f);
 }
 SoundEffectManager::~SoundEffectManager() = default;
@@ -53,8 +52,8 @@ bool SoundEffectManager::read(DataInputStreamEx& in) {
     for (int i = 0; i < n; ++i) {
         std::string name = in.readUTF();
         if (in.isOverrun()) {
-            eng::logLevel(eng::LogLevel::Warn, "sound table %s: effect %d is cut off; %d read", in.getFileName().c_str(),
-                          i, i);
+            eng::logLevel(eng::LogLevel::Warn, "sound table %s: effect %d is cut off; %d read",
+                          in.getFileName().c_str(), i, i);
             effectCount = static_cast<short>(effectNames.size());
             return false;
         }

@@ -132,13 +132,15 @@ eng::Rect UIData::getBlockRectOpenGL(int form, int block) const {
 eng::Vec2 UIData::getBlockLeftTop(int form, int block) const {
     const Block* b = getBlock(form, block);
     if (!b) return eng::Vec2();
-    return eng::Vec2(static_cast<float>(b->field[9] - b->field[11] / 2), static_cast<float>(b->field[10] + b->field[12] / 2));
+    return eng::Vec2(static_cast<float>(b->field[9] - b->field[11] / 2),
+                     static_cast<float>(b->field[10] + b->field[12] / 2));
 }
 
 eng::Vec2 UIData::getBlockLeftBottom(int form, int block) const {
     const Block* b = getBlock(form, block);
     if (!b) return eng::Vec2();
-    return eng::Vec2(static_cast<float>(b->field[9] - b->field[11] / 2), static_cast<float>(b->field[10] - b->field[12] / 2));
+    return eng::Vec2(static_cast<float>(b->field[9] - b->field[11] / 2),
+                     static_cast<float>(b->field[10] - b->field[12] / 2));
 }
 
 float UIData::getBlockScaleX(int form, int block) const {

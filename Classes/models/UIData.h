@@ -35,7 +35,10 @@ public:
     void load(const std::string& fileName);
     bool read(DataInputStreamEx& in);
     // The screen the coordinates are converted for (the design size).
-    void setWindowSize(int width, int height) { windowW = width; windowH = height; }
+    void setWindowSize(int width, int height) {
+        windowW = width;
+        windowH = height;
+    }
 
     int getFormCount() const { return static_cast<int>(forms.size()); }
     int getBlockCount(int form) const;

@@ -9,9 +9,7 @@ float rad(float deg) { return deg * kPi / 180.f; }
 float deg(float r) { return r * 180.f / kPi; }
 }  // namespace
 
-float ArcPath::initialSpeed(int row, int col) {
-    return 4.4f - 0.2f * float(row + std::abs(col - 5) + 1);
-}
+float ArcPath::initialSpeed(int row, int col) { return 4.4f - 0.2f * float(row + std::abs(col - 5) + 1); }
 
 ArcPath ArcPath::make(bool rightHand, eng::Vec2 s, eng::Vec2 t, int row, int col) {
     ArcPath p;

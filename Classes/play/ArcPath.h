@@ -11,9 +11,9 @@ struct ArcPath {
     eng::Vec2 target;
     eng::Vec2 centre;
     float radius = 0.f;
-    float angle = 0.f;     // current angle, degrees
+    float angle = 0.f;  // current angle, degrees
     float endAngle = 0.f;
-    float speed = 0.f;     // degrees per frame
+    float speed = 0.f;  // degrees per frame
     float acceleration = 0.15f;
     bool dxNonNegative = true;
     bool finished = false;

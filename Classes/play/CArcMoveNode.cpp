@@ -60,10 +60,8 @@ void CArcMoveNode::start() {
         image->retain();
         (right ? m_pRightSprite : m_pLeftSprite) = image;
     }
-    if (right)
-        schedule([this](float dt) { rightArcStep1(dt); }, "arcStep");
-    else
-        schedule([this](float dt) { leftArcStep1(dt); }, "arcStep");
+    if (right) schedule([this](float dt) { rightArcStep1(dt); }, "arcStep");
+    else schedule([this](float dt) { leftArcStep1(dt); }, "arcStep");
 }
 
 // The two halves of each arc share one stepping rule; they are kept as
@@ -83,9 +81,7 @@ void CArcMoveNode::arcStep() {
     if (!done) return;
     unschedule("arcStep");
     retain();
-    if (CGameLayer* layer = CSceneManager::sharedSceneManager()->m_pGameLayer)
-        layer->hurtCallBack(this);
-    else
-        removeFromParent();
+    if (CGameLayer* layer = CSceneManager::sharedSceneManager()->m_pGameLayer) layer->hurtCallBack(this);
+    else removeFromParent();
     release();
 }

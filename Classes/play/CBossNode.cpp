@@ -88,9 +88,8 @@ void CBossNode::throwAt(int kind, CBoxSprite* piece) {
     if (!group) return;
     CBoxSprite* shot = CBoxSprite::createWithTexture(kProjectile[kind][0], kProjectile[kind][1], 0, 0);
     eng::Node* projectile = shot ? static_cast<eng::Node*>(shot) : eng::Node::create();
-    const eng::Vec2 from =
-        group->convertToNodeSpace((getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition()) +
-                                  eng::Vec2(-60, 100));
+    const eng::Vec2 from = group->convertToNodeSpace(
+        (getParent() ? getParent()->convertToWorldSpace(getPosition()) : getPosition()) + eng::Vec2(-60, 100));
     const eng::Vec2 to = group->convertToNodeSpace(PlayBoard::position(piece));
     projectile->setPosition(from);
     projectile->setScale(0.2f);
@@ -99,26 +98,28 @@ void CBossNode::throwAt(int kind, CBoxSprite* piece) {
     ++m_nThrows;
     projectile->runAction(eng::ScaleTo::create(0.8f, 1.f));
     projectile->runAction(eng::RotateTo::create(0.8f, 720.f));
-    projectile->runAction(eng::Sequence::create(
-        eng::MoveTo::create(0.6f, to), eng::CallFuncN::create([this, kind](eng::Node* n) { projectileArrived(n, kind); })));
+    projectile->runAction(
+        eng::Sequence::create(eng::MoveTo::create(0.6f, to),
+                              eng::CallFuncN::create([this, kind](eng::Node* n) { projectileArrived(n, kind); })));
 }
 
 void CBossNode::projectileArrived(eng::Node* projectile, int kind) {
     if (m_nProjectiles > 0) --m_nProjectiles;
     m_bBusy = false;
-    const eng::Vec2 at = projectile->getParent() ? projectile->getParent()->convertToWorldSpace(projectile->getPosition())
-                                                 : projectile->getPosition();
+    const eng::Vec2 at = projectile->getParent()
+                             ? projectile->getParent()->convertToWorldSpace(projectile->getPosition())
+                             : projectile->getPosition();
     projectile->removeFromParent();
     if (CGameMap* map = PlayContext::map()) {
         if (CGameRect* cell = map->checkIsTouchBox(at)) {
             switch (kind) {
-            case 1: PlayBoard::putElement(cell, 4, 1, false); break;   // bingkuaiCallBack
-            case 2: PlayBoard::putElement(cell, 2, 1, true); break;    // yanshiCallBack
-            case 3: PlayBoard::putElement(cell, 3, 8, true); break;    // huiseCallBack
-            case 4: PlayBoard::putElement(cell, 3, 9, true); break;    // heiseCallBack
-            case 5: PlayBoard::putElement(cell, 2, 2, true); break;    // zhangyuCallBack
-            case 6: PlayBoard::putElement(cell, 2, 5, true); break;    // longjuanfengCallBack
-            default: break;
+                case 1: PlayBoard::putElement(cell, 4, 1, false); break;  // bingkuaiCallBack
+                case 2: PlayBoard::putElement(cell, 2, 1, true); break;   // yanshiCallBack
+                case 3: PlayBoard::putElement(cell, 3, 8, true); break;   // huiseCallBack
+                case 4: PlayBoard::putElement(cell, 3, 9, true); break;   // heiseCallBack
+                case 5: PlayBoard::putElement(cell, 2, 2, true); break;   // zhangyuCallBack
+                case 6: PlayBoard::putElement(cell, 2, 5, true); break;   // longjuanfengCallBack
+                default: break;
             }
             map->updateBoxArr();
         }
@@ -143,33 +144,30 @@ void CBossNode::hurt(int, int) {
 void CBossNode::changeArmature(int kind) {
     if (m_bDead && kind != 3) return;
     switch (kind) {
-    case 0:
-        m_pLook->play("zhengchang", true);
-        break;
-    case 1:
-        PlayFx::sound("music/bossfazhao.mp3");
-        m_bBusy = true;
-        m_pLook->play("gongji", false, [this]() { attackFinish(); });
-        break;
-    case 2:
-        PlayFx::sound("music/dazhongboss.mp3");
-        PlayFx::sound("music/bossaidapeiyin.mp3");
-        m_bBusy = true;
-        m_pLook->play("shoushang", false, [this]() { HurtFinish(); });
-        break;
-    case 3:
-        m_bDead = true;
-        PlayFx::sound("music/bosssiwang.mp3");
-        PlayFx::sound("music/bosssiwangpeiyin.mp3");
-        m_bBusy = true;
-        m_pLook->play("siwang", false, [this]() { dieFinish(); });
-        break;
-    case 4:
-        PlayFx::sound("music/bossxuanyun.mp3");
-        m_pLook->play("yun", true);
-        break;
-    default:
-        break;
+        case 0: m_pLook->play("zhengchang", true); break;
+        case 1:
+            PlayFx::sound("music/bossfazhao.mp3");
+            m_bBusy = true;
+            m_pLook->play("gongji", false, [this]() { attackFinish(); });
+            break;
+        case 2:
+            PlayFx::sound("music/dazhongboss.mp3");
+            PlayFx::sound("music/bossaidapeiyin.mp3");
+            m_bBusy = true;
+            m_pLook->play("shoushang", false, [this]() { HurtFinish(); });
+            break;
+        case 3:
+            m_bDead = true;
+            PlayFx::sound("music/bosssiwang.mp3");
+            PlayFx::sound("music/bosssiwangpeiyin.mp3");
+            m_bBusy = true;
+            m_pLook->play("siwang", false, [this]() { dieFinish(); });
+            break;
+        case 4:
+            PlayFx::sound("music/bossxuanyun.mp3");
+            m_pLook->play("yun", true);
+            break;
+        default: break;
     }
 }
 
@@ -180,10 +178,8 @@ void CBossNode::attackFinish() {
 
 void CBossNode::HurtFinish() {
     m_bBusy = false;
-    if (m_state.stunned)
-        changeArmature(4);
-    else
-        m_pLook->play("zhengchang", true);
+    if (m_state.stunned) changeArmature(4);
+    else m_pLook->play("zhengchang", true);
 }
 
 void CBossNode::dieFinish() { m_bBusy = false; }

@@ -11,7 +11,6 @@
 #include "engine/scene/RenderCache.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
-#include "tutorial/CTeachLayer.h"
 #include "play/CBossNode.h"
 #include "play/CGuaiShouNode.h"
 #include "play/CParticleNode.h"
@@ -21,6 +20,7 @@
 #include "play/PlayFx.h"
 #include "play/PlayServices.h"
 #include "play/RoleNode.h"
+#include "tutorial/CTeachLayer.h"
 #include "ui/CSceneManager.h"
 
 bool CGameLayer::m_bIsCanTouch = false;
@@ -87,8 +87,8 @@ void CGameLayer::onEnter() {
     PlayServices::saveNum(NUM_ENERGY, 0);
     PlayServices::loadDazhaoTable();
     const int row = PlayServices::user(UD_DAZHAO_LEVEL);
-    PlayContext::setEffectiveEnergyMax(PlayRules::effectiveEnergyMax(
-        PlayContext::configuredEnergyMax(), PlayContext::dazhaoThirdColumn(row)));
+    PlayContext::setEffectiveEnergyMax(
+        PlayRules::effectiveEnergyMax(PlayContext::configuredEnergyMax(), PlayContext::dazhaoThirdColumn(row)));
     // No element of an earlier level is left in the list.
     PlayContext::clearElements();
     // Shared layers of the board.
@@ -144,8 +144,7 @@ void CGameLayer::onExit() {
         PlayServices::saveUser(UD_TASK_PROGRESS_BASE + k, PlayServices::num(NUM_TASK_PROGRESS_BASE + k));
     for (int k = 0; k < 3; ++k) PlayServices::saveUser(UD_TASK_1 + k, PlayServices::num(NUM_TASK_1 + k));
     PlayFx::stopAllSounds();
-    if (PlayContext::particles() && PlayContext::particles()->getParent() == this)
-        PlayContext::setParticles(nullptr);
+    if (PlayContext::particles() && PlayContext::particles()->getParent() == this) PlayContext::setParticles(nullptr);
     if (PlayContext::witch() && PlayContext::witch()->getParent() == this) PlayContext::setWitch(nullptr);
     if (PlayContext::monster() && PlayContext::monster()->getParent() == this) PlayContext::setMonster(nullptr);
     PlayContext::setJar(nullptr);
@@ -224,10 +223,8 @@ void CGameLayer::initStep(float) {
     // Pre-level items first, else the ready-go.
     bool anyItem = false;
     for (int slot = 0; slot < 4; ++slot) anyItem = anyItem || PlayContext::beforeToolSelected(slot);
-    if (anyItem)
-        scheduleOnce([this](float dt) { createBeforeTool(dt); }, 3.f, "createBeforeTool");
-    else
-        scheduleOnce([this](float dt) { gameBeginTimeStep(dt); }, 5.f, "gameBeginTimeStep");
+    if (anyItem) scheduleOnce([this](float dt) { createBeforeTool(dt); }, 3.f, "createBeforeTool");
+    else scheduleOnce([this](float dt) { gameBeginTimeStep(dt); }, 5.f, "gameBeginTimeStep");
 }
 
 void CGameLayer::gameBeginTimeStep(float) {
@@ -248,9 +245,7 @@ void CGameLayer::goFinish(eng::Node* armature) {
     if (!teachPending() && m_pPage) m_pPage->showAdsPage();
 }
 
-bool CGameLayer::teachPending() const {
-    return PlayServices::user(UD_TEACH_PENDING_BASE + level()) == 1;
-}
+bool CGameLayer::teachPending() const { return PlayServices::user(UD_TEACH_PENDING_BASE + level()) == 1; }
 
 int CGameLayer::teachStep() const { return m_pTeachLayer ? m_pTeachLayer->getStep() : 0; }
 
@@ -271,10 +266,8 @@ void CGameLayer::createTeachLayer() {
     CTeachLayer* teach = CTeachLayer::create();
     if (!teach) return;
     m_pTeachLayer = teach;
-    if (m_pPage)
-        m_pPage->addLayer(teach, 26);
-    else
-        addChild(teach, 100);
+    if (m_pPage) m_pPage->addLayer(teach, 26);
+    else addChild(teach, 100);
     // Level 31 holds the overlay without starting a guided step.
     if (lv != 31) teach->createTeach(lv, (lv == 8 || lv == 25 || lv == 29) ? 3 : 1);
 }
@@ -345,8 +338,9 @@ void CGameLayer::gameStep(float) {
     // The win decided after the last cascade label ended (a flight that
     // lands late) still needs its banner: start it on the first idle frame
     // with no cascade label left to do it.
-    if (m_nEndState == PlayRules::END_TARGET_MET && !m_bWinShown && m_nCascadeLabels == 0 && PlayContext::pendingPhase() == 0 &&
-        PlayContext::phase() == PHASE_IDLE && !PlayContext::anyElementBusy() && !m_bEffectBusy) {
+    if (m_nEndState == PlayRules::END_TARGET_MET && !m_bWinShown && m_nCascadeLabels == 0 &&
+        PlayContext::pendingPhase() == 0 && PlayContext::phase() == PHASE_IDLE && !PlayContext::anyElementBusy() &&
+        !m_bEffectBusy) {
         WinCallBack(nullptr);
     }
     // No moves left: no more input.
@@ -370,33 +364,24 @@ void CGameLayer::matcheCallBack() {
 
 void CGameLayer::dispatch(int phase) {
     switch (phase) {
-    case PHASE_SWAPPED:
-        onSwapped();
-        break;
-    case PHASE_CLEARING:
-        PlayServices::saveNum(NUM_STEP_CLEARED, 0);
-        setTouch(false);
-        PlayContext::setPendingPhase(PHASE_FALLING);
-        m_pGameMap->downBox();
-        PlayContext::setPendingPhase(PHASE_FALLEN);
-        break;
-    case PHASE_FALLEN:
-        onFallen();
-        break;
-    case PHASE_SETTLED:
-        onSettled();
-        break;
-    case PHASE_TURN_END:
-        onTurnEnd();
-        break;
-    case PHASE_SHUFFLE:
-        PlayContext::setPendingPhase(PHASE_IDLE);
-        // A shuffle may fail to find a playable arrangement: look again on
-        // the next idle frame.
-        m_bCheckDeadBoard = true;
-        break;
-    default:
-        break;
+        case PHASE_SWAPPED: onSwapped(); break;
+        case PHASE_CLEARING:
+            PlayServices::saveNum(NUM_STEP_CLEARED, 0);
+            setTouch(false);
+            PlayContext::setPendingPhase(PHASE_FALLING);
+            m_pGameMap->downBox();
+            PlayContext::setPendingPhase(PHASE_FALLEN);
+            break;
+        case PHASE_FALLEN: onFallen(); break;
+        case PHASE_SETTLED: onSettled(); break;
+        case PHASE_TURN_END: onTurnEnd(); break;
+        case PHASE_SHUFFLE:
+            PlayContext::setPendingPhase(PHASE_IDLE);
+            // A shuffle may fail to find a playable arrangement: look again on
+            // the next idle frame.
+            m_bCheckDeadBoard = true;
+            break;
+        default: break;
     }
 }
 
@@ -504,8 +489,7 @@ void CGameLayer::reviveOffer() {
 }
 
 void CGameLayer::boardStuck() {
-    eng::log("level %d: the board has no move after %d reshuffles; the level ends as lost", level(),
-             kMaxReshuffles);
+    eng::log("level %d: the board has no move after %d reshuffles; the level ends as lost", level(), kMaxReshuffles);
     m_bBoardStuck = true;
     m_nDeadBoardRetries = 0;
     PlayServices::saveNum(NUM_MOVES, 0);

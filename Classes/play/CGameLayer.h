@@ -24,7 +24,7 @@ class RenderCache;
 class Sprite;
 class SpriteBatchNode;
 class Node;
-}
+}  // namespace eng
 
 class CGameLayer : public eng::Layer, public CBoardListener {
 public:
@@ -264,9 +264,9 @@ private:
     bool m_bStepRunning = false;
     bool m_bResultShown = false;
     bool m_bReviveOffered = false;
-    bool m_bWinShown = false;        // the win banner has been started
+    bool m_bWinShown = false;  // the win banner has been started
     bool m_bBoardStuck = false;
-    int m_nCascadeLabels = 0;        // end-of-cascade labels still running
+    int m_nCascadeLabels = 0;  // end-of-cascade labels still running
     int m_nTurns = 0;
     int m_nDeadBoardRetries = 0;
     int m_nSpecialFirings = 0;

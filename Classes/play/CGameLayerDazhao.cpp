@@ -2,17 +2,17 @@
 #include <algorithm>
 
 #include "board/CGameMap.h"
+#include "bridge/SmsHelper.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
-#include "tutorial/CTeachLayer.h"
-#include "bridge/SmsHelper.h"
 #include "play/CGameLayer.h"
 #include "play/ILevelPage.h"
 #include "play/PlayContext.h"
 #include "play/PlayFx.h"
 #include "play/PlayServices.h"
+#include "tutorial/CTeachLayer.h"
 
 namespace {
 constexpr int kRingsTag = 1234;
@@ -44,8 +44,8 @@ void CGameLayer::createXiaoXingxing(eng::Vec2 point) {
         eng::Node* spark = eng::Node::create();
         spark->setCascadeOpacityEnabled(true);
         if (eng::Node* look = PlayFx::particle("lizi/dazhaolizi.plist")) spark->addChild(look);
-        spark->setPosition(convertToNodeSpace(point) +
-                           eng::Vec2(float(PlayServices::randNum(0, 50) - 25), float(PlayServices::randNum(0, 50) - 25)));
+        spark->setPosition(convertToNodeSpace(point) + eng::Vec2(float(PlayServices::randNum(0, 50) - 25),
+                                                                 float(PlayServices::randNum(0, 50) - 25)));
         spark->setScale(scale);
         spark->setOpacity(0);
         addChild(spark, 30);
@@ -60,8 +60,8 @@ void CGameLayer::createXiaoXingxing(eng::Vec2 point) {
 void CGameLayer::xiaoCallBack(eng::Node* particle) {
     const int gain =
         PlayRules::energyPerParticle(PlayContext::control(10), PlayContext::control(11), PlayServices::num(NUM_COMBO));
-    PlayServices::saveNum(NUM_ENERGY, PlayRules::clampEnergy(PlayServices::num(NUM_ENERGY) + gain,
-                                                             PlayContext::effectiveEnergyMax()));
+    PlayServices::saveNum(
+        NUM_ENERGY, PlayRules::clampEnergy(PlayServices::num(NUM_ENERGY) + gain, PlayContext::effectiveEnergyMax()));
     updateEnergy();
     if (particle) particle->removeFromParent();
 }
@@ -145,10 +145,8 @@ void CGameLayer::dazhaoshuaijianStep(float) {
     unschedule("dazhaoshuaijianStep");
     m_bDrainRunning = false;
     const bool idle = m_bIsCanTouch && PlayContext::phase() == PHASE_IDLE && PlayContext::pendingPhase() == 0;
-    if (idle)
-        endDazhao(eng::Vec2(240, 400), true);
-    else
-        m_bDazhaoEndPending = true;  // ends with the next end of a cascade
+    if (idle) endDazhao(eng::Vec2(240, 400), true);
+    else m_bDazhaoEndPending = true;  // ends with the next end of a cascade
 }
 
 void CGameLayer::endDazhao(const eng::Vec2& at, bool animated) {

@@ -5,9 +5,9 @@
 #include "board/CBoxSprite.h"
 #include "board/CGameMap.h"
 #include "board/CGameRect.h"
+#include "bridge/SmsHelper.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
-#include "bridge/SmsHelper.h"
 #include "play/CGameLayer.h"
 #include "play/ILevelPage.h"
 #include "play/PlayContext.h"
@@ -19,7 +19,7 @@
 namespace {
 constexpr int kYouWinTag = 10086;
 constexpr int kMaxSpecialFirings = 60;
-}
+}  // namespace
 
 void CGameLayer::gameWin() {
     if (m_nEndState != PlayRules::END_PLAYING) return;
@@ -34,8 +34,7 @@ void CGameLayer::WinCallBack(eng::Node* label) {
         if (m_nCascadeLabels > 0) --m_nCascadeLabels;
     }
     if (m_nEndState == PlayRules::END_PLAYING) {
-        if (PlayContext::rage() && (PlayServices::num(NUM_ENERGY) < 1 || m_bDazhaoEndPending) &&
-            !m_bFillRunning) {
+        if (PlayContext::rage() && (PlayServices::num(NUM_ENERGY) < 1 || m_bDazhaoEndPending) && !m_bFillRunning) {
             const eng::Size win = eng::Director::getInstance()->getWinSize();
             endDazhao(eng::Vec2(win.width / 2, win.height / 2), true);
         }
@@ -134,7 +133,8 @@ void CGameLayer::bounsTimeStep(float) {
         eng::Vec2 from(360, 1100);
         if (m_pPage)
             if (eng::Node* step = m_pPage->getStepNode())
-                if (step->getParent()) from = convertToNodeSpace(step->getParent()->convertToWorldSpace(step->getPosition()));
+                if (step->getParent())
+                    from = convertToNodeSpace(step->getParent()->convertToWorldSpace(step->getPosition()));
         shoot(from, target, SHOT_BONUS, true);
     }
     // The shot's sound.
@@ -167,8 +167,7 @@ void CGameLayer::gameEnd() {
     m_bStepRunning = false;
     if (PlayServices::num(NUM_COMBO) > 2)
         scheduleOnce([this](float dt) { winWaitTimeStep(dt); }, 1.f, "winWaitTimeStep");
-    else
-        createWinLayer();
+    else createWinLayer();
 }
 
 void CGameLayer::winWaitTimeStep(float) { createWinLayer(); }
@@ -222,10 +221,8 @@ void CGameLayer::createFuhuoLayer() {
 
 void CGameLayer::fuhuo() {
     m_bReviveOffered = false;
-    if (!PlayContext::rage())
-        PlayFx::music(bossLevel() ? "music/bossyinyue.mp3" : "music/game_music.mp3", true);
-    else if (PlayFx::musicSwitchedOn() && PlayFx::musicPlaying())
-        PlayFx::music("music/dazhaoyinyue.mp3", true);
+    if (!PlayContext::rage()) PlayFx::music(bossLevel() ? "music/bossyinyue.mp3" : "music/game_music.mp3", true);
+    else if (PlayFx::musicSwitchedOn() && PlayFx::musicPlaying()) PlayFx::music("music/dazhaoyinyue.mp3", true);
     PlayFx::sound("music/click.mp3");
     PlayFx::sound("music/mannengliang.mp3");
     PlayFx::sound("music/fuhuopeiyin.mp3");

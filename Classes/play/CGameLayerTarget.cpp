@@ -81,10 +81,8 @@ void CGameLayer::initAim() {
 }
 
 void CGameLayer::updateGameScore() {
-    if (m_pPage)
-        m_pPage->updateScore();  // which calls updateScoreBar
-    else
-        updateScoreBar();
+    if (m_pPage) m_pPage->updateScore();  // which calls updateScoreBar
+    else updateScoreBar();
 }
 
 void CGameLayer::updateToolsNum() {
@@ -192,8 +190,8 @@ void CGameLayer::initTarget(float) {
     banner->setPosition(360, 668);
     banner->setScale(1.3f);
     addChild(banner, 100);
-    banner->runAction(eng::Sequence::create(eng::DelayTime::create(1.f), eng::FadeOut::create(0.5f),
-                                            eng::RemoveSelf::create()));
+    banner->runAction(
+        eng::Sequence::create(eng::DelayTime::create(1.f), eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
     eng::Node* area = m_pPage ? m_pPage->getAimNode() : nullptr;
     if (!area) area = this;
     struct Icon {
@@ -231,15 +229,14 @@ void CGameLayer::initTarget(float) {
         area->addChild(icon, 30);
         eng::Vec2 dest;
         float destScale = scale;
-        if (m == MODE_COLLECT || m == MODE_BOSS)
-            finalPlace(n, k, dest, destScale);
-        else
-            dest = m == MODE_ICE ? eng::Vec2(0, 20) : eng::Vec2(0, 0);
+        if (m == MODE_COLLECT || m == MODE_BOSS) finalPlace(n, k, dest, destScale);
+        else dest = m == MODE_ICE ? eng::Vec2(0, 20) : eng::Vec2(0, 0);
         const int slot = k;
-        icon->runAction(eng::Sequence::create(eng::DelayTime::create(1.f), eng::CallFunc::create([this, icon, dest, slot]() {
-                                                  if (slot == 1) jarState(PlayRules::JAR_OPEN1);
-                                                  flyIconHome(icon, dest);
-                                              })));
+        icon->runAction(
+            eng::Sequence::create(eng::DelayTime::create(1.f), eng::CallFunc::create([this, icon, dest, slot]() {
+                                      if (slot == 1) jarState(PlayRules::JAR_OPEN1);
+                                      flyIconHome(icon, dest);
+                                  })));
     }
 }
 
@@ -254,9 +251,8 @@ void CGameLayer::createAimBox(int a, int b, eng::Vec2 point, int row, int col) {
     holder->addChild(copy, 30);
     const int m = mode();
     auto flyTo = [&](CBoxSprite* icon, float dx) {
-        const eng::Vec2 world = icon->getParent()
-                                    ? icon->getParent()->convertToWorldSpace(icon->getPosition())
-                                    : icon->getPosition();
+        const eng::Vec2 world =
+            icon->getParent() ? icon->getParent()->convertToWorldSpace(icon->getPosition()) : icon->getPosition();
         copy->runAction(eng::ScaleTo::create(2.f, 0.4f));
         copy->moveArc(holder->convertToNodeSpace(world + eng::Vec2(dx, 0)));
     };
@@ -295,7 +291,8 @@ void CGameLayer::updateAim() {
         CBoxSprite* icon = m_aimBoxes[0];
         if (icon) {
             setAimLabel(icon, count);
-            icon->runAction(eng::Sequence::create(eng::ScaleTo::create(0.07f, 0.9f), eng::ScaleTo::create(0.15f, 0.7f)));
+            icon->runAction(
+                eng::Sequence::create(eng::ScaleTo::create(0.07f, 0.9f), eng::ScaleTo::create(0.15f, 0.7f)));
             if (count == 0 && m_nEndState == PlayRules::END_PLAYING) {
                 tickAim(icon);
                 gameWin();
@@ -341,7 +338,8 @@ void CGameLayer::updateAim() {
                     float s = 1.f;
                     finalPlace(n, k, home, s);
                     icon->stopActionByTag(kBumpTag);
-                    eng::Action* bump = eng::Sequence::create(eng::ScaleTo::create(0.07f, s + 0.2f), eng::ScaleTo::create(0.15f, s));
+                    eng::Action* bump =
+                        eng::Sequence::create(eng::ScaleTo::create(0.07f, s + 0.2f), eng::ScaleTo::create(0.15f, s));
                     bump->setTag(kBumpTag);
                     icon->runAction(bump);
                 }

@@ -4,13 +4,12 @@
 #include "board/CBoxSprite.h"
 #include "board/CGameMap.h"
 #include "board/CGameRect.h"
+#include "bridge/SmsHelper.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Sprite.h"
-#include "tutorial/CTeachLayer.h"
-#include "bridge/SmsHelper.h"
 #include "play/CGameLayer.h"
 #include "play/CParticleNode.h"
 #include "play/ILevelPage.h"
@@ -18,6 +17,7 @@
 #include "play/PlayFx.h"
 #include "play/PlayServices.h"
 #include "play/ShakeAction.h"
+#include "tutorial/CTeachLayer.h"
 
 namespace {
 constexpr int kMarkTag = 100;
@@ -32,10 +32,10 @@ struct FixedCells {
 // Cells the tutorial levels' shots land on while their tutorial is pending;
 // {0, 0} = none (the board hands out a piece as usual).
 const FixedCells kFixed[] = {
-    {8, {4, 5}, {4, 6}, {0, 0}},    {9, {5, 8}, {8, 6}, {0, 0}},   {10, {5, 1}, {2, 3}, {0, 0}},
-    {11, {5, 1}, {7, 5}, {0, 0}},   {21, {7, 3}, {9, 7}, {0, 0}},  {25, {0, 0}, {0, 0}, {3, 5}},
-    {38, {4, 4}, {9, 6}, {6, 4}},   {41, {1, 6}, {5, 2}, {9, 5}},  {61, {3, 5}, {7, 4}, {5, 2}},
-    {121, {3, 1}, {7, 1}, {5, 9}},  {151, {3, 4}, {6, 4}, {2, 3}}, {181, {2, 4}, {9, 4}, {3, 5}},
+    {8, {4, 5}, {4, 6}, {0, 0}},   {9, {5, 8}, {8, 6}, {0, 0}},   {10, {5, 1}, {2, 3}, {0, 0}},
+    {11, {5, 1}, {7, 5}, {0, 0}},  {21, {7, 3}, {9, 7}, {0, 0}},  {25, {0, 0}, {0, 0}, {3, 5}},
+    {38, {4, 4}, {9, 6}, {6, 4}},  {41, {1, 6}, {5, 2}, {9, 5}},  {61, {3, 5}, {7, 4}, {5, 2}},
+    {121, {3, 1}, {7, 1}, {5, 9}}, {151, {3, 4}, {6, 4}, {2, 3}}, {181, {2, 4}, {9, 4}, {3, 5}},
 };
 }  // namespace
 
@@ -58,8 +58,8 @@ void CGameLayer::removeToolMark() {
 void CGameLayer::markTool(eng::Node* button) {
     removeToolMark();
     eng::Sprite* mark = PlayFx::sprite("img/toolchoose.png");
-    mark->runAction(eng::RepeatForever::create(
-        eng::Sequence::create(eng::FadeIn::create(0.5f), eng::FadeOut::create(0.5f))));
+    mark->runAction(
+        eng::RepeatForever::create(eng::Sequence::create(eng::FadeIn::create(0.5f), eng::FadeOut::create(0.5f))));
     if (button) {
         const eng::Size size = button->getContentSize();
         mark->setPosition(size.width / 2, size.height / 2);
@@ -77,8 +77,8 @@ void CGameLayer::toolsTouchEvent(eng::Node* button, int id) {
     clearSelection();
     stopTishi();
     // The chosen booster pressed again is put back.
-    const bool sameButton = m_pToolMark && m_pToolButton == button &&
-                            (!button || button->getChildByTag(kMarkTag) == m_pToolMark);
+    const bool sameButton =
+        m_pToolMark && m_pToolButton == button && (!button || button->getChildByTag(kMarkTag) == m_pToolMark);
     if (sameButton && m_nToolMode != PlayRules::TOOL_NONE) {
         PlayFx::sound("music/fanhui.mp3");
         removeToolMark();
@@ -91,39 +91,38 @@ void CGameLayer::toolsTouchEvent(eng::Node* button, int id) {
     const int step = teachStep();
     // Choose the booster, or use it at once.
     switch (id) {
-    case PlayRules::BOOSTER_CHUIZI:
-    case PlayRules::BOOSTER_MOFABANG:
-    case PlayRules::BOOSTER_JIAOHUAN:
-        markTool(button);
-        m_nToolMode = PlayRules::toolModeOf(id);
-        if ((id == PlayRules::BOOSTER_CHUIZI && lv == 11 && step == 1) ||
-            (id == PlayRules::BOOSTER_MOFABANG && lv == 38 && (step == 1 || step == 3)) ||
-            (id == PlayRules::BOOSTER_JIAOHUAN && lv == 6 && step == 1))
-            clearTeachHand();
-        break;
-    case PlayRules::BOOSTER_SHUFFLE:
-        PlayFx::sound("music/chongpai.mp3");
-        setTouch(false);
-        stopTishi();
-        PlayContext::setPendingPhase(PHASE_SHUFFLE);
-        m_pGameMap->checkBoxIsOK();
-        if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + PlayRules::BOOSTER_SHUFFLE, -1);
-        updateToolsNum();
-        m_nToolMode = PlayRules::TOOL_NONE;
-        if (lv == 28 && step == 1) clearTeachHand();
-        boosterEnergy(PlayRules::BOOSTER_SHUFFLE);
-        break;
-    case PlayRules::BOOSTER_ADD_STEP:
-        addStep();
-        m_nToolMode = PlayRules::TOOL_NONE;
-        PlayServices::changeNum(NUM_MOVES, 5);
-        if (lv == 6 && step == 3) clearTeachHand();
-        if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + PlayRules::BOOSTER_ADD_STEP, -1);
-        updateToolsNum();
-        boosterEnergy(PlayRules::BOOSTER_ADD_STEP);
-        break;
-    default:
-        break;
+        case PlayRules::BOOSTER_CHUIZI:
+        case PlayRules::BOOSTER_MOFABANG:
+        case PlayRules::BOOSTER_JIAOHUAN:
+            markTool(button);
+            m_nToolMode = PlayRules::toolModeOf(id);
+            if ((id == PlayRules::BOOSTER_CHUIZI && lv == 11 && step == 1) ||
+                (id == PlayRules::BOOSTER_MOFABANG && lv == 38 && (step == 1 || step == 3)) ||
+                (id == PlayRules::BOOSTER_JIAOHUAN && lv == 6 && step == 1))
+                clearTeachHand();
+            break;
+        case PlayRules::BOOSTER_SHUFFLE:
+            PlayFx::sound("music/chongpai.mp3");
+            setTouch(false);
+            stopTishi();
+            PlayContext::setPendingPhase(PHASE_SHUFFLE);
+            m_pGameMap->checkBoxIsOK();
+            if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + PlayRules::BOOSTER_SHUFFLE, -1);
+            updateToolsNum();
+            m_nToolMode = PlayRules::TOOL_NONE;
+            if (lv == 28 && step == 1) clearTeachHand();
+            boosterEnergy(PlayRules::BOOSTER_SHUFFLE);
+            break;
+        case PlayRules::BOOSTER_ADD_STEP:
+            addStep();
+            m_nToolMode = PlayRules::TOOL_NONE;
+            PlayServices::changeNum(NUM_MOVES, 5);
+            if (lv == 6 && step == 3) clearTeachHand();
+            if (!teachPending()) PlayServices::changeUser(UD_TOOL_BASE + PlayRules::BOOSTER_ADD_STEP, -1);
+            updateToolsNum();
+            boosterEnergy(PlayRules::BOOSTER_ADD_STEP);
+            break;
+        default: break;
     }
 }
 
@@ -141,10 +140,10 @@ void CGameLayer::chuiziEffect(const eng::Vec2& point) {
     hammer->setOpacity(0);
     addChild(hammer, 30);
     m_bEffectBusy = true;
-    hammer->runAction(eng::Sequence::create(
-        eng::FadeIn::create(0.2f), eng::DelayTime::create(0.2f), eng::RotateBy::create(0.8f, 100.f),
-        eng::RotateBy::create(0.05f, -130.f), eng::DelayTime::create(0.2f), eng::FadeOut::create(0.3f),
-        eng::CallFuncN::create([this](eng::Node* n) { chuiziCleanCallBack(n); })));
+    hammer->runAction(eng::Sequence::create(eng::FadeIn::create(0.2f), eng::DelayTime::create(0.2f),
+                                            eng::RotateBy::create(0.8f, 100.f), eng::RotateBy::create(0.05f, -130.f),
+                                            eng::DelayTime::create(0.2f), eng::FadeOut::create(0.3f),
+                                            eng::CallFuncN::create([this](eng::Node* n) { chuiziCleanCallBack(n); })));
     if (level() == 11 && teachStep() == 2) clearTeachHand();
     // The hammer is spent.
     m_nToolMode = PlayRules::TOOL_NONE;
@@ -174,8 +173,8 @@ void CGameLayer::chuiziCallBack(const eng::Vec2& point) {
     ring->setScale(0.1f);
     addChild(ring, 29);
     ring->runAction(eng::ScaleTo::create(0.5f, 1.f));
-    ring->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f), eng::FadeOut::create(0.2f),
-                                          eng::RemoveSelf::create()));
+    ring->runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.3f), eng::FadeOut::create(0.2f), eng::RemoveSelf::create()));
     if (eng::Node* scene = eng::Director::getInstance()->getRunningScene())
         scene->runAction(ShakeAction::create(0.5f, 5.f));
 }
@@ -226,9 +225,9 @@ void CGameLayer::addStep() {
         eng::Vec2 to = n->getPosition();
         if (step && step->getParent() && n->getParent())
             to = n->getParent()->convertToNodeSpace(step->getParent()->convertToWorldSpace(step->getPosition()));
-        n->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::MoveTo::create(0.5f, to), eng::ScaleTo::create(0.5f, 0.5f)),
-            eng::CallFuncN::create([this](eng::Node* m) { addStepCleanCallBack(m); })));
+        n->runAction(
+            eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(0.5f, to), eng::ScaleTo::create(0.5f, 0.5f)),
+                                  eng::CallFuncN::create([this](eng::Node* m) { addStepCleanCallBack(m); })));
     });
     fx->setPosition(0.4f * win.width, 0.4f * win.height);
     addChild(fx, 30);
@@ -243,10 +242,8 @@ void CGameLayer::addStepCleanCallBack(eng::Node* fx) {
     });
     glow->setScale(0.5f);
     glow->setPosition(20, 20);
-    if (step)
-        step->addChild(glow, 5);
-    else
-        addChild(glow, 30);
+    if (step) step->addChild(glow, 5);
+    else addChild(glow, 30);
     if (fx) fx->removeFromParent();
     PlayFx::sound("music/jiawubu2.mp3");
     m_nToolMode = PlayRules::TOOL_NONE;
@@ -266,8 +263,8 @@ void CGameLayer::createBeforeTool(float) {
         if (!PlayContext::beforeToolSelected(slot)) continue;
         PlayFx::sound("music/guanqiandaojujinru.mp3");
         const int tag = kTag[slot];
-        eng::Node* fx = PlayFx::armature("guanqiandaoju", kMovement[slot],
-                                         [this, tag](eng::Node* n) { beforeToolFinish(n, tag); });
+        eng::Node* fx =
+            PlayFx::armature("guanqiandaoju", kMovement[slot], [this, tag](eng::Node* n) { beforeToolFinish(n, tag); });
         fx->setPosition(kX[slot], 358.f);
         addChild(fx, 30, tag);
     }
@@ -285,30 +282,29 @@ void CGameLayer::beforeItemDone() { ++m_nBeforeToolsDone; }
 void CGameLayer::beforeToolFinish(eng::Node* armature, int tag) {
     if (armature) armature->removeFromParent();
     switch (tag) {
-    case 3001: {
-        eng::Node* fx = PlayFx::armature("guanqiandaoju", 1, [this](eng::Node* n) { beforeToolFinish(n, 3101); });
-        fx->setPosition(288.f, 358.f);
-        addChild(fx, 30, 3101);
-        m_nAddStepTicks = 1;
-        break;
-    }
-    case 3101:
-        PlayFx::sound("music/darumianban.mp3");
-        PlayServices::changeNum(NUM_MOVES, 7);
-        if (m_pPage) m_pPage->updateStep();
-        schedule([this](float dt) { beforeAddStep(dt); }, "beforeAddStep", 0.4f);
-        break;
-    case 3002:
-        PlayFx::sound("music/daojufashe.mp3");
-        shoot(eng::Vec2(97.f, 628.f), shotTarget(SHOT_LINE), SHOT_LINE, false);
-        scheduleOnce([this](float dt) { beforezhadanStep(dt); }, 0.1f, "beforezhadanStep");
-        break;
-    case 3003:
-        PlayFx::sound("music/daojufashe.mp3");
-        shoot(eng::Vec2(195.f, 628.f), shotTarget(SHOT_RAINBOW), SHOT_RAINBOW, false);
-        break;
-    default:
-        break;
+        case 3001: {
+            eng::Node* fx = PlayFx::armature("guanqiandaoju", 1, [this](eng::Node* n) { beforeToolFinish(n, 3101); });
+            fx->setPosition(288.f, 358.f);
+            addChild(fx, 30, 3101);
+            m_nAddStepTicks = 1;
+            break;
+        }
+        case 3101:
+            PlayFx::sound("music/darumianban.mp3");
+            PlayServices::changeNum(NUM_MOVES, 7);
+            if (m_pPage) m_pPage->updateStep();
+            schedule([this](float dt) { beforeAddStep(dt); }, "beforeAddStep", 0.4f);
+            break;
+        case 3002:
+            PlayFx::sound("music/daojufashe.mp3");
+            shoot(eng::Vec2(97.f, 628.f), shotTarget(SHOT_LINE), SHOT_LINE, false);
+            scheduleOnce([this](float dt) { beforezhadanStep(dt); }, 0.1f, "beforezhadanStep");
+            break;
+        case 3003:
+            PlayFx::sound("music/daojufashe.mp3");
+            shoot(eng::Vec2(195.f, 628.f), shotTarget(SHOT_RAINBOW), SHOT_RAINBOW, false);
+            break;
+        default: break;
     }
 }
 
@@ -377,21 +373,15 @@ void CGameLayer::shoot(const eng::Vec2& from, CBoxSprite* target, ShotKind kind,
 void CGameLayer::shotArrived(CBoxSprite* target, ShotKind kind) {
     int style = 0;
     switch (kind) {
-    case SHOT_LINE:
-    case SHOT_BONUS:
-        style = PlayServices::randNum(0, 2) == 1 ? 4 : 3;
-        break;
-    case SHOT_BOMB:
-        style = 5;
-        break;
-    case SHOT_RAINBOW:
-        style = 2;
-        break;
-    case SHOT_GIFT: {
-        static const int kGift[4] = {3, 4, 2, 5};
-        style = kGift[PlayServices::randNum(0, 4)];
-        break;
-    }
+        case SHOT_LINE:
+        case SHOT_BONUS: style = PlayServices::randNum(0, 2) == 1 ? 4 : 3; break;
+        case SHOT_BOMB: style = 5; break;
+        case SHOT_RAINBOW: style = 2; break;
+        case SHOT_GIFT: {
+            static const int kGift[4] = {3, 4, 2, 5};
+            style = kGift[PlayServices::randNum(0, 4)];
+            break;
+        }
     }
     const bool alive = PlayBoard::alive(target);
     if (alive && m_pGameMap->ChangeBoxState(target, style)) m_nToolMode = PlayRules::TOOL_NONE;
@@ -417,8 +407,6 @@ void CGameLayer::showAdsEffect() {
 
 void CGameLayer::showAds() {
     setTouch(false);
-    if (PlayServices::user(UD_ADS_SEEN) == 0)
-        PlayServices::saveUser(UD_ADS_SEEN, 1);
-    else
-        KITE_GAME_LIB::SmsHelper::showAds(2);
+    if (PlayServices::user(UD_ADS_SEEN) == 0) PlayServices::saveUser(UD_ADS_SEEN, 1);
+    else KITE_GAME_LIB::SmsHelper::showAds(2);
 }

@@ -5,11 +5,11 @@
 #include "board/CGameRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/sprite/Sprite.h"
-#include "tutorial/CTeachLayer.h"
 #include "play/CGameLayer.h"
 #include "play/PlayContext.h"
 #include "play/PlayServices.h"
 #include "play/RoleNode.h"
+#include "tutorial/CTeachLayer.h"
 
 bool CGameLayer::touchBegan(const eng::Vec2& point) {
     // A touch counts only with the gate open and no other finger down.
@@ -33,23 +33,22 @@ bool CGameLayer::touchBegan(const eng::Vec2& point) {
     // By the chosen booster: select, hammer, wand.
     CBoxSprite* piece = PlayBoard::piece(cell);
     switch (m_nToolMode) {
-    case PlayRules::TOOL_NONE:
-    case PlayRules::TOOL_JIAOHUAN:
-        if (piece && cell->checkBoxIsCanExchange(true)) chooseBoxSprite(piece);
-        break;
-    case PlayRules::TOOL_CHUIZI:
-        if (cell->checkIsCanHurt()) chuiziEffect(point);
-        break;
-    case PlayRules::TOOL_MOFABANG:
-        // Only an ordinary piece of a real colour, not locked in ice.
-        if (PlayBoard::layerValue(cell, LAYER_LOCK) == 0 && piece && isPlainColour(PlayBoard::colour(piece)) &&
-            PlayBoard::style(piece) < BOX_STYLE_CAIHONG) {
-            removeToolMark();
-            pingziEffect(piece);
-        }
-        break;
-    default:
-        break;
+        case PlayRules::TOOL_NONE:
+        case PlayRules::TOOL_JIAOHUAN:
+            if (piece && cell->checkBoxIsCanExchange(true)) chooseBoxSprite(piece);
+            break;
+        case PlayRules::TOOL_CHUIZI:
+            if (cell->checkIsCanHurt()) chuiziEffect(point);
+            break;
+        case PlayRules::TOOL_MOFABANG:
+            // Only an ordinary piece of a real colour, not locked in ice.
+            if (PlayBoard::layerValue(cell, LAYER_LOCK) == 0 && piece && isPlainColour(PlayBoard::colour(piece)) &&
+                PlayBoard::style(piece) < BOX_STYLE_CAIHONG) {
+                removeToolMark();
+                pingziEffect(piece);
+            }
+            break;
+        default: break;
     }
     return true;
 }
@@ -117,10 +116,10 @@ void CGameLayer::tiShi() {
     for (CBoxSprite* piece : m_hintBoxes) PlayBoard::retain(piece);
     for (CBoxSprite* piece : m_hintBoxes) {
         eng::Node* target = PlayBoard::hintNode(piece);
-        auto* pulse = eng::Sequence::create(
-            eng::ScaleTo::create(0.3f, 1.2f), eng::ScaleTo::create(0.3f, 0.8f), eng::ScaleTo::create(0.3f, 1.2f),
-            eng::ScaleTo::create(0.3f, 0.8f), eng::ScaleTo::create(0.3f, 1.2f), eng::ScaleTo::create(0.2f, 1.f),
-            eng::DelayTime::create(1.f));
+        auto* pulse = eng::Sequence::create(eng::ScaleTo::create(0.3f, 1.2f), eng::ScaleTo::create(0.3f, 0.8f),
+                                            eng::ScaleTo::create(0.3f, 1.2f), eng::ScaleTo::create(0.3f, 0.8f),
+                                            eng::ScaleTo::create(0.3f, 1.2f), eng::ScaleTo::create(0.2f, 1.f),
+                                            eng::DelayTime::create(1.f));
         target->runAction(eng::RepeatForever::create(pulse));
     }
 }

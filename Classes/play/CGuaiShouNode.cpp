@@ -57,10 +57,8 @@ bool CGuaiShouNode::checkBossPos(CGameRect* cell) const {
 
 void CGuaiShouNode::WaitTimeToHurt(float delay) {
     const std::string key = "hurt" + std::to_string(m_nHurtTimers++);
-    if (delay <= 0.f)
-        hurt();
-    else
-        scheduleOnce([this](float) { hurt(); }, delay, key);
+    if (delay <= 0.f) hurt();
+    else scheduleOnce([this](float) { hurt(); }, delay, key);
 }
 
 void CGuaiShouNode::hurt() {
@@ -95,10 +93,8 @@ void CGuaiShouNode::changeArmature(int kind) {
         m_pLook->play("dongzuo2", false, [this]() {
             m_bHurting = false;
             m_pLook->play("animation", true);
-            if (m_bMovePending)
-                doMove();
-            else
-                m_bBusy = false;
+            if (m_bMovePending) doMove();
+            else m_bBusy = false;
         });
     } else {
         m_pLook->play("animation", true);

@@ -32,10 +32,8 @@ void CParticleNode::update(float) {
     size_t kept = 0;
     m_done.clear();
     for (Entry& e : m_entries) {
-        if (++e.age >= e.lifetime)
-            m_done.push_back(e.system);
-        else
-            m_entries[kept++] = e;
+        if (++e.age >= e.lifetime) m_done.push_back(e.system);
+        else m_entries[kept++] = e;
     }
     m_entries.resize(kept);
     for (eng::Node* system : m_done) {

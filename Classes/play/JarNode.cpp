@@ -28,16 +28,20 @@ void JarNode::changeState(int state) {
     if (!jarAccepts(m_nState, state)) return;
     m_nState = state;
     switch (state) {
-    case JAR_STAND: m_pLook->play("00stand", true); break;
-    case JAR_OPEN1: m_pLook->play("01open", false, [this]() { changeState(JAR_OPEN3); }); break;
-    case JAR_OPEN2: m_pLook->play("02open", false, [this]() { changeState(JAR_OPEN3); }); break;
-    case JAR_OPEN3:
-        m_pLook->play("03open", false, [this]() {
-            unschedule("jarClose");
-            scheduleOnce([this](float) { if (m_nState == JAR_OPEN3) changeState(JAR_CLOSE); }, 1.f, "jarClose");
-        });
-        break;
-    case JAR_CLOSE: m_pLook->play("04close", false, [this]() { changeState(JAR_STAND); }); break;
-    default: break;
+        case JAR_STAND: m_pLook->play("00stand", true); break;
+        case JAR_OPEN1: m_pLook->play("01open", false, [this]() { changeState(JAR_OPEN3); }); break;
+        case JAR_OPEN2: m_pLook->play("02open", false, [this]() { changeState(JAR_OPEN3); }); break;
+        case JAR_OPEN3:
+            m_pLook->play("03open", false, [this]() {
+                unschedule("jarClose");
+                scheduleOnce(
+                    [this](float) {
+                        if (m_nState == JAR_OPEN3) changeState(JAR_CLOSE);
+                    },
+                    1.f, "jarClose");
+            });
+            break;
+        case JAR_CLOSE: m_pLook->play("04close", false, [this]() { changeState(JAR_STAND); }); break;
+        default: break;
     }
 }

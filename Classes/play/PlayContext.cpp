@@ -42,17 +42,17 @@ eng::Vec2 origin() { return dc()->m_origin; }
 int control(int column) {
     CDataCenter* d = dc();
     switch (column) {
-    case 2: return d->m_nHintFrames;
-    case 4: return d->m_nLevelCount;
-    case 5: return d->m_nFullLives;
-    case 9: return d->m_nEnergyMax;
-    case 10: return d->m_nEnergyBase;
-    case 11: return d->m_nEnergyPerCombo;
-    case 12: return d->m_nEnergyParticles;
-    case 16: return d->m_nOctopusHp;
-    case 17: return d->m_nBaseScore;
-    case 18: return d->m_nBonusPerMove;
-    default: break;
+        case 2: return d->m_nHintFrames;
+        case 4: return d->m_nLevelCount;
+        case 5: return d->m_nFullLives;
+        case 9: return d->m_nEnergyMax;
+        case 10: return d->m_nEnergyBase;
+        case 11: return d->m_nEnergyPerCombo;
+        case 12: return d->m_nEnergyParticles;
+        case 16: return d->m_nOctopusHp;
+        case 17: return d->m_nBaseScore;
+        case 18: return d->m_nBonusPerMove;
+        default: break;
     }
     if (column >= 19 && column <= 24) return d->m_comboBonus[column - 19];
     if (column >= 26 && column <= 30) return d->m_boosterEnergy[column - 26];

@@ -16,7 +16,7 @@ class CParticleNode;
 namespace eng {
 class Node;
 class SpriteBatchNode;
-}
+}  // namespace eng
 
 namespace PlayContext {
 

@@ -3,25 +3,25 @@
 #include <memory>
 #include <set>
 
+#include "anim/AniPlayer.h"
 #include "board/BoardEffects.h"
 #include "board/CDataCenter.h"
+#include "effects/CacheHelper.h"
 #include "engine/actions/Actions.h"
+#include "engine/armature/Armature.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/ProgressTimer.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
 #include "engine/text/Label.h"
 #include "engine/text/LabelAtlas.h"
+#include "models/ScenesHelper.h"
 #include "play/PlayServices.h"
 #include "player/CTools.h"
-#include "effects/CacheHelper.h"
-#include "engine/armature/Armature.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/TextureCache.h"
-#include "models/ScenesHelper.h"
-#include "anim/AniPlayer.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "sound/CMusic.h"
 
 namespace PlayFx {
@@ -33,7 +33,8 @@ CBoardEffects* effects() { return CDataCenter::sharedDataCenter()->effects(); }
 // Logs a missing asset once per name, so a missing file never floods the log.
 void missing(const std::string& what, const std::string& name) {
     static std::set<std::string> seen;
-    if (seen.insert(what + name).second) eng::log("level play: %s \"%s\" is missing; nothing is shown", what.c_str(), name.c_str());
+    if (seen.insert(what + name).second)
+        eng::log("level play: %s \"%s\" is missing; nothing is shown", what.c_str(), name.c_str());
 }
 
 // A text holder for when the font cannot be loaded: the text is kept so
@@ -139,25 +140,85 @@ void tintParticle(eng::Node* system, int colour) {
 void preload() {
     // The short sounds of level play (the tracks of music stream instead).
     static const char* const kSounds[] = {
-        "bingkuaiposui", "bonus", "bossaidapeiyin", "bossfazhao", "bossshenglipeiyin", "bosssiwang",
-        "bosssiwangpeiyin", "bossxuanyun", "bouns", "bounsfashe", "bump", "caihongquanxiao", "chongpai",
-        "chuiziza", "click", "combo", "cool", "dadaoxingxing", "daojufashe", "darumianban", "dazhongboss",
-        "dianjidaoju", "exchageFail", "fadongpeiyin", "fadongyinxiao", "fanhui", "fengxiaochu",
-        "fengzengzhi", "fensebaopo", "fensehecheng", "fuhuopeiyin", "good", "guanqiandaojujinru",
-        "hechengcaihong", "hechengcaihongpeiyin", "hechengzhixian", "heibianhui", "hongsebaopo",
-        "hongsehecheng", "huangsebaopo", "huangsehecheng", "huibianputong", "jiawubu2", "jiechushufu",
-        "jieshudazhaopeiyin", "jieshuyinxiao", "lansebaopo", "lansehecheng", "lvsebaopo", "lvsehecheng",
-        "mannengliang", "mofabangdian", "perfect", "readygo", "remove", "sanzhixianxiaochu", "shitouposui",
-        "shoujimubiao", "shuangcaihongxiaochu", "unchoose", "xiaoguaiaida", "xiaoguaisiwang",
-        "xiaoguaiyidong", "youwin", "zhadanbaozha", "zhangyuaida", "zhangyugongji", "zhangyusiwang",
-        "zhangyuzhuanxiang", "zhixianbaozha", "zisebaopo", "zisehecheng",
+        "bingkuaiposui",
+        "bonus",
+        "bossaidapeiyin",
+        "bossfazhao",
+        "bossshenglipeiyin",
+        "bosssiwang",
+        "bosssiwangpeiyin",
+        "bossxuanyun",
+        "bouns",
+        "bounsfashe",
+        "bump",
+        "caihongquanxiao",
+        "chongpai",
+        "chuiziza",
+        "click",
+        "combo",
+        "cool",
+        "dadaoxingxing",
+        "daojufashe",
+        "darumianban",
+        "dazhongboss",
+        "dianjidaoju",
+        "exchageFail",
+        "fadongpeiyin",
+        "fadongyinxiao",
+        "fanhui",
+        "fengxiaochu",
+        "fengzengzhi",
+        "fensebaopo",
+        "fensehecheng",
+        "fuhuopeiyin",
+        "good",
+        "guanqiandaojujinru",
+        "hechengcaihong",
+        "hechengcaihongpeiyin",
+        "hechengzhixian",
+        "heibianhui",
+        "hongsebaopo",
+        "hongsehecheng",
+        "huangsebaopo",
+        "huangsehecheng",
+        "huibianputong",
+        "jiawubu2",
+        "jiechushufu",
+        "jieshudazhaopeiyin",
+        "jieshuyinxiao",
+        "lansebaopo",
+        "lansehecheng",
+        "lvsebaopo",
+        "lvsehecheng",
+        "mannengliang",
+        "mofabangdian",
+        "perfect",
+        "readygo",
+        "remove",
+        "sanzhixianxiaochu",
+        "shitouposui",
+        "shoujimubiao",
+        "shuangcaihongxiaochu",
+        "unchoose",
+        "xiaoguaiaida",
+        "xiaoguaisiwang",
+        "xiaoguaiyidong",
+        "youwin",
+        "zhadanbaozha",
+        "zhangyuaida",
+        "zhangyugongji",
+        "zhangyusiwang",
+        "zhangyuzhuanxiang",
+        "zhixianbaozha",
+        "zisebaopo",
+        "zisehecheng",
     };
     for (const char* name : kSounds)
         eng::AudioEngine::getInstance()->preloadEffect(CMusic::toOgg(std::string("music/") + name + ".mp3"));
     static const char* const kParticles[] = {
-        "lizi/dazhaolizi.plist", "lizi/bouns.plist",    "lizi/bounsend.plist", "lizi/star.plist",
-        "lizi/boom1.plist",      "lizi/quanping.plist", "lizi/caihong1.plist", "lizi/caihong2.plist",
-        "lizi/dazhaoshangceng.plist"};
+        "lizi/dazhaolizi.plist", "lizi/bouns.plist",    "lizi/bounsend.plist",
+        "lizi/star.plist",       "lizi/boom1.plist",    "lizi/quanping.plist",
+        "lizi/caihong1.plist",   "lizi/caihong2.plist", "lizi/dazhaoshangceng.plist"};
     for (const char* file : kParticles) KITE_GAME_LIB::createParticleEffect(file);  // definitions stay cached
     // The frame animation of a piece's burst.
     KITE_GAME_LIB::ScenesHelper* scenes = KITE_GAME_LIB::ScenesHelper::getInstance();
@@ -166,8 +227,8 @@ void preload() {
     if (burst) KITE_GAME_LIB::AniPlayer::create(burst, 120, 7926);  // reads its pictures
     // Pictures first shown by a cascade: the combo words, the star, the tick.
     for (const char* file : {"font/youxineiwz11.png", "font/youxineiwz14.png", "font/youxineiwz15.png",
-                             "font/youxineiwz16.png", "font/youxineiwz18.png", "font/youxineiwz19.png",
-                             "img/star2.png", "img/duihao.png", "img/bo.png", "img/chuizi.png", "img/guangquan.png"})
+                             "font/youxineiwz16.png", "font/youxineiwz18.png", "font/youxineiwz19.png", "img/star2.png",
+                             "img/duihao.png", "img/bo.png", "img/chuizi.png", "img/guangquan.png"})
         if (eng::FileUtils::getInstance()->isFileExist(file)) eng::TextureCache::getInstance()->addImage(file);
     for (const char* name : {"effects", "Boom", "Redcape", "dahuilang", "monster", "guanzi", "lanzi"})
         KITE_GAME_LIB::getSpineData(name);
@@ -197,10 +258,8 @@ void FxCharacter::play(const std::string& animation, bool loop, std::function<vo
     if (!m_look && !m_noLook) {
         m_look = KITE_GAME_LIB::getSpineData(m_skeleton) ? KITE_GAME_LIB::createSpineEffect(m_skeleton, animation, loop)
                                                          : nullptr;
-        if (m_look)
-            addChild(m_look);
-        else
-            m_noLook = true;
+        if (m_look) addChild(m_look);
+        else m_noLook = true;
     }
     if (auto* look = dynamic_cast<eng::SkeletonAnimation*>(m_look)) {
         if (look->setAnimation(0, animation, loop)) {

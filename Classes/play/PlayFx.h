@@ -14,7 +14,7 @@
 namespace eng {
 class Sprite;
 class SpriteBatchNode;
-}
+}  // namespace eng
 
 namespace PlayFx {
 

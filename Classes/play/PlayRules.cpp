@@ -48,9 +48,7 @@ int effectiveEnergyMax(int configuredMax, int dazhaoThirdColumn) {
     return std::max(1, configuredMax - dazhaoThirdColumn);
 }
 
-int energyPerParticle(int perParticle, int perCombo, int combo) {
-    return perParticle + combo * perCombo;
-}
+int energyPerParticle(int perParticle, int perCombo, int combo) { return perParticle + combo * perCombo; }
 
 int clampEnergy(int energy, int max) { return std::clamp(energy, 0, std::max(0, max)); }
 
@@ -116,12 +114,10 @@ bool witchAccepts(int current, int requested) {
 
 int witchFollowUp(int state) {
     switch (state) {
-    case WITCH_HAPPY_LARGE:
-    case WITCH_HAPPY_LITTLE:
-    case WITCH_JUMP:
-        return WITCH_NORMAL;
-    default:
-        return -1;
+        case WITCH_HAPPY_LARGE:
+        case WITCH_HAPPY_LITTLE:
+        case WITCH_JUMP: return WITCH_NORMAL;
+        default: return -1;
     }
 }
 
@@ -135,15 +131,11 @@ bool jarAccepts(int current, int requested) { return current != requested; }
 
 int jarFollowUp(int state) {
     switch (state) {
-    case JAR_OPEN1:
-    case JAR_OPEN2:
-        return JAR_OPEN3;
-    case JAR_OPEN3:
-        return JAR_CLOSE;
-    case JAR_CLOSE:
-        return JAR_STAND;
-    default:
-        return -1;
+        case JAR_OPEN1:
+        case JAR_OPEN2: return JAR_OPEN3;
+        case JAR_OPEN3: return JAR_CLOSE;
+        case JAR_CLOSE: return JAR_STAND;
+        default: return -1;
     }
 }
 
@@ -167,21 +159,21 @@ ResultOutput recordWin(const ResultInput& in) {
 
 int toolModeOf(int booster) {
     switch (booster) {
-    case BOOSTER_CHUIZI: return TOOL_CHUIZI;
-    case BOOSTER_MOFABANG: return TOOL_MOFABANG;
-    case BOOSTER_JIAOHUAN: return TOOL_JIAOHUAN;
-    default: return TOOL_NONE;
+        case BOOSTER_CHUIZI: return TOOL_CHUIZI;
+        case BOOSTER_MOFABANG: return TOOL_MOFABANG;
+        case BOOSTER_JIAOHUAN: return TOOL_JIAOHUAN;
+        default: return TOOL_NONE;
     }
 }
 
 int boosterUnlockLevel(int id) {
     switch (id) {
-    case BOOSTER_CHUIZI: return 11;
-    case BOOSTER_SHUFFLE: return 28;
-    case BOOSTER_MOFABANG: return 38;
-    case BOOSTER_JIAOHUAN: return 6;
-    case BOOSTER_ADD_STEP: return 6;
-    default: return 1 << 30;
+        case BOOSTER_CHUIZI: return 11;
+        case BOOSTER_SHUFFLE: return 28;
+        case BOOSTER_MOFABANG: return 38;
+        case BOOSTER_JIAOHUAN: return 6;
+        case BOOSTER_ADD_STEP: return 6;
+        default: return 1 << 30;
     }
 }
 

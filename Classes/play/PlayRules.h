@@ -56,7 +56,7 @@ struct BossState {
     int attackInterval = 0;
     int turnCounter = 0;
     int throwsPerAttack = 3;
-    int hitsToStun = 0;   // 0: never stunned
+    int hitsToStun = 0;  // 0: never stunned
     int stunLength = 0;
     int stunCounter = 0;
     bool stunned = false;

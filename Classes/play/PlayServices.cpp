@@ -1,7 +1,7 @@
 #include "play/PlayServices.h"
 
-#include "data/CFileManager.h"
 #include "bridge/SmsHelper.h"
+#include "data/CFileManager.h"
 #include "player/CTools.h"
 
 namespace PlayServices {

@@ -39,8 +39,8 @@ int CProtectNum::GetNum(int tag) {
     if (!e) return 0;
     int guarded = static_cast<int>(e->guard ^ mask(tag));
     if (e->value != guarded && checkWord(tag, guarded) == e->check) {
-        eng::logLevel(eng::LogLevel::Warn, "CProtectNum: counter %d was changed from outside (%d), restored to %d",
-                      tag, e->value, guarded);
+        eng::logLevel(eng::LogLevel::Warn, "CProtectNum: counter %d was changed from outside (%d), restored to %d", tag,
+                      e->value, guarded);
         e->value = guarded;
     }
     return e->value;

@@ -154,10 +154,18 @@ void CTools::splitString(const std::string& text, char delimiter, std::vector<st
     }
 }
 
-void CTools::parseStringWithComma(const std::string& text, std::vector<std::string>& out) { splitString(text, '|', out); }
-void CTools::parseStringWithDouhao(const std::string& text, std::vector<std::string>& out) { splitString(text, ',', out); }
-void CTools::parseStringWithMaohao(const std::string& text, std::vector<std::string>& out) { splitString(text, ':', out); }
-void CTools::parseStringWithFenhao(const std::string& text, std::vector<std::string>& out) { splitString(text, ';', out); }
+void CTools::parseStringWithComma(const std::string& text, std::vector<std::string>& out) {
+    splitString(text, '|', out);
+}
+void CTools::parseStringWithDouhao(const std::string& text, std::vector<std::string>& out) {
+    splitString(text, ',', out);
+}
+void CTools::parseStringWithMaohao(const std::string& text, std::vector<std::string>& out) {
+    splitString(text, ':', out);
+}
+void CTools::parseStringWithFenhao(const std::string& text, std::vector<std::string>& out) {
+    splitString(text, ';', out);
+}
 
 int CTools::RandNum(int a, int b) {
     if (a == b) {
@@ -179,13 +187,13 @@ void CTools::randomVec(std::vector<int>& v) {
 
 eng::Color4F CTools::getColor4F(int kind) {
     switch (kind) {
-    case 1: return {1.0f, 0.62f, 0.11f, 1.0f};
-    case 2: return {0.11f, 1.0f, 0.11f, 1.0f};
-    case 3: return {1.0f, 0.11f, 0.11f, 1.0f};
-    case 4: return {1.0f, 1.0f, 0.11f, 1.0f};
-    case 5: return {0.11f, 0.63f, 0.84f, 1.0f};
-    case 6: return {0.9f, 0.11f, 1.0f, 1.0f};
-    default: return {1.0f, 1.0f, 1.0f, 1.0f};
+        case 1: return {1.0f, 0.62f, 0.11f, 1.0f};
+        case 2: return {0.11f, 1.0f, 0.11f, 1.0f};
+        case 3: return {1.0f, 0.11f, 0.11f, 1.0f};
+        case 4: return {1.0f, 1.0f, 0.11f, 1.0f};
+        case 5: return {0.11f, 0.63f, 0.84f, 1.0f};
+        case 6: return {0.9f, 0.11f, 1.0f, 1.0f};
+        default: return {1.0f, 1.0f, 1.0f, 1.0f};
     }
 }
 

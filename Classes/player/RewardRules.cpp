@@ -35,8 +35,7 @@ const KITE_GAME_LIB::Achievement* entry(int id) {
 }
 
 Reward entryReward(const KITE_GAME_LIB::Achievement* a) {
-    if (!a || a->rewards.empty() || rewardKey(a->rewards.front().first) < 0 || a->rewards.front().second < 1)
-        return {};
+    if (!a || a->rewards.empty() || rewardKey(a->rewards.front().first) < 0 || a->rewards.front().second < 1) return {};
     return {a->rewards.front().first, a->rewards.front().second};
 }
 
@@ -60,7 +59,11 @@ void resetLogOnce() { loggedEntries().clear(); }
 int rewardKey(int kind) {
     switch (kind) {
         case 0: return UD_DIAMOND;
-        case 2: case 3: case 4: case 5: case 6: return UD_TOOL_BASE + (kind - 2);
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6: return UD_TOOL_BASE + (kind - 2);
         default: return -1;
     }
 }
@@ -206,7 +209,7 @@ int taskKind(int slot) {
     } else if (slot == 1) {
         repaired = (taskKind(0) + 1) % 6;
     }
-    warn(slot == 0 ? "task 1 has a damaged kind, replaced with a fresh task; kind was"
+    warn(slot == 0   ? "task 1 has a damaged kind, replaced with a fresh task; kind was"
          : slot == 1 ? "task 2 has a damaged kind or repeats task 1, replaced with a fresh task; kind was"
                      : "task 3 has a damaged kind, replaced with a fresh task; kind was",
          stored);

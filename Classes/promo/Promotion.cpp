@@ -54,7 +54,8 @@ Promotion::Description Promotion::parse(const std::string& json) {
     Description d;
     d.v = v->value.GetInt();
     // A text member of the wrong type reads as empty, as a missing one does.
-    if (img != p.MemberEnd() && img->value.IsString()) d.img.assign(img->value.GetString(), img->value.GetStringLength());
+    if (img != p.MemberEnd() && img->value.IsString())
+        d.img.assign(img->value.GetString(), img->value.GetStringLength());
     if (link != p.MemberEnd() && link->value.IsString())
         d.url.assign(link->value.GetString(), link->value.GetStringLength());
     return d;
@@ -115,34 +116,34 @@ void Promotion::getTexture(const std::string& address, ShowButton show) {
     request.maxBytes = s_maxBytes;
     s_lastResult.clear();
     const unsigned generation = s_generation;
-    eng::HttpClient::getInstance()->send(request, [show, generation, part = request.bodyFile](
-                                                      const eng::HttpResponse& r) {
-        std::error_code ec;
-        if (!r.succeeded) {
-            std::filesystem::remove(part, ec);
-            s_lastResult = r.error;
-            eng::log("promotion picture: download failed (%s); the cached picture stays", r.error.c_str());
-            return;
-        }
-        if (!isPictureFile(part)) {
-            std::filesystem::remove(part, ec);
-            s_lastResult = "not a PNG or JPEG picture";
-            eng::log("promotion picture: the download is not a PNG or JPEG picture; the cached picture stays");
-            return;
-        }
-        std::filesystem::rename(part, picturePath(), ec);
-        if (ec) {
-            std::filesystem::remove(part, ec);
-            s_lastResult = "cannot replace the cached picture";
-            eng::log("promotion picture: cannot replace %s", picturePath().c_str());
-            return;
-        }
-        // The texture of the old picture must not be shown for the new one.
-        eng::TextureCache::getInstance()->removeTextureForKey(picturePath());
-        eng::TextureCache::getInstance()->removeTextureForKey(kPictureName);
-        s_lastResult = "ok";
-        if (show && generation == s_generation) show(true);
-    });
+    eng::HttpClient::getInstance()->send(
+        request, [show, generation, part = request.bodyFile](const eng::HttpResponse& r) {
+            std::error_code ec;
+            if (!r.succeeded) {
+                std::filesystem::remove(part, ec);
+                s_lastResult = r.error;
+                eng::log("promotion picture: download failed (%s); the cached picture stays", r.error.c_str());
+                return;
+            }
+            if (!isPictureFile(part)) {
+                std::filesystem::remove(part, ec);
+                s_lastResult = "not a PNG or JPEG picture";
+                eng::log("promotion picture: the download is not a PNG or JPEG picture; the cached picture stays");
+                return;
+            }
+            std::filesystem::rename(part, picturePath(), ec);
+            if (ec) {
+                std::filesystem::remove(part, ec);
+                s_lastResult = "cannot replace the cached picture";
+                eng::log("promotion picture: cannot replace %s", picturePath().c_str());
+                return;
+            }
+            // The texture of the old picture must not be shown for the new one.
+            eng::TextureCache::getInstance()->removeTextureForKey(picturePath());
+            eng::TextureCache::getInstance()->removeTextureForKey(kPictureName);
+            s_lastResult = "ok";
+            if (show && generation == s_generation) show(true);
+        });
 }
 
 void Promotion::cancelShow() { ++s_generation; }

@@ -9,8 +9,8 @@
 
 namespace KITE_GAME_LIB {
 
-PromotionButton* PromotionButton::create(UIPage* page, const std::string& picture, eng::Vec2 at, float box,
-                                         float low, float high, std::function<void()> onTap) {
+PromotionButton* PromotionButton::create(UIPage* page, const std::string& picture, eng::Vec2 at, float box, float low,
+                                         float high, std::function<void()> onTap) {
     eng::Sprite* sprite = eng::Sprite::create(picture);
     if (!sprite) return nullptr;
     auto* button = new PromotionButton();
@@ -30,10 +30,10 @@ PromotionButton* PromotionButton::create(UIPage* page, const std::string& pictur
     const float side = std::max(size.width, size.height);
     if (side > box && box > 0) holder->setScale(box / side);
     sprite->setPosition(0, 0);
-    sprite->runAction(eng::Speed::create(
-        eng::RepeatForever::create(
-            eng::Sequence::create(eng::ScaleTo::create(low, low), eng::ScaleTo::create(high, high), nullptr)),
-        2.f));
+    sprite->runAction(
+        eng::Speed::create(eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(low, low),
+                                                                            eng::ScaleTo::create(high, high), nullptr)),
+                           2.f));
     holder->addChild(sprite);
     button->addChild(holder);
     // Before the pages (priority 0), swallowing what it takes.

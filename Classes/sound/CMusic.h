@@ -10,7 +10,7 @@
 class CMusic {
 public:
     struct sEffectInfo {
-        std::string name;   // after the ".mp3" → ".ogg" substitution
+        std::string name;     // after the ".mp3" → ".ogg" substitution
         bool played = false;  // already played in the current frame
     };
 

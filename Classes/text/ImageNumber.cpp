@@ -6,8 +6,8 @@
 
 namespace KITE_GAME_LIB {
 
-ImageNumber* ImageNumber::create(const std::string& text, const std::string& image, int itemWidth,
-                                 int itemHeight, int startChar, unsigned adv) {
+ImageNumber* ImageNumber::create(const std::string& text, const std::string& image, int itemWidth, int itemHeight,
+                                 int startChar, unsigned adv) {
     auto* n = new ImageNumber();
     n->advance = adv;
     eng::Texture2D* tex = eng::TextureCache::getInstance()->addImage(image);

@@ -19,8 +19,8 @@ namespace KITE_GAME_LIB {
 class ImageNumber : public eng::Node {
 public:
     // Null when the image cannot be loaded or a cell size is not positive.
-    static ImageNumber* create(const std::string& text, const std::string& image, int itemWidth,
-                               int itemHeight, int startChar, unsigned advance);
+    static ImageNumber* create(const std::string& text, const std::string& image, int itemWidth, int itemHeight,
+                               int startChar, unsigned advance);
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

@@ -18,7 +18,7 @@ String::String(const std::string& utf8) {
             // A plain byte, or a stray continuation byte taken as its low bits.
             code = lead & 0x7F;
         } else {
-            if (k > 5) k = 5;  // six or more leading ones never occur in our texts
+            if (k > 5) k = 5;                           // six or more leading ones never occur in our texts
             if (i + static_cast<size_t>(k) > n) break;  // cut short: stop, never read past the end
             code = lead & ((1 << (7 - k)) - 1);
             for (int j = 1; j < k; ++j) code = (code << 6) | (p[i + j] & 0x3F);

@@ -24,8 +24,8 @@ bool allZero(const TimeSystem::Date& d) {
 
 // Fields a real date can hold; anything else in the tags is damage.
 bool inRange(const TimeSystem::Date& d) {
-    return d.year >= 0 && d.year <= 2000 && d.month >= 0 && d.month <= 11 && d.day >= 1 && d.day <= 31 &&
-           d.hour >= 0 && d.hour <= 23 && d.minute >= 0 && d.minute <= 59 && d.second >= 0 && d.second <= 60;
+    return d.year >= 0 && d.year <= 2000 && d.month >= 0 && d.month <= 11 && d.day >= 1 && d.day <= 31 && d.hour >= 0 &&
+           d.hour <= 23 && d.minute >= 0 && d.minute <= 59 && d.second >= 0 && d.second <= 60;
 }
 
 long long secondOfDay(const TimeSystem::Date& d) { return d.hour * 3600LL + d.minute * 60LL + d.second; }
@@ -57,8 +57,8 @@ int TimeSystem::lives() { return store()->getIntData(UD_LIFE); }
 void TimeSystem::start() {
     if (m_running) return;
     m_running = true;
-    eng::Director::getInstance()->getScheduler()->schedule([this](float dt) { updateTime(dt); }, this, kTickKey,
-                                                           1.0f, eng::Scheduler::kRepeatForever, 0.f, false);
+    eng::Director::getInstance()->getScheduler()->schedule([this](float dt) { updateTime(dt); }, this, kTickKey, 1.0f,
+                                                           eng::Scheduler::kRepeatForever, 0.f, false);
 
     const Date last = getLastLoginDate();
     const Date now = getCurrentDate();
@@ -205,9 +205,7 @@ void TimeSystem::saveCurrentDate() {
     store()->saveData(UD_LIFE_SECONDS, s_curOneLifeTime);
 }
 
-int TimeSystem::secondsToNextLife() {
-    return lives() == kFullLives ? 0 : kOneLifeSeconds - s_curOneLifeTime;
-}
+int TimeSystem::secondsToNextLife() { return lives() == kFullLives ? 0 : kOneLifeSeconds - s_curOneLifeTime; }
 
 int TimeSystem::coldSecondsLeft() const { return s_isColdTime ? kColdSeconds - s_curColdTime : 0; }
 

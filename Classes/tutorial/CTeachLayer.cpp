@@ -104,8 +104,8 @@ void CTeachLayer::createTeach(int level, int step) {
     // another level's texts.
     const int expected = firstTextIndex(level) + step - 1;
     if (expected >= 0 && linker->getCurrentIndex() != expected) {
-        eng::logLevel(eng::LogLevel::Warn, "Teach: level %d step %d reads text %d, not %d", level, step,
-                      expected, linker->getCurrentIndex());
+        eng::logLevel(eng::LogLevel::Warn, "Teach: level %d step %d reads text %d, not %d", level, step, expected,
+                      linker->getCurrentIndex());
         linker->setCurrentIndex(expected);
     }
     m_nTextIndex = linker->getCurrentIndex();
@@ -200,10 +200,8 @@ void CTeachLayer::next() {
     // the ending takes the screen and the buttons, so the tutorial is over.
     CGameLayer* game = m_bOnDialog ? nullptr : levelLayer();
     const bool levelOver = game && game->getEndState() != 0;
-    if (m_nStep <= stepCount(m_nLevel) && !dialogPartOver && !levelOver)
-        createTeach(m_nLevel, m_nStep);
-    else
-        end();
+    if (m_nStep <= stepCount(m_nLevel) && !dialogPartOver && !levelOver) createTeach(m_nLevel, m_nStep);
+    else end();
     release();
 }
 
@@ -262,22 +260,19 @@ bool CTeachLayer::checkIsCanTouch(const eng::Vec2& point) const {
     if (m_bEnded || m_nStep == 0) return true;
     const Gate gate = currentStep().gate;
     switch (gate.kind) {
-    case GATE_ANY:
-        return true;
-    case GATE_RECT:
-        return point.x >= gate.x0 && point.x <= gate.x1 && point.y >= gate.y0 && point.y <= gate.y1;
-    case GATE_CELLS: {
-        if (!demonstratedMoveWorks()) return true;
-        const eng::Vec2 o = CDataCenter::sharedDataCenter()->m_origin;
-        const int row = static_cast<int>(std::floor((o.y - point.y) / kTeachCell));
-        const int col = static_cast<int>(std::floor((point.x - o.x) / kTeachCell));
-        for (const Cell& c : gate.cells)
-            if (c.row == row && c.col == col) return true;
-        return false;
-    }
-    case GATE_NONE:
-    default:
-        return false;
+        case GATE_ANY: return true;
+        case GATE_RECT: return point.x >= gate.x0 && point.x <= gate.x1 && point.y >= gate.y0 && point.y <= gate.y1;
+        case GATE_CELLS: {
+            if (!demonstratedMoveWorks()) return true;
+            const eng::Vec2 o = CDataCenter::sharedDataCenter()->m_origin;
+            const int row = static_cast<int>(std::floor((o.y - point.y) / kTeachCell));
+            const int col = static_cast<int>(std::floor((point.x - o.x) / kTeachCell));
+            for (const Cell& c : gate.cells)
+                if (c.row == row && c.col == col) return true;
+            return false;
+        }
+        case GATE_NONE:
+        default: return false;
     }
 }
 

@@ -18,7 +18,7 @@
 namespace eng {
 class Sprite;
 class Touch;
-}
+}  // namespace eng
 namespace KITE_GAME_LIB {
 class TeachPage;
 }
@@ -95,8 +95,8 @@ private:
     KITE_GAME_LIB::TeachPage* m_pTextBox = nullptr;
 
     // Bookkeeping of this implementation.
-    int m_nGeneration = 0;       // one per built step: late callbacks of an old step do nothing
-    int m_nTouchGeneration = -1; // the step in which the touch in progress began
+    int m_nGeneration = 0;        // one per built step: late callbacks of an old step do nothing
+    int m_nTouchGeneration = -1;  // the step in which the touch in progress began
     int m_nTextIndex = -1;
     bool m_bCleaned = false;
     bool m_bActionDone = false;

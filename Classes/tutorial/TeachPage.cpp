@@ -31,13 +31,13 @@ TeachPage* TeachPage::create(int index) {
 
 float TeachPage::slotOffset(int position) {
     switch (position) {
-    case 1: return 300.f;
-    case 2: return 200.f;
-    case 3: return 100.f;
-    case 4: return -100.f;
-    case 5: return -200.f;
-    case 6: return -300.f;
-    default: return 0.f;
+        case 1: return 300.f;
+        case 2: return 200.f;
+        case 3: return 100.f;
+        case 4: return -100.f;
+        case 5: return -200.f;
+        case 6: return -300.f;
+        default: return 0.f;
     }
 }
 

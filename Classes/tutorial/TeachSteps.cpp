@@ -59,13 +59,26 @@ const std::vector<int>& levels() {
 
 int stepCount(int level) {
     switch (level) {
-    case 5: case 7: case 91: return 1;
-    case 1: case 3: case 4: case 11: case 28: case 38: case 61: return 2;
-    case 2: case 6: case 21: case 41: return 3;
-    case 8: case 25: case 29: return 3;
-    case 10: return 4;
-    case 9: return 5;
-    default: return 0;
+        case 5:
+        case 7:
+        case 91: return 1;
+        case 1:
+        case 3:
+        case 4:
+        case 11:
+        case 28:
+        case 38:
+        case 61: return 2;
+        case 2:
+        case 6:
+        case 21:
+        case 41: return 3;
+        case 8:
+        case 25:
+        case 29: return 3;
+        case 10: return 4;
+        case 9: return 5;
+        default: return 0;
     }
 }
 
@@ -91,94 +104,85 @@ Step step(int level, int k) {
         s.capture = capture;
     };
     switch (level) {
-    case 1:
-        if (k == 1) s.gate = cells({{2, 4}, {3, 4}}), s.hand = handAt(2, 4, 1);
-        if (k == 2) flags(A, A), s.gate = any();
-        break;
-    case 2:
-        if (k == 1) s.gate = cells({{1, 5}, {2, 5}}), s.hand = handAt(1, 5, 1);
-        if (k == 2) flags(A, A), s.gate = any();
-        if (k == 3) s.gate = cells({{2, 5}, {3, 5}}), s.hand = handAt(2, 5, 1);
-        break;
-    case 3:
-        if (k == 1) s.gate = cells({{2, 3}, {3, 3}}), s.hand = handAt(2, 3, 1);
-        if (k == 2) s.gate = cells({{5, 3}, {5, 4}}), s.hand = handAt(5, 3, 2);
-        break;
-    case 4:
-        s.gate = cells({{2, 5}, {3, 5}}), s.hand = handAt(2, 5, 1);
-        break;
-    case 5:
-    case 91:
-        s.gate = cells({{2, 5}, {3, 5}}), s.hand = handAt(2, 5, 1);
-        break;
-    case 6:
-        if (k == 1) flags(A, false), s.gate = freeSwapButton();
-        if (k == 2) s.gate = cells({{3, 4}, {3, 5}}), s.hand = handAt(3, 4, 2);
-        if (k == 3) flags(A, false), s.gate = extraMovesButton();
-        break;
-    case 7:
-        s.gate = cells({{4, 6}, {4, 7}}), s.hand = handAt(4, 6, 2);
-        break;
-    case 8:
-    case 25:
-    case 29:
-        if (k <= 2) {
-            flags(A, false);
-            s.onDialog = true;
-            if (level != 8) s.gate = any();
-        }
-        if (k == 1) {
-            const float x = level == 8 ? 158 : level == 25 ? 313 : 540;
-            s.hand = handOn(x, 358);
-            s.dialogBlock = level == 8 ? 17 : level == 25 ? 18 : 19;
-        }
-        if (k == 2) s.hand = handOn(343, 243), s.dialogBlock = 2;
-        if (k == 3) {
-            if (level == 8)
-                s.gate = cells({{4, 5}, {4, 6}}), s.hand = handAt(4, 5, 2);
-            else
+        case 1:
+            if (k == 1) s.gate = cells({{2, 4}, {3, 4}}), s.hand = handAt(2, 4, 1);
+            if (k == 2) flags(A, A), s.gate = any();
+            break;
+        case 2:
+            if (k == 1) s.gate = cells({{1, 5}, {2, 5}}), s.hand = handAt(1, 5, 1);
+            if (k == 2) flags(A, A), s.gate = any();
+            if (k == 3) s.gate = cells({{2, 5}, {3, 5}}), s.hand = handAt(2, 5, 1);
+            break;
+        case 3:
+            if (k == 1) s.gate = cells({{2, 3}, {3, 3}}), s.hand = handAt(2, 3, 1);
+            if (k == 2) s.gate = cells({{5, 3}, {5, 4}}), s.hand = handAt(5, 3, 2);
+            break;
+        case 4: s.gate = cells({{2, 5}, {3, 5}}), s.hand = handAt(2, 5, 1); break;
+        case 5:
+        case 91: s.gate = cells({{2, 5}, {3, 5}}), s.hand = handAt(2, 5, 1); break;
+        case 6:
+            if (k == 1) flags(A, false), s.gate = freeSwapButton();
+            if (k == 2) s.gate = cells({{3, 4}, {3, 5}}), s.hand = handAt(3, 4, 2);
+            if (k == 3) flags(A, false), s.gate = extraMovesButton();
+            break;
+        case 7: s.gate = cells({{4, 6}, {4, 7}}), s.hand = handAt(4, 6, 2); break;
+        case 8:
+        case 25:
+        case 29:
+            if (k <= 2) {
+                flags(A, false);
+                s.onDialog = true;
+                if (level != 8) s.gate = any();
+            }
+            if (k == 1) {
+                const float x = level == 8 ? 158 : level == 25 ? 313 : 540;
+                s.hand = handOn(x, 358);
+                s.dialogBlock = level == 8 ? 17 : level == 25 ? 18 : 19;
+            }
+            if (k == 2) s.hand = handOn(343, 243), s.dialogBlock = 2;
+            if (k == 3) {
+                if (level == 8) s.gate = cells({{4, 5}, {4, 6}}), s.hand = handAt(4, 5, 2);
+                else flags(A, A), s.gate = any();
+            }
+            break;
+        case 9:
+            if (k == 1 || k == 2 || k == 4) flags(A, A), s.gate = any();
+            // The hand points at the ultimate button itself, inside the rectangle
+            // its step lets through.
+            if (k == 3) flags(A, false), s.gate = ultimateButton(), s.hand = handOn(37, 56);
+            if (k == 5) s.gate = cells({{2, 4}, {3, 4}}), s.hand = handAt(2, 4, 1);
+            break;
+        case 10:
+            if (k == 3) s.gate = cells({{4, 7}, {4, 8}}), s.hand = handAt(4, 7, 2);
+            else flags(A, A), s.gate = any();
+            break;
+        case 11:
+            if (k == 1) flags(A, false), s.gate = hammerButton(), s.hand = handOn(135, 55);
+            if (k == 2) s.gate = cells({{2, 5}}), s.hand = handAt(2, 5, 0);
+            break;
+        case 21:
+        case 41:
+            if (k == 2) {
+                const int row = level == 21 ? 2 : 3;
+                s.gate = cells({{row, 5}, {row, 6}}), s.hand = handAt(row, 5, 2);
+            } else {
                 flags(A, A), s.gate = any();
-        }
-        break;
-    case 9:
-        if (k == 1 || k == 2 || k == 4) flags(A, A), s.gate = any();
-        // The hand points at the ultimate button itself, inside the rectangle
-        // its step lets through.
-        if (k == 3) flags(A, false), s.gate = ultimateButton(), s.hand = handOn(37, 56);
-        if (k == 5) s.gate = cells({{2, 4}, {3, 4}}), s.hand = handAt(2, 4, 1);
-        break;
-    case 10:
-        if (k == 3) s.gate = cells({{4, 7}, {4, 8}}), s.hand = handAt(4, 7, 2);
-        else flags(A, A), s.gate = any();
-        break;
-    case 11:
-        if (k == 1) flags(A, false), s.gate = hammerButton(), s.hand = handOn(135, 55);
-        if (k == 2) s.gate = cells({{2, 5}}), s.hand = handAt(2, 5, 0);
-        break;
-    case 21:
-    case 41:
-        if (k == 2) {
-            const int row = level == 21 ? 2 : 3;
-            s.gate = cells({{row, 5}, {row, 6}}), s.hand = handAt(row, 5, 2);
-        } else {
-            flags(A, A), s.gate = any();
-        }
-        break;
-    case 28:
-        if (k == 1) flags(A, false), s.gate = reshuffleButton(), s.hand = handOn(210, 50);
-        if (k == 2) flags(A, A), s.gate = any();
-        break;
-    case 38:
-        flags(A, false);
-        if (k == 1) s.gate = wandButton(), s.hand = handOn(345, 50);
-        if (k == 2) s.gate = cells({{3, 7}}), s.hand = handAt(3, 7, 0);
-        break;
-    case 61:
-        if (k == 1) flags(A, A), s.gate = any();
-        if (k == 2) s.gate = cells({{2, 7}, {3, 7}}), s.hand = handAt(2, 7, 1);
-        break;
-    default:
-        break;
+            }
+            break;
+        case 28:
+            if (k == 1) flags(A, false), s.gate = reshuffleButton(), s.hand = handOn(210, 50);
+            if (k == 2) flags(A, A), s.gate = any();
+            break;
+        case 38:
+            flags(A, false);
+            if (k == 1) s.gate = wandButton(), s.hand = handOn(345, 50);
+            if (k == 2) s.gate = cells({{3, 7}}), s.hand = handAt(3, 7, 0);
+            break;
+        case 61:
+            if (k == 1) flags(A, A), s.gate = any();
+            if (k == 2) s.gate = cells({{2, 7}, {3, 7}}), s.hand = handAt(2, 7, 1);
+            break;
+        default: break;
     }
     return s;
 }

@@ -33,9 +33,9 @@ enum HandKind { HAND_NONE, HAND_CELL, HAND_POINT };
 
 struct Hand {
     HandKind kind = HAND_NONE;
-    Cell cell;               // HAND_CELL
-    float x = 0, y = 0;      // HAND_POINT, in the overlay's (screen) coordinates
-    int movement = 0;        // 0 tap, 1 drag one cell down, 2 drag one cell right
+    Cell cell;           // HAND_CELL
+    float x = 0, y = 0;  // HAND_POINT, in the overlay's (screen) coordinates
+    int movement = 0;    // 0 tap, 1 drag one cell down, 2 drag one cell right
 };
 
 struct Step {

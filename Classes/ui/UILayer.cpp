@@ -108,10 +108,8 @@ int UILayer::getStepCount() {
 
 void UILayer::stepNext(int step) {
     int sounds = SoundEffectManager::getInstance()->getStepCount();
-    if (step < sounds)
-        SoundEffectManager::getInstance()->stepNext(step);
-    else
-        ScenesHelper::getInstance()->stepNext(step - sounds);
+    if (step < sounds) SoundEffectManager::getInstance()->stepNext(step);
+    else ScenesHelper::getInstance()->stepNext(step - sounds);
 }
 
 }  // namespace KITE_GAME_LIB

@@ -34,8 +34,14 @@ constexpr const char* kScaleOpKey = "UIPage.doScaleOpLogic";
 // The standard bounce-out easing curve, 0 → 1.
 float bounceOut(float t) {
     if (t < 1.f / 2.75f) return 7.5625f * t * t;
-    if (t < 2.f / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
-    if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+    if (t < 2.f / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+    }
+    if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+    }
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }
@@ -96,8 +102,7 @@ void UIPage::onEnter() {
             auto* seq = eng::Sequence::create(
                 eng::ScaleTo::create(0.28f, 0.81f, 1.25f), eng::ScaleTo::create(0.02f, 0.81f, 1.26f),
                 eng::ScaleTo::create(0.07f, 0.86f, 1.34f), eng::ScaleTo::create(0.23f, 1.18f, 0.9f),
-                eng::ScaleTo::create(0.2f, 1.0f, 1.0f), eng::CallFunc::create([this] { onDefaultOpReady(); }),
-                nullptr);
+                eng::ScaleTo::create(0.2f, 1.0f, 1.0f), eng::CallFunc::create([this] { onDefaultOpReady(); }), nullptr);
             runAction(eng::Speed::create(seq, 2.5f));
         }
         // Any other type: a subclass runs its own opening and calls
@@ -120,10 +125,8 @@ void UIPage::initBlocks() {
         box->setScaleX(ui->getBlockScaleX(uiId, i));
         box->setScaleY(ui->getBlockScaleY(uiId, i));
         addChild(box, i, i);
-        if (ui->getBlockShowDelay(uiId, i) < 1)
-            addBaseNode(i, createOpToNormalBlock(uiId, i));
-        else
-            pendingOpBlocks.push_back(i);
+        if (ui->getBlockShowDelay(uiId, i) < 1) addBaseNode(i, createOpToNormalBlock(uiId, i));
+        else pendingOpBlocks.push_back(i);
         box->setVisible(!ui->isDefaultHideBlock(uiId, i));
         if (!blockStatus.count(i)) blockStatus[i] = 0;
     }
@@ -254,10 +257,10 @@ void UIPage::appendNode(int block, eng::Node* node, int align, int tag) {
         return eng::Vec2(s.width, s.height);
     }();
     float w = size.x / 2, h = size.y / 2;
-    static const struct { float ax, ay, px, py; } table[9] = {
-        {0, 1, -1, 1}, {0.5f, 1, 0, 1}, {1, 1, 1, 1},
-        {0, 0.5f, -1, 0}, {0, 0, 0, 0}, {1, 0.5f, 1, 0},
-        {0, 0, -1, -1}, {0.5f, 0, 0, -1}, {1, 0, 1, -1}};
+    static const struct {
+        float ax, ay, px, py;
+    } table[9] = {{0, 1, -1, 1},   {0.5f, 1, 0, 1}, {1, 1, 1, 1},     {0, 0.5f, -1, 0}, {0, 0, 0, 0},
+                  {1, 0.5f, 1, 0}, {0, 0, -1, -1},  {0.5f, 0, 0, -1}, {1, 0, 1, -1}};
     if (align < 0 || align > 8 || align == 4) return;
     const auto& a = table[align];
     node->setAnchorPoint({a.ax, a.ay});
@@ -277,7 +280,8 @@ void UIPage::addString(int block, int number, int colour, int align, int fontSiz
 
 void UIPage::addString(int block, const String& text, int, int align, int fontSize) {
     if (text.empty()) return;
-    eng::Label* label = eng::Label::createWithTTF(text.toUtf8(), "font/walibi-holland.ttf", static_cast<float>(fontSize));
+    eng::Label* label =
+        eng::Label::createWithTTF(text.toUtf8(), "font/walibi-holland.ttf", static_cast<float>(fontSize));
     appendNode(block, label, align, 1);
 }
 
@@ -327,9 +331,11 @@ void UIPage::setIsBlockVisible(int block, bool visible) {
     box->setVisible(visible);
     eng::Node* base = box->getChildByTag(0);
     if (auto* player = dynamic_cast<AniPlayer*>(base)) {
-        if (visible) player->scheduleUpdate(); else player->unscheduleUpdate();
+        if (visible) player->scheduleUpdate();
+        else player->unscheduleUpdate();
     } else if (auto* skel = dynamic_cast<eng::SkeletonAnimation*>(base)) {
-        if (visible) skel->resume(); else skel->pause();
+        if (visible) skel->resume();
+        else skel->pause();
     }
 }
 

@@ -63,11 +63,19 @@ public:
     virtual bool handleSingleTouchBegan(eng::Touch* touch, bool claimed);
     virtual void handleSingleTouchMoved(eng::Touch* touch);
     virtual void handleSingleTouchEnded(eng::Touch* touch);
-    virtual void onTouchEventHappen(eng::Vec2 point, int block) { (void)point; (void)block; }
-    virtual void onMoveEventHappen(eng::Vec2 previous, eng::Vec2 current, int block) {
-        (void)previous; (void)current; (void)block;
+    virtual void onTouchEventHappen(eng::Vec2 point, int block) {
+        (void)point;
+        (void)block;
     }
-    virtual void onReleaseEventHappen(eng::Vec2 point, int block) { (void)point; (void)block; }
+    virtual void onMoveEventHappen(eng::Vec2 previous, eng::Vec2 current, int block) {
+        (void)previous;
+        (void)current;
+        (void)block;
+    }
+    virtual void onReleaseEventHappen(eng::Vec2 point, int block) {
+        (void)point;
+        (void)block;
+    }
     // The back key; pages that take part in the page-tag protocol override it.
     virtual void keyBackClicked() {}
 
@@ -139,7 +147,10 @@ public:
     void setTouchOnReady(bool v) { touchOnReady = v; }
     void setTouchPriority(int p) { touchPriority = p; }
     void setLocalTouch(bool v) { localTouch = v; }
-    void setCloseCallback(CloseCallback cb, void* context) { closeCallback = cb; closeContext = context; }
+    void setCloseCallback(CloseCallback cb, void* context) {
+        closeCallback = cb;
+        closeContext = context;
+    }
 
     ~UIPage() override;
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/SpriteScene.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
@@ -19,7 +20,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/Image.h"
-#include "bench/support/SpriteScene.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"

@@ -16,9 +16,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/support/SpriteScene.h"
@@ -89,8 +89,8 @@ std::vector<Call> recordFrame(Motion motion) {
 
 // A sprite quad: corners 0 (origin), 1 (+a), 2 (+b), as Sprite builds them.
 struct Quad {
-    Vec2 o, a, b;      // design points, y up
-    Vec2 uo, ua, ub;   // normalised texture coordinates
+    Vec2 o, a, b;     // design points, y up
+    Vec2 uo, ua, ub;  // normalised texture coordinates
     Color4B color;
 };
 
@@ -128,8 +128,8 @@ void engineFill(benchmark::State& state, Motion motion, const char* name) {
 SDL_Surface* argbCopy(Texture2D* t) {
     const Image& img = t->getImage();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.getWidth(), img.getHeight(), 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_ConvertPixels(img.getWidth(), img.getHeight(), SDL_PIXELFORMAT_RGBA32, img.getData().data(),
-                      img.getWidth() * 4, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+    SDL_ConvertPixels(img.getWidth(), img.getHeight(), SDL_PIXELFORMAT_RGBA32, img.getData().data(), img.getWidth() * 4,
+                      SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
     return s;
 }
 
@@ -189,7 +189,8 @@ void pixmanFill(benchmark::State& state, Motion motion, const char* name) {
         const uint8_t* s = img.getData().data();
         for (size_t i = 0; i < px.size(); ++i) {
             const uint32_t a = s[i * 4 + 3];
-            px[i] = (a << 24) | ((s[i * 4] * a / 255) << 16) | ((s[i * 4 + 1] * a / 255) << 8) | (s[i * 4 + 2] * a / 255);
+            px[i] =
+                (a << 24) | ((s[i * 4] * a / 255) << 16) | ((s[i * 4 + 1] * a / 255) << 8) | (s[i * 4 + 2] * a / 255);
         }
         pixels[c.texture] = std::move(px);
     }
@@ -208,8 +209,8 @@ void pixmanFill(benchmark::State& state, Motion motion, const char* name) {
                 const int sy = int(std::lround(std::min(q.uo.y, q.uo.y + q.ub.y) * float(th)));
                 const int sw = int(std::lround(std::fabs(q.ua.x) * float(tw)));
                 const int sh = int(std::lround(std::fabs(q.ub.y) * float(th)));
-                pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh,
-                                                               px.data() + size_t(sy) * size_t(tw) + size_t(sx), tw * 4);
+                pixman_image_t* src = pixman_image_create_bits(
+                    PIXMAN_a8r8g8b8, sw, sh, px.data() + size_t(sy) * size_t(tw) + size_t(sx), tw * 4);
                 // Screen (y down) to texel: invert o + s*a + t*b.
                 const double ox = q.o.x, oy = kHeight - q.o.y;
                 const double ax = q.a.x, ay = -q.a.y, bx = q.b.x, by = -q.b.y;
@@ -236,8 +237,8 @@ void pixmanFill(benchmark::State& state, Motion motion, const char* name) {
                 const float y0 = std::min({q.o.y, q.o.y + q.a.y, q.o.y + q.b.y, q.o.y + q.a.y + q.b.y});
                 const float y1 = std::max({q.o.y, q.o.y + q.a.y, q.o.y + q.b.y, q.o.y + q.a.y + q.b.y});
                 const int dx = int(std::floor(x0)), dy = int(std::floor(kHeight - y1));
-                pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, dx, dy, 0, 0, dx, dy,
-                                         int(std::ceil(x1)) - dx, int(std::ceil(kHeight - y0)) - dy);
+                pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, dx, dy, 0, 0, dx, dy, int(std::ceil(x1)) - dx,
+                                         int(std::ceil(kHeight - y0)) - dy);
                 if (mask) pixman_image_unref(mask);
                 pixman_image_unref(src);
             }

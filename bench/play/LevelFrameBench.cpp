@@ -80,7 +80,9 @@ void playLevels(benchmark::State& state, bool draw, std::vector<int> levels) {
 }  // namespace
 
 BENCHMARK_CAPTURE(playLevels, drawn_1_12_13_16, true, std::vector<int>{1, 12, 13, 16})
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(playLevels, drawn_16_boss, true, std::vector<int>{16})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(playLevels, logic_1_12_13_16, false, std::vector<int>{1, 12, 13, 16})
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

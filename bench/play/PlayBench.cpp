@@ -6,12 +6,12 @@
 // per-frame motions, timers and actions. Reported: median and worst frame.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 #include "board/CBoxSprite.h"
@@ -91,7 +91,8 @@ bool makeRainbowPair(CGameMap* map, int& r, int& c1, int& c2) {
             CGameRect* b = map->getRect(r, c2);
             if (!a || !b || !a->getBoxSprite(LAYER_BOX) || !b->getBoxSprite(LAYER_BOX)) continue;
             if (!a->checkBoxIsCanExchange(true) || !b->checkBoxIsCanExchange(true)) continue;
-            if (map->ChangeBoxState(a->getBoxSprite(LAYER_BOX), 2) && map->ChangeBoxState(b->getBoxSprite(LAYER_BOX), 2))
+            if (map->ChangeBoxState(a->getBoxSprite(LAYER_BOX), 2) &&
+                map->ChangeBoxState(b->getBoxSprite(LAYER_BOX), 2))
                 return true;
         }
     return false;

@@ -9,11 +9,11 @@
 
 #include <GLES2/gl2.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/AppEntry.h"
 #include "bench/support/SpriteScene.h"
@@ -112,8 +112,7 @@ BENCHMARK_CAPTURE(sprites, 2000_moving_software, Target::Software, bench::Motion
 BENCHMARK_CAPTURE(sprites, 2000_moving_gles, Target::Gles, bench::Motion::MoveScale)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(sprites, 2000_rotating_software, Target::Software, bench::Motion::MoveRotate)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sprites, 2000_rotating_gles, Target::Gles, bench::Motion::MoveRotate)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sprites, 2000_rotating_gles, Target::Gles, bench::Motion::MoveRotate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(level, 12_software, Target::Software, 12)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(level, 12_gles, Target::Gles, 12)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(level, 16_boss_software, Target::Software, 16)->Unit(benchmark::kMillisecond);

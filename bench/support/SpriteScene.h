@@ -70,10 +70,11 @@ inline Scene* buildScene(int cell, Motion motion) {
                 s->runAction(RepeatForever::create(RotateBy::create(1.f + float(n % 5) * 0.2f, 360.f)));
             } else if (motion != Motion::Move) {
                 float e = 0.4f + float(n % 5) * 0.1f;
-                s->runAction(RepeatForever::create(
-                    Sequence::create(ScaleTo::create(e, 1.2f), ScaleTo::create(e, 0.8f))));
+                s->runAction(
+                    RepeatForever::create(Sequence::create(ScaleTo::create(e, 1.2f), ScaleTo::create(e, 0.8f))));
                 if (motion == Motion::MoveScaleFade)
-                    s->runAction(RepeatForever::create(Sequence::create(FadeTo::create(e * 2, 160), FadeTo::create(e * 2, 255))));
+                    s->runAction(RepeatForever::create(
+                        Sequence::create(FadeTo::create(e * 2, 160), FadeTo::create(e * 2, 255))));
             }
             batch->addChild(s, i % 3);
         }

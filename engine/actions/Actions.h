@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/actions/Action.h"
-#include "engine/actions/Ease.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/BezierBy.h"
@@ -10,6 +9,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/CallFuncN.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/Ease.h"
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/FadeTo.h"

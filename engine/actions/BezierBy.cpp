@@ -39,8 +39,6 @@ void BezierBy::update(float t) {
     _previous = p;
 }
 
-BezierBy* BezierBy::clone() const {
-    return BezierBy::create(_duration, _config);
-}
+BezierBy* BezierBy::clone() const { return BezierBy::create(_duration, _config); }
 
 }  // namespace eng

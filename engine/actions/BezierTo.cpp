@@ -29,8 +29,6 @@ void BezierTo::update(float t) {
     BezierBy::update(t);
 }
 
-BezierTo* BezierTo::clone() const {
-    return BezierTo::create(_duration, _absolute);
-}
+BezierTo* BezierTo::clone() const { return BezierTo::create(_duration, _absolute); }
 
 }  // namespace eng

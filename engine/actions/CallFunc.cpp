@@ -17,8 +17,6 @@ void CallFunc::update(float) {
     if (function) function();
 }
 
-CallFunc* CallFunc::clone() const {
-    return CallFunc::create(_function);
-}
+CallFunc* CallFunc::clone() const { return CallFunc::create(_function); }
 
 }  // namespace eng

@@ -17,8 +17,6 @@ void CallFuncN::update(float) {
     if (function) function(_target);
 }
 
-CallFuncN* CallFuncN::clone() const {
-    return CallFuncN::create(_function);
-}
+CallFuncN* CallFuncN::clone() const { return CallFuncN::create(_function); }
 
 }  // namespace eng

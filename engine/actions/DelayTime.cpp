@@ -9,8 +9,6 @@ DelayTime* DelayTime::create(float duration) {
     return a;
 }
 
-DelayTime* DelayTime::clone() const {
-    return DelayTime::create(_duration);
-}
+DelayTime* DelayTime::clone() const { return DelayTime::create(_duration); }
 
 }  // namespace eng

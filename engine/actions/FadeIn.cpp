@@ -9,8 +9,6 @@ FadeIn* FadeIn::create(float duration) {
     return a;
 }
 
-FadeIn* FadeIn::clone() const {
-    return FadeIn::create(_duration);
-}
+FadeIn* FadeIn::clone() const { return FadeIn::create(_duration); }
 
 }  // namespace eng

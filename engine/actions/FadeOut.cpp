@@ -9,8 +9,6 @@ FadeOut* FadeOut::create(float duration) {
     return a;
 }
 
-FadeOut* FadeOut::clone() const {
-    return FadeOut::create(_duration);
-}
+FadeOut* FadeOut::clone() const { return FadeOut::create(_duration); }
 
 }  // namespace eng

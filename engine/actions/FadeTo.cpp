@@ -30,8 +30,6 @@ void FadeTo::update(float t) {
     _target->setOpacity(static_cast<uint8_t>(std::lround(v < 0 ? 0 : (v > 255 ? 255 : v))));
 }
 
-FadeTo* FadeTo::clone() const {
-    return FadeTo::create(_duration, _to);
-}
+FadeTo* FadeTo::clone() const { return FadeTo::create(_duration, _to); }
 
 }  // namespace eng

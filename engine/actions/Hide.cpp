@@ -14,8 +14,6 @@ void Hide::update(float) {
     if (_target) _target->setVisible(false);
 }
 
-Hide* Hide::clone() const {
-    return Hide::create();
-}
+Hide* Hide::clone() const { return Hide::create(); }
 
 }  // namespace eng

@@ -37,8 +37,6 @@ void JumpBy::update(float t) {
     _previous = p;
 }
 
-JumpBy* JumpBy::clone() const {
-    return JumpBy::create(_duration, _delta, _height, _jumps);
-}
+JumpBy* JumpBy::clone() const { return JumpBy::create(_duration, _delta, _height, _jumps); }
 
 }  // namespace eng

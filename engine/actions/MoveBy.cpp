@@ -31,8 +31,6 @@ void MoveBy::update(float t) {
     _previous = p;
 }
 
-MoveBy* MoveBy::clone() const {
-    return MoveBy::create(_duration, _delta);
-}
+MoveBy* MoveBy::clone() const { return MoveBy::create(_duration, _delta); }
 
 }  // namespace eng

@@ -28,8 +28,6 @@ void MoveTo::update(float t) {
     MoveBy::update(t);
 }
 
-MoveTo* MoveTo::clone() const {
-    return MoveTo::create(_duration, _end);
-}
+MoveTo* MoveTo::clone() const { return MoveTo::create(_duration, _end); }
 
 }  // namespace eng

@@ -15,8 +15,6 @@ void Place::update(float) {
     if (_target) _target->setPosition(_position);
 }
 
-Place* Place::clone() const {
-    return Place::create(_position);
-}
+Place* Place::clone() const { return Place::create(_position); }
 
 }  // namespace eng

@@ -14,8 +14,6 @@ void RemoveSelf::update(float) {
     if (_target) _target->removeFromParentAndCleanup(true);
 }
 
-RemoveSelf* RemoveSelf::clone() const {
-    return RemoveSelf::create();
-}
+RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(); }
 
 }  // namespace eng

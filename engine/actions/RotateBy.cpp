@@ -21,8 +21,6 @@ void RotateBy::update(float t) {
     if (_target) _target->setRotation(_start + _delta * t);
 }
 
-RotateBy* RotateBy::clone() const {
-    return RotateBy::create(_duration, _delta);
-}
+RotateBy* RotateBy::clone() const { return RotateBy::create(_duration, _delta); }
 
 }  // namespace eng

@@ -27,8 +27,6 @@ void RotateTo::update(float t) {
     if (_target) _target->setRotation(_start + _delta * t);
 }
 
-RotateTo* RotateTo::clone() const {
-    return RotateTo::create(_duration, _end);
-}
+RotateTo* RotateTo::clone() const { return RotateTo::create(_duration, _end); }
 
 }  // namespace eng

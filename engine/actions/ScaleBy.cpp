@@ -20,8 +20,6 @@ void ScaleBy::startWithTarget(Node* target) {
     _deltaY = _startY * _endY - _startY;
 }
 
-ScaleBy* ScaleBy::clone() const {
-    return ScaleBy::create(_duration, _endX, _endY);
-}
+ScaleBy* ScaleBy::clone() const { return ScaleBy::create(_duration, _endX, _endY); }
 
 }  // namespace eng

@@ -37,8 +37,6 @@ void ScaleTo::update(float t) {
     _target->setScale(_startX + _deltaX * t, _startY + _deltaY * t);
 }
 
-ScaleTo* ScaleTo::clone() const {
-    return ScaleTo::create(_duration, _endX, _endY);
-}
+ScaleTo* ScaleTo::clone() const { return ScaleTo::create(_duration, _endX, _endY); }
 
 }  // namespace eng

@@ -14,8 +14,6 @@ void Show::update(float) {
     if (_target) _target->setVisible(true);
 }
 
-Show* Show::clone() const {
-    return Show::create();
-}
+Show* Show::clone() const { return Show::create(); }
 
 }  // namespace eng

@@ -31,8 +31,6 @@ void TintBy::update(float t) {
     _target->setColor(Color3B(add(_from.r, _dr), add(_from.g, _dg), add(_from.b, _db)));
 }
 
-TintBy* TintBy::clone() const {
-    return TintBy::create(_duration, _dr, _dg, _db);
-}
+TintBy* TintBy::clone() const { return TintBy::create(_duration, _dr, _dg, _db); }
 
 }  // namespace eng

@@ -29,8 +29,6 @@ void TintTo::update(float t) {
     _target->setColor(Color3B(mix(_from.r, _to.r), mix(_from.g, _to.g), mix(_from.b, _to.b)));
 }
 
-TintTo* TintTo::clone() const {
-    return TintTo::create(_duration, _to.r, _to.g, _to.b);
-}
+TintTo* TintTo::clone() const { return TintTo::create(_duration, _to.r, _to.g, _to.b); }
 
 }  // namespace eng

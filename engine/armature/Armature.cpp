@@ -14,7 +14,9 @@ Armature* Armature::create(const std::string& name) {
 }
 
 Armature::Armature(ArmatureData* data, const std::string& name)
-    : SkeletonAnimation(data->skeleton.get()), armatureData_(data), name_(name),
+    : SkeletonAnimation(data->skeleton.get()),
+      armatureData_(data),
+      name_(name),
       animation_(new ArmatureAnimation(this)) {
     setCompleteListener([this](int, int) { animation_->onComplete(); });
 }

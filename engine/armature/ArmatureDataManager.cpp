@@ -42,7 +42,7 @@ void ArmatureDataManager::destroyInstance() {
 }
 
 std::unique_ptr<ArmatureData> ArmatureDataManager::read(const std::string& text, const std::string& path,
-                                                       std::string& why, const Atlas::TextureLoader& pageLoader) {
+                                                        std::string& why, const Atlas::TextureLoader& pageLoader) {
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return (why = "not a JSON object"), nullptr;

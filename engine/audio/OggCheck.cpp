@@ -46,8 +46,8 @@ bool checkOggStream(const std::vector<uint8_t>& b, std::string& reason) {
         for (size_t s = 0; s < segments; ++s) body += b[at + 27 + s];
         const size_t length = 27 + segments + body;
         if (b.size() - at < length) return (reason = "the last page is cut off"), false;
-        const uint32_t stored = uint32_t(b[at + 22]) | uint32_t(b[at + 23]) << 8 | uint32_t(b[at + 24]) << 16 |
-                                uint32_t(b[at + 25]) << 24;
+        const uint32_t stored =
+            uint32_t(b[at + 22]) | uint32_t(b[at + 23]) << 8 | uint32_t(b[at + 24]) << 16 | uint32_t(b[at + 25]) << 24;
         uint32_t crc = 0;
         for (size_t i = 0; i < length; ++i) {
             const uint8_t byte = (i >= 22 && i < 26) ? 0 : b[at + i];

@@ -61,9 +61,15 @@ int SdlMixerBackend::playEffect(const std::string& key, bool loop, float volume)
 void SdlMixerBackend::stopEffect(int id) {
     if (open_ && id > 0) Mix_HaltChannel(id - 1);
 }
-void SdlMixerBackend::pauseAllEffects() { if (open_) Mix_Pause(-1); }
-void SdlMixerBackend::resumeAllEffects() { if (open_) Mix_Resume(-1); }
-void SdlMixerBackend::stopAllEffects() { if (open_) Mix_HaltChannel(-1); }
+void SdlMixerBackend::pauseAllEffects() {
+    if (open_) Mix_Pause(-1);
+}
+void SdlMixerBackend::resumeAllEffects() {
+    if (open_) Mix_Resume(-1);
+}
+void SdlMixerBackend::stopAllEffects() {
+    if (open_) Mix_HaltChannel(-1);
+}
 
 void SdlMixerBackend::freeMusic() {
     if (music_) {
@@ -93,9 +99,15 @@ bool SdlMixerBackend::playMusic(const std::string& key, const std::vector<uint8_
     return Mix_PlayMusic(music_, loop ? -1 : 1) == 0;
 }
 
-void SdlMixerBackend::stopMusic() { if (open_) Mix_HaltMusic(); }
-void SdlMixerBackend::pauseMusic() { if (open_) Mix_PauseMusic(); }
-void SdlMixerBackend::resumeMusic() { if (open_) Mix_ResumeMusic(); }
+void SdlMixerBackend::stopMusic() {
+    if (open_) Mix_HaltMusic();
+}
+void SdlMixerBackend::pauseMusic() {
+    if (open_) Mix_PauseMusic();
+}
+void SdlMixerBackend::resumeMusic() {
+    if (open_) Mix_ResumeMusic();
+}
 bool SdlMixerBackend::isMusicPlaying() const { return open_ && Mix_PlayingMusic() && !Mix_PausedMusic(); }
 void SdlMixerBackend::setMusicVolume(float volume) {
     if (open_) Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));

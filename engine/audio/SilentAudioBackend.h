@@ -12,8 +12,18 @@
 namespace eng {
 
 struct AudioRequest {
-    enum Kind { PlayEffect, StopEffect, PauseEffects, ResumeEffects, StopEffects,
-                PlayMusic, StopMusic, PauseMusic, ResumeMusic, MusicVolume };
+    enum Kind {
+        PlayEffect,
+        StopEffect,
+        PauseEffects,
+        ResumeEffects,
+        StopEffects,
+        PlayMusic,
+        StopMusic,
+        PauseMusic,
+        ResumeMusic,
+        MusicVolume
+    };
     Kind kind;
     std::string name;  // file of PlayEffect / PlayMusic
     bool loop = false;
@@ -37,7 +47,10 @@ public:
     void resumeMusic() override;
     bool isMusicPlaying() const override { return musicOn_ && !musicPaused_; }
     void setMusicVolume(float volume) override;
-    void shutdown() override { loaded_.clear(); musicOn_ = false; }
+    void shutdown() override {
+        loaded_.clear();
+        musicOn_ = false;
+    }
 
     const std::vector<AudioRequest>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }

@@ -69,8 +69,7 @@ bool Clock::parseLocalTime(const std::string& text, double& epochSeconds) {
         }
     }
     auto field = [&](size_t at, size_t n) { return std::stoi(text.substr(at, n)); };
-    return fromLocalTime(field(0, 4), field(5, 2), field(8, 2), field(11, 2), field(14, 2), field(17, 2),
-                         epochSeconds);
+    return fromLocalTime(field(0, 4), field(5, 2), field(8, 2), field(11, 2), field(14, 2), field(17, 2), epochSeconds);
 }
 
 void Clock::setSource(Source source) {

@@ -10,8 +10,8 @@ namespace eng {
 
 struct LocalTime {
     int year = 1970;
-    int month = 1;   // 1..12
-    int day = 1;     // 1..31
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -32,8 +32,7 @@ public:
     static LocalTime toLocalTime(double epochSeconds);
     // The epoch seconds of a local date and time (month 1..12); false for a
     // field out of range or a date that does not exist (31 April).
-    static bool fromLocalTime(int year, int month, int day, int hour, int minute, int second,
-                              double& epochSeconds);
+    static bool fromLocalTime(int year, int month, int day, int hour, int minute, int second, double& epochSeconds);
     // "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DDTHH:MM:SS", local time.
     static bool parseLocalTime(const std::string& text, double& epochSeconds);
 

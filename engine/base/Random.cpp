@@ -34,7 +34,6 @@ int Random::nextInt(int lo, int hiInclusive) {
     return static_cast<int>(static_cast<int64_t>(lo) + draw % span);
 }
 
-
 float Random::nextFloat() { return static_cast<float>(nextUint32() >> 8) * (1.0f / 16777216.0f); }
 
 double Random::nextDouble() {

@@ -17,8 +17,16 @@ struct Vec2 {
     constexpr Vec2 operator-(const Vec2& o) const { return {x - o.x, y - o.y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
     float length() const { return std::sqrt(x * x + y * y); }
@@ -97,7 +105,9 @@ struct BlendFunc {
     BlendFactor dst = BlendFactor::OneMinusSrcAlpha;
     constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
     constexpr bool operator!=(const BlendFunc& o) const { return !(*this == o); }
-    static constexpr BlendFunc alphaNonPremultiplied() { return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}; }
+    static constexpr BlendFunc alphaNonPremultiplied() {
+        return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha};
+    }
     static constexpr BlendFunc alphaPremultiplied() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
     static constexpr BlendFunc additive() { return {BlendFactor::SrcAlpha, BlendFactor::One}; }
     static constexpr BlendFunc disable() { return {BlendFactor::One, BlendFactor::Zero}; }
@@ -110,16 +120,14 @@ struct AffineTransform {
     constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this ∘ o: apply o first, then this.
     constexpr AffineTransform operator*(const AffineTransform& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b,
-                a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     AffineTransform inverted() const {
         float det = a * d - b * c;
         if (det == 0.f) return identity();
         float inv = 1.f / det;
-        return {d * inv, -b * inv, -c * inv, a * inv,
-                (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
+        return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }
 };
 

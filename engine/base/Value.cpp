@@ -1,7 +1,7 @@
 #include "engine/base/Value.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 

@@ -130,8 +130,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Element* el = find(target);
     if (!el) return 0;
-    return static_cast<std::size_t>(std::count_if(el->actions.begin(), el->actions.end(),
-                                                  [](Action* a) { return a != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(el->actions.begin(), el->actions.end(), [](Action* a) { return a != nullptr; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {

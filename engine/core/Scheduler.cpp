@@ -12,8 +12,8 @@ constexpr double kTimeSlack = 1e-6;
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-void Scheduler::schedule(Callback cb, void* target, const std::string& key, float interval,
-                         unsigned repeat, float delay, bool paused) {
+void Scheduler::schedule(Callback cb, void* target, const std::string& key, float interval, unsigned repeat,
+                         float delay, bool paused) {
     unschedule(key, target);
     auto entry = std::make_shared<Entry>();
     entry->callback = std::move(cb);

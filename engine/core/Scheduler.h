@@ -36,8 +36,8 @@ public:
     // `delay`; it fires repeat + 1 times in all, or forever. The dt given to
     // cb is the time since it last fired (or since it was scheduled).
     // Scheduling an existing (target, key) replaces that timer.
-    void schedule(Callback cb, void* target, const std::string& key, float interval,
-                  unsigned repeat, float delay, bool paused);
+    void schedule(Callback cb, void* target, const std::string& key, float interval, unsigned repeat, float delay,
+                  bool paused);
     void schedule(Callback cb, void* target, const std::string& key, float interval, bool paused) {
         schedule(std::move(cb), target, key, interval, kRepeatForever, 0.f, paused);
     }

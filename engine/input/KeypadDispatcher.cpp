@@ -10,9 +10,9 @@ void KeypadDispatcher::addBackListener(const void* owner, Listener listener, Acc
 }
 
 void KeypadDispatcher::removeBackListener(const void* owner) {
-    _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(),
-                                    [&](const Entry& e) { return e.owner == owner; }),
-                     _listeners.end());
+    _listeners.erase(
+        std::remove_if(_listeners.begin(), _listeners.end(), [&](const Entry& e) { return e.owner == owner; }),
+        _listeners.end());
 }
 
 bool KeypadDispatcher::hasBackListener(const void* owner) const {

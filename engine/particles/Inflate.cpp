@@ -16,7 +16,10 @@ struct BitReader {
 
     int bit() {
         if (bitCount == 0) {
-            if (pos >= size) { overrun = true; return 0; }
+            if (pos >= size) {
+                overrun = true;
+                return 0;
+            }
             bitBuf = data[pos++];
             bitCount = 8;
         }
@@ -69,12 +72,13 @@ struct Huffman {
     }
 };
 
-const uint16_t kLenBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
-                               35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+const uint16_t kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                               31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 const uint8_t kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const uint16_t kDistBase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193,
-                                257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-const uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+const uint16_t kDistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 bool codes(BitReader& br, const Huffman& lit, const Huffman& dist, std::vector<uint8_t>& out, size_t maxOut) {
     for (;;) {
@@ -184,9 +188,15 @@ bool gunzip(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, size_t ma
             if (pos + 2 > in.size()) return false;
             pos += 2 + (in[pos] | (in[pos + 1] << 8));
         }
-        if (flags & 8) { while (pos < in.size() && in[pos]) ++pos; ++pos; }   // name
-        if (flags & 16) { while (pos < in.size() && in[pos]) ++pos; ++pos; }  // comment
-        if (flags & 2) pos += 2;                                              // header crc
+        if (flags & 8) {
+            while (pos < in.size() && in[pos]) ++pos;
+            ++pos;
+        }  // name
+        if (flags & 16) {
+            while (pos < in.size() && in[pos]) ++pos;
+            ++pos;
+        }                         // comment
+        if (flags & 2) pos += 2;  // header crc
         if (pos >= in.size()) return false;
         return inflateRaw(in.data() + pos, in.size() - pos, out, maxOutput);
     }

@@ -39,8 +39,8 @@ struct ParticleDefinition {
     float maxRadius = 0.f, maxRadiusVar = 0.f, minRadius = 0.f, minRadiusVar = 0.f;
     float rotatePerSecond = 0.f, rotatePerSecondVar = 0.f;
 
-    float emissionRate = 0.f;  // particles per second; from the file or max / life
-    std::string textureFile;   // as named in the file, resolved against the folder
+    float emissionRate = 0.f;      // particles per second; from the file or max / life
+    std::string textureFile;       // as named in the file, resolved against the folder
     Texture2D* texture = nullptr;  // retained; null draws soft squares
 
     ParticleDefinition() = default;
@@ -54,7 +54,6 @@ struct ParticleDefinition {
     // dictionary. Not a Ref: the caller owns the result.
     static std::unique_ptr<ParticleDefinition> fromDictionary(const Value& dict, const std::string& folder,
                                                               const std::string& nameForLog);
-
 };
 
 }  // namespace eng

@@ -39,8 +39,7 @@ struct Numbers {
         }
         if (v < lo || v > hi) {
             const float c = v < lo ? lo : hi;
-            logLevel(LogLevel::Warn, "particles %s: %s = %g is out of range; %g used", name.c_str(), key, v,
-                     double(c));
+            logLevel(LogLevel::Warn, "particles %s: %s = %g is out of range; %g used", name.c_str(), key, v, double(c));
             return c;
         }
         return float(v);

@@ -39,9 +39,7 @@ float ParticleSystem::rand11() {
     return static_cast<float>(rng_()) / static_cast<float>(std::minstd_rand::max()) * 2.f - 1.f;
 }
 
-void ParticleSystem::onEnter() {
-    Node::onEnter();
-}
+void ParticleSystem::onEnter() { Node::onEnter(); }
 
 void ParticleSystem::stopSystem() {
     active_ = false;
@@ -68,8 +66,9 @@ void ParticleSystem::emitOne() {
     p.start = origin;
     p.pos = origin + Vec2(d.sourcePositionVar.x * rand11(), d.sourcePositionVar.y * rand11());
 
-    Color4F s{clamp01(d.startColor.r + d.startColorVar.r * rand11()), clamp01(d.startColor.g + d.startColorVar.g * rand11()),
-              clamp01(d.startColor.b + d.startColorVar.b * rand11()), clamp01(d.startColor.a + d.startColorVar.a * rand11())};
+    Color4F s{
+        clamp01(d.startColor.r + d.startColorVar.r * rand11()), clamp01(d.startColor.g + d.startColorVar.g * rand11()),
+        clamp01(d.startColor.b + d.startColorVar.b * rand11()), clamp01(d.startColor.a + d.startColorVar.a * rand11())};
     Color4F e{clamp01(d.endColor.r + d.endColorVar.r * rand11()), clamp01(d.endColor.g + d.endColorVar.g * rand11()),
               clamp01(d.endColor.b + d.endColorVar.b * rand11()), clamp01(d.endColor.a + d.endColorVar.a * rand11())};
     p.color = s;
@@ -166,7 +165,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
         float h = p.size * 0.5f;
         float rad = -p.rotation * kDegToRad;  // spin is clockwise
         float c = std::cos(rad) * h, s = std::sin(rad) * h;
-        Color4B col(static_cast<uint8_t>(clamp01(p.color.r) * tint.r), static_cast<uint8_t>(clamp01(p.color.g) * tint.g),
+        Color4B col(static_cast<uint8_t>(clamp01(p.color.r) * tint.r),
+                    static_cast<uint8_t>(clamp01(p.color.g) * tint.g),
                     static_cast<uint8_t>(clamp01(p.color.b) * tint.b),
                     static_cast<uint8_t>(clamp01(p.color.a) * displayedOpacity));
         int b = static_cast<int>(verts.size());

@@ -136,15 +136,11 @@ bool JniHelper::invoke(const std::string& className, const std::string& method, 
     }
     const jvalue* values = args.values.empty() ? nullptr : args.values.data();
     switch (ret) {
-        case Ret::Void:
-            env->CallStaticVoidMethodA(info.classID, info.methodID, values);
-            break;
+        case Ret::Void: env->CallStaticVoidMethodA(info.classID, info.methodID, values); break;
         case Ret::Boolean:
             result.z = env->CallStaticBooleanMethodA(info.classID, info.methodID, values) == JNI_TRUE;
             break;
-        case Ret::Int:
-            result.i = int(env->CallStaticIntMethodA(info.classID, info.methodID, values));
-            break;
+        case Ret::Int: result.i = int(env->CallStaticIntMethodA(info.classID, info.methodID, values)); break;
         case Ret::String: {
             auto text = static_cast<jstring>(env->CallStaticObjectMethodA(info.classID, info.methodID, values));
             if (!env->ExceptionCheck()) result.s = jstringToString(env, text);

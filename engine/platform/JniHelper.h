@@ -41,11 +41,10 @@ public:
     static bool callStaticBooleanMethod(bool& result, const std::string& className, const std::string& method,
                                         Args... args);
     template <typename... Args>
-    static bool callStaticIntMethod(int& result, const std::string& className, const std::string& method,
-                                    Args... args);
+    static bool callStaticIntMethod(int& result, const std::string& className, const std::string& method, Args... args);
     template <typename... Args>
-    static bool callStaticStringMethod(std::string& result, const std::string& className,
-                                       const std::string& method, Args... args);
+    static bool callStaticStringMethod(std::string& result, const std::string& className, const std::string& method,
+                                       Args... args);
 
     // True when the last call raised a Java exception (it was cleared).
     static bool lastCallThrew();
@@ -59,11 +58,26 @@ private:
         std::vector<std::string> strings;  // converted to jstring at call time
         std::vector<int> stringSlots;
     };
-    static void add(Arguments& a, int v) { a.signature += "I"; push(a).i = v; }
-    static void add(Arguments& a, bool v) { a.signature += "Z"; push(a).z = v ? JNI_TRUE : JNI_FALSE; }
-    static void add(Arguments& a, float v) { a.signature += "F"; push(a).f = v; }
-    static void add(Arguments& a, double v) { a.signature += "D"; push(a).d = v; }
-    static void add(Arguments& a, long long v) { a.signature += "J"; push(a).j = jlong(v); }
+    static void add(Arguments& a, int v) {
+        a.signature += "I";
+        push(a).i = v;
+    }
+    static void add(Arguments& a, bool v) {
+        a.signature += "Z";
+        push(a).z = v ? JNI_TRUE : JNI_FALSE;
+    }
+    static void add(Arguments& a, float v) {
+        a.signature += "F";
+        push(a).f = v;
+    }
+    static void add(Arguments& a, double v) {
+        a.signature += "D";
+        push(a).d = v;
+    }
+    static void add(Arguments& a, long long v) {
+        a.signature += "J";
+        push(a).j = jlong(v);
+    }
     static void add(Arguments& a, const char* v) { addString(a, v ? v : ""); }
     static void add(Arguments& a, const std::string& v) { addString(a, v); }
     static void addString(Arguments& a, const std::string& v) {
@@ -122,8 +136,8 @@ bool JniHelper::callStaticIntMethod(int& result, const std::string& className, c
 }
 
 template <typename... Args>
-bool JniHelper::callStaticStringMethod(std::string& result, const std::string& className,
-                                       const std::string& method, Args... args) {
+bool JniHelper::callStaticStringMethod(std::string& result, const std::string& className, const std::string& method,
+                                       Args... args) {
     Arguments a = pack(args...);
     Result r;
     if (!invoke(className, method, a, Ret::String, r)) return false;

@@ -1,16 +1,16 @@
 #include "engine/platform/UserDefault.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <utility>
 #include <vector>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -351,8 +351,7 @@ bool UserDefault::parse(const std::string& text, std::map<std::string, std::stri
         if (!trailerSeen && parseTrailer(line, count, crc)) {
             trailerSeen = true;
             const std::size_t bodyStart = lines[0].second + 1;
-            trailerOk = !rest && count == records &&
-                        crc == crc32(text.substr(bodyStart, lines[i].first - bodyStart)) &&
+            trailerOk = !rest && count == records && crc == crc32(text.substr(bodyStart, lines[i].first - bodyStart)) &&
                         !(cutOff && i + 1 == lines.size());
             continue;
         }

@@ -236,8 +236,7 @@ unsigned GlesRenderer::textureFor(Texture2D* texture) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0 && (w > maxSize || h > maxSize)) {
-        logLevel(LogLevel::Warn, "GlesRenderer: a %d x %d picture is above this GL's %d; drawn blank", w, h,
-                 maxSize);
+        logLevel(LogLevel::Warn, "GlesRenderer: a %d x %d picture is above this GL's %d; drawn blank", w, h, maxSize);
         return whiteTexture();
     }
 
@@ -314,10 +313,8 @@ void GlesRenderer::flush() {
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     // Alpha accumulates as on the SDL backends, whatever the colour pair; a
     // draw without blending copies it.
-    if (batchBlend_ == BlendFunc::disable())
-        glBlendFunc(GL_ONE, GL_ZERO);
-    else
-        glBlendFuncSeparate(toGl(batchBlend_.src), toGl(batchBlend_.dst), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (batchBlend_ == BlendFunc::disable()) glBlendFunc(GL_ONE, GL_ZERO);
+    else glBlendFuncSeparate(toGl(batchBlend_.src), toGl(batchBlend_.dst), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(Vertex)), batch_.data(), GL_STREAM_DRAW);
     const GLsizei stride = sizeof(Vertex);
     glVertexAttribPointer(GLuint(attrPos_), 2, GL_FLOAT, GL_FALSE, stride,
@@ -383,8 +380,8 @@ void GlesRenderer::clearClipRect() {
     scissor_ = false;
 }
 
-bool GlesRenderer::renderToImage(const Size& design, int width, int height,
-                                 const std::function<void(Renderer&)>& draw, std::vector<uint8_t>& rgba) {
+bool GlesRenderer::renderToImage(const Size& design, int width, int height, const std::function<void(Renderer&)>& draw,
+                                 std::vector<uint8_t>& rgba) {
     if (!program_ || width <= 0 || height <= 0 || !draw) return false;
     flush();
     if (!imageFbo_ || imageWidth_ != width || imageHeight_ != height) {

@@ -45,8 +45,8 @@ public:
     Size outputSize() const override { return Size(float(width_), float(height_)); }
 
     void beginFrame(const Color4B& clear) override;
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                       int indexCount, const BlendFunc& blend) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                       const BlendFunc& blend) override;
     void endFrame() override;
     bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
 

@@ -21,8 +21,7 @@ class GlesSurface : public GlesRenderer {
 public:
     // Null (with a log line) when this machine offers no GL ES 2 context.
     static std::unique_ptr<GlesSurface> createHeadless(int width, int height);
-    static std::unique_ptr<GlesSurface> createWindow(const std::string& title, int width, int height,
-                                                     bool resizable);
+    static std::unique_ptr<GlesSurface> createWindow(const std::string& title, int width, int height, bool resizable);
     ~GlesSurface() override;
 
     void beginFrame(const Color4B& clear) override;

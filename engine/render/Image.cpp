@@ -78,8 +78,6 @@ bool Image::initWithRawData(int width, int height, std::vector<uint8_t> rgba) {
     return true;
 }
 
-bool Image::saveToFile(const std::string& path) const {
-    return PngWriter::write(path, width_, height_, pixels_);
-}
+bool Image::saveToFile(const std::string& path) const { return PngWriter::write(path, width_, height_, pixels_); }
 
 }  // namespace eng

@@ -17,9 +17,7 @@ public:
     // Decodes a whole encoded file held in memory. False (and a log line) when
     // the bytes are not a PNG or JPEG that decodes whole; the image stays empty.
     bool initWithImageData(const uint8_t* data, size_t size);
-    bool initWithImageData(const std::vector<uint8_t>& bytes) {
-        return initWithImageData(bytes.data(), bytes.size());
-    }
+    bool initWithImageData(const std::vector<uint8_t>& bytes) { return initWithImageData(bytes.data(), bytes.size()); }
     // Reads through FileUtils (search paths apply).
     bool initWithImageFile(const std::string& path);
     // Takes ownership of width*height*4 bytes of RGBA8.

@@ -64,14 +64,14 @@ bool pngDecodeInto(png_structp png, png_infop info, PngJob* job) {
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
     if (w == 0 || h == 0 || w > png_uint_32(kMaxSide) || h > png_uint_32(kMaxSide)) {
-        std::snprintf(job->message, sizeof job->message, "%u x %u is larger than %d x %d", unsigned(w),
-                      unsigned(h), kMaxSide, kMaxSide);
+        std::snprintf(job->message, sizeof job->message, "%u x %u is larger than %d x %d", unsigned(w), unsigned(h),
+                      kMaxSide, kMaxSide);
         return false;
     }
     const double packed = (double(png_get_rowbytes(png, info)) + 1.0) * double(h);
     if (packed > double(job->size) * kMaxDeflateRatio) {
-        std::snprintf(job->message, sizeof job->message, "%u x %u cannot fit in %zu bytes", unsigned(w),
-                      unsigned(h), job->size);
+        std::snprintf(job->message, sizeof job->message, "%u x %u cannot fit in %zu bytes", unsigned(w), unsigned(h),
+                      job->size);
         return false;
     }
     png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
@@ -146,8 +146,8 @@ bool jpegDecodeInto(jpeg_decompress_struct* cinfo, JpegJob* job, const uint8_t* 
     }
     if (cinfo->image_width == 0 || cinfo->image_height == 0 || cinfo->image_width > JDIMENSION(kMaxSide) ||
         cinfo->image_height > JDIMENSION(kMaxSide)) {
-        std::snprintf(job->message, sizeof job->message, "%u x %u is larger than %d x %d",
-                      unsigned(cinfo->image_width), unsigned(cinfo->image_height), kMaxSide, kMaxSide);
+        std::snprintf(job->message, sizeof job->message, "%u x %u is larger than %d x %d", unsigned(cinfo->image_width),
+                      unsigned(cinfo->image_height), kMaxSide, kMaxSide);
         return false;
     }
     cinfo->out_color_space = JCS_EXT_RGBA;

@@ -17,8 +17,8 @@ bool write(const std::string& path, int width, int height, const std::vector<uin
         return false;
     }
     // SDL only reads from the buffer here; the cast is for its C signature.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         logLevel(LogLevel::Error, "PngWriter: %s", SDL_GetError());
         return false;

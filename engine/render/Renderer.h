@@ -20,7 +20,7 @@ class OffscreenRenderer;
 // One vertex in design space (y up); the backend maps design space to pixels.
 struct Vertex {
     Vec2 pos;
-    Vec2 uv;      // normalised texture coordinates, (0,0) = top-left of the texture
+    Vec2 uv;        // normalised texture coordinates, (0,0) = top-left of the texture
     Color4B color;  // tint and opacity, multiplied with the texel
 };
 
@@ -37,8 +37,8 @@ public:
 
     virtual void beginFrame(const Color4B& clear) = 0;
     // texture may be null: the triangles are drawn in their vertex colour.
-    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                               const int* indices, int indexCount, const BlendFunc& blend) = 0;
+    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                               int indexCount, const BlendFunc& blend) = 0;
     virtual void endFrame() = 0;
 
     // RGBA8 pixels of the last finished frame, top row first; false when the
@@ -52,8 +52,8 @@ public:
     // drawn layers leaves on transparency). It has this renderer's look; it
     // may be asked for in the middle of a frame. False when it cannot.
     // The default draws with the engine's software target.
-    virtual bool renderToImage(const Size& design, int width, int height,
-                               const std::function<void(Renderer&)>& draw, std::vector<uint8_t>& rgba);
+    virtual bool renderToImage(const Size& design, int width, int height, const std::function<void(Renderer&)>& draw,
+                               std::vector<uint8_t>& rgba);
 
     // Restricts drawing to a rectangle in design space (scroll views); the
     // clip is dropped at the next beginFrame.

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -117,8 +117,8 @@ void SdlRenderer::attach(SDL_Renderer* renderer) {
     SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (probe) {
         SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
-            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+            SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         customBlend_ = SDL_SetTextureBlendMode(probe, premultiplied) == 0;
         SDL_DestroyTexture(probe);
     }
@@ -173,8 +173,8 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
         // background): each full pass over the frame costs more than most
         // sprites drawn on it.
         clearPending_ = true;
-        clearPixel_ = (uint32_t(clear.a) << 24) | (uint32_t(clear.r) << 16) | (uint32_t(clear.g) << 8) |
-                      uint32_t(clear.b);
+        clearPixel_ =
+            (uint32_t(clear.a) << 24) | (uint32_t(clear.r) << 16) | (uint32_t(clear.g) << 8) | uint32_t(clear.b);
         return;
     }
     SDL_RenderClear(renderer_);
@@ -462,7 +462,8 @@ bool SdlRenderer::turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out
     int p, q, r, t;
     quadCorners(k, p, q, r, t);
     if (p < 0 || q < 0 || r < 0 || t < 0 || p == q) return false;
-    const SDL_Vertex &P = scratch_[size_t(p)], &Q = scratch_[size_t(q)], &R = scratch_[size_t(r)], &T = scratch_[size_t(t)];
+    const SDL_Vertex &P = scratch_[size_t(p)], &Q = scratch_[size_t(q)], &R = scratch_[size_t(r)],
+                     &T = scratch_[size_t(t)];
     if (std::memcmp(&P.color, &Q.color, sizeof P.color) != 0 || std::memcmp(&P.color, &R.color, sizeof P.color) != 0 ||
         std::memcmp(&P.color, &T.color, sizeof P.color) != 0)
         return false;
@@ -535,7 +536,8 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
         clearNow();
         avoidRectShortcut(pending_.data(), int(pending_.size()), vertexCount);
         ok = SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, pending_.data(),
-                                int(pending_.size())) == 0 && ok;
+                                int(pending_.size())) == 0 &&
+             ok;
         pending_.clear();
     };
     TurnedCopy copy;
@@ -546,10 +548,10 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     const uint32_t* texels = nullptr;
     SdlTextureHandle* handle = nullptr;
     if (direct) handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
-    if (direct && (!handle || handle->texture != sdlTexture || direct->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-                   SDL_MUSTLOCK(direct) ||
-                   (triangles != SDL_BLENDMODE_NONE && triangles != SDL_BLENDMODE_BLEND &&
-                    triangles != SDL_BLENDMODE_ADD)))
+    if (direct &&
+        (!handle || handle->texture != sdlTexture || direct->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+         SDL_MUSTLOCK(direct) ||
+         (triangles != SDL_BLENDMODE_NONE && triangles != SDL_BLENDMODE_BLEND && triangles != SDL_BLENDMODE_ADD)))
         direct = nullptr;
     // The filler's own ARGB copy of the texels, made when a quad first needs it.
     auto filler = [&]() -> const uint32_t* {
@@ -589,8 +591,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
                 if (triangles == SDL_BLENDMODE_NONE && clip.x == 0 && clip.y == 0 && clip.w == direct->w &&
                     clip.h == direct->h && coversTarget(flat, direct->w, direct->h))
                     clearPending_ = false;  // every pixel is about to be overwritten
-                else
-                    clearNow();
+                else clearNow();
             }
             if (sdlQueued || !pending_.empty()) {
                 // What SDL was given before comes first.
@@ -625,7 +626,8 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
             SDL_SetTextureColorMod(sdlTexture, copy.color.r, copy.color.g, copy.color.b);
             SDL_SetTextureAlphaMod(sdlTexture, copy.color.a);
             ok = SDL_RenderCopyExF(renderer_, sdlTexture, &copy.src, &copy.dst, copy.degrees, nullptr,
-                                   copy.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) == 0 && ok;
+                                   copy.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) == 0 &&
+                 ok;
             SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
             SDL_SetTextureAlphaMod(sdlTexture, 255);
             SDL_SetTextureBlendMode(sdlTexture, triangles);
@@ -651,7 +653,8 @@ bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) co
     int p, q, r, t;
     quadCorners(k, p, q, r, t);
     if (p < 0 || q < 0 || r < 0 || t < 0 || p == q || r == t) return false;
-    const SDL_Vertex &P = scratch_[size_t(p)], &Q = scratch_[size_t(q)], &R = scratch_[size_t(r)], &T = scratch_[size_t(t)];
+    const SDL_Vertex &P = scratch_[size_t(p)], &Q = scratch_[size_t(q)], &R = scratch_[size_t(r)],
+                     &T = scratch_[size_t(t)];
     if (std::memcmp(&P.color, &Q.color, sizeof P.color) != 0 || std::memcmp(&P.color, &R.color, sizeof P.color) != 0 ||
         std::memcmp(&P.color, &T.color, sizeof P.color) != 0)
         return false;

@@ -59,8 +59,8 @@ public:
     Size outputSize() const override;
 
     void beginFrame(const Color4B& clear) override;
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                       const int* indices, int indexCount, const BlendFunc& blend) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                       const BlendFunc& blend) override;
     void endFrame() override;
 
     void setClipRect(const Rect& design) override;
@@ -108,8 +108,8 @@ private:
     SDL_Texture* whiteTexture();
     const int* validIndices(const int* indices, int& indexCount, int vertexCount);
     void avoidRectShortcut(const int* indices, int indexCount, int vertexCount);
-    bool drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int vertexCount, const int* indices,
-                      int indexCount, SDL_BlendMode requested);
+    bool drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int vertexCount, const int* indices, int indexCount,
+                      SDL_BlendMode requested);
     struct TurnedCopy {
         SDL_Rect src;
         SDL_FRect dst;

@@ -152,19 +152,19 @@ struct SmoothTexel {
         const uint32_t* r1 = src.texels + size_t(y1) * size_t(src.tw);
         const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);  // rounded, not cut
         // [left right] of the top row and of the bottom row, 16-bit lanes.
-        const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[x0])),
-                                                                 _mm_cvtsi32_si128(int(r0[x1]))), zero);
-        const __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[x0])),
-                                                                 _mm_cvtsi32_si128(int(r1[x1]))), zero);
-        const __m128i col = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))), half),
-                          _mm_mullo_epi16(bot, _mm_set1_epi16(short(fy)))),
-            8);
+        const __m128i top =
+            _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1]))), zero);
+        const __m128i bot =
+            _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1]))), zero);
+        const __m128i col =
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))), half),
+                                         _mm_mullo_epi16(bot, _mm_set1_epi16(short(fy)))),
+                           8);
         const __m128i right = _mm_unpackhi_epi64(col, col);
-        const __m128i px = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, _mm_set1_epi16(short(256 - fx))), half),
-                          _mm_mullo_epi16(right, _mm_set1_epi16(short(fx)))),
-            8);
+        const __m128i px =
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, _mm_set1_epi16(short(256 - fx))), half),
+                                         _mm_mullo_epi16(right, _mm_set1_epi16(short(fx)))),
+                           8);
         return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
     }
 };
@@ -193,15 +193,15 @@ struct SmoothRowTexel {
             top = _mm_set1_epi32(int(r0[x0]));
             bot = _mm_set1_epi32(int(r1[x0]));
         }
-        const __m128i col = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wTop), half),
-                          _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wBottom)),
-            8);
+        const __m128i col =
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wTop), half),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wBottom)),
+                           8);
         const __m128i right = _mm_unpackhi_epi64(col, col);
-        const __m128i px = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, _mm_set1_epi16(short(256 - fx))), half),
-                          _mm_mullo_epi16(right, _mm_set1_epi16(short(fx)))),
-            8);
+        const __m128i px =
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, _mm_set1_epi16(short(256 - fx))), half),
+                                         _mm_mullo_epi16(right, _mm_set1_epi16(short(fx)))),
+                           8);
         return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
     }
 };
@@ -229,8 +229,8 @@ void fillSpanWith(uint32_t* dst, int count, Fetch fetch, __m128i tint16, bool ti
         _mm_storeu_si128(d, blend4<Mode, Tinted>(s8, _mm_loadu_si128(d), tint16));
     }
     for (; i < count; ++i) {
-        const __m128i r = blend4<Mode, Tinted>(_mm_cvtsi32_si128(int(fetch.next())), _mm_cvtsi32_si128(int(dst[i])),
-                                               tint16);
+        const __m128i r =
+            blend4<Mode, Tinted>(_mm_cvtsi32_si128(int(fetch.next())), _mm_cvtsi32_si128(int(dst[i])), tint16);
         dst[i] = uint32_t(_mm_cvtsi128_si32(r));
     }
 }
@@ -246,11 +246,11 @@ void fillSpan(const Span& sp, const SpanSource& src) {
             const int y = int(std::min<int64_t>(std::max<int64_t>(v >> 16, -1), src.th));
             const int y0 = std::min(std::max(y, 0), src.th - 1), y1 = std::min(std::max(y + 1, 0), src.th - 1);
             const int fy = int((v >> 8) & 0xFF);
-            fillSpanWith<Mode, Tinted>(sp.dst, sp.count,
-                                       SmoothRowTexel{src.texels + size_t(y0) * size_t(src.tw),
-                                                      src.texels + size_t(y1) * size_t(src.tw), src.tw, u, sp.du,
-                                                      _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy))},
-                                       tint16, tintOpaque);
+            fillSpanWith<Mode, Tinted>(
+                sp.dst, sp.count,
+                SmoothRowTexel{src.texels + size_t(y0) * size_t(src.tw), src.texels + size_t(y1) * size_t(src.tw),
+                               src.tw, u, sp.du, _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy))},
+                tint16, tintOpaque);
         } else {
             fillSpanWith<Mode, Tinted>(sp.dst, sp.count, SmoothTexel{src, u, v, sp.du, sp.dv}, tint16, tintOpaque);
         }
@@ -279,10 +279,9 @@ void fillSpan(const Span& sp, const SpanSource& src) {
         }
         return;
     }
-    fillSpanWith<Mode, Tinted>(sp.dst, sp.count,
-                               InsideTexel{src.texels, src.tw, int32_t(sp.u), int32_t(sp.v), int32_t(sp.du),
-                                           int32_t(sp.dv)},
-                               tint16, tintOpaque);
+    fillSpanWith<Mode, Tinted>(
+        sp.dst, sp.count, InsideTexel{src.texels, src.tw, int32_t(sp.u), int32_t(sp.v), int32_t(sp.du), int32_t(sp.dv)},
+        tint16, tintOpaque);
 }
 #else
 // x / 255, rounded, for x in 0..255*255.
@@ -334,8 +333,8 @@ void fillSpan(const Span& sp, const SpanSource& src) {
             d = ((sa + div255(da * ia)) << 24) | (div255(sr * sa + dr * ia) << 16) | (div255(sg * sa + dg * ia) << 8) |
                 div255(sb * sa + db * ia);
         } else {
-            d = (da << 24) | (std::min(255u, dr + div255(sr * sa)) << 16) | (std::min(255u, dg + div255(sg * sa)) << 8) |
-                std::min(255u, db + div255(sb * sa));
+            d = (da << 24) | (std::min(255u, dr + div255(sr * sa)) << 16) |
+                (std::min(255u, dg + div255(sg * sa)) << 8) | std::min(255u, db + div255(sb * sa));
         }
     }
 }
@@ -345,7 +344,8 @@ using SpanFiller = void (*)(const Span&, const SpanSource&);
 
 SpanFiller fillerFor(SDL_BlendMode mode, bool tinted) {
     switch (mode) {
-        case SDL_BLENDMODE_NONE: return tinted ? fillSpan<SDL_BLENDMODE_NONE, true> : fillSpan<SDL_BLENDMODE_NONE, false>;
+        case SDL_BLENDMODE_NONE:
+            return tinted ? fillSpan<SDL_BLENDMODE_NONE, true> : fillSpan<SDL_BLENDMODE_NONE, false>;
         case SDL_BLENDMODE_ADD: return tinted ? fillSpan<SDL_BLENDMODE_ADD, true> : fillSpan<SDL_BLENDMODE_ADD, false>;
         default: return tinted ? fillSpan<SDL_BLENDMODE_BLEND, true> : fillSpan<SDL_BLENDMODE_BLEND, false>;
     }
@@ -419,10 +419,10 @@ void fillQuad(const FlatQuad& quad, const TexelSource& texels, SDL_BlendMode mod
     sp.du = fixed(dudx);
     sp.dv = fixed(dvdx);
     const SpanFiller fill = fillerFor(mode, (q.color.r & q.color.g & q.color.b & q.color.a) != 255);
-    const SpanSource src{pixels, tw, th,
-                         (uint32_t(q.color.a) << 24) | (uint32_t(q.color.r) << 16) | (uint32_t(q.color.g) << 8) |
-                             uint32_t(q.color.b),
-                         texels.smooth};
+    const SpanSource src{
+        pixels, tw, th,
+        (uint32_t(q.color.a) << 24) | (uint32_t(q.color.r) << 16) | (uint32_t(q.color.g) << 8) | uint32_t(q.color.b),
+        texels.smooth};
     uint8_t* rows = static_cast<uint8_t*>(target->pixels);
     constexpr int kAhead = 3;
     // Upright quads (no turn, no shear) cover the same columns on every row.

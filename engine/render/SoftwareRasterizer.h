@@ -39,8 +39,7 @@ struct TexelSource {
 // Fills q into target (ARGB8888, not needing a lock) within clip. mode is
 // SDL_BLENDMODE_NONE (copy), SDL_BLENDMODE_ADD, or anything else for alpha
 // blending.
-void fillQuad(const FlatQuad& q, const TexelSource& src, SDL_BlendMode mode, SDL_Surface* target,
-              const SDL_Rect& clip);
+void fillQuad(const FlatQuad& q, const TexelSource& src, SDL_BlendMode mode, SDL_Surface* target, const SDL_Rect& clip);
 
 inline void fillQuad(const FlatQuad& q, const uint32_t* texels, int texelsWide, int texelsHigh, SDL_BlendMode mode,
                      SDL_Surface* target, const SDL_Rect& clip) {

@@ -26,9 +26,7 @@ bool Texture2D::initWithImage(const Image& image) {
     return true;
 }
 
-bool Texture2D::updateWithImage(const Image& image) {
-    return initWithImage(image);
-}
+bool Texture2D::updateWithImage(const Image& image) { return initWithImage(image); }
 
 Texture2D::BackendHandle* Texture2D::backendHandle(uint64_t owner) const {
     for (const auto& entry : handles_) {

@@ -13,7 +13,8 @@ LayerColor* LayerColor::create(const Color4B& color) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    return autoreleasedIf(new LayerColor(), [&](LayerColor* layer) { return layer->initWithColor(color, width, height); });
+    return autoreleasedIf(new LayerColor(),
+                          [&](LayerColor* layer) { return layer->initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() {

@@ -19,7 +19,6 @@ uint64_t nextOrderOfArrival() {
     return ++counter;
 }
 
-
 }  // namespace
 
 Node* Node::create() { return createAutoreleased<Node>(); }
@@ -199,13 +198,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
-}
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
-    return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -221,8 +216,7 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
 
 Rect Node::getBoundingBox() const {
     const AffineTransform t = getNodeToParentTransform();
-    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({_contentSize.width, 0}),
-                             t.apply({0, _contentSize.height}),
+    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({_contentSize.width, 0}), t.apply({0, _contentSize.height}),
                              t.apply({_contentSize.width, _contentSize.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& p : corners) {
@@ -290,9 +284,7 @@ void Node::stopAction(Action* action) {
 void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, this); }
 void Node::stopAllActionsByTag(int tag) { _actionManager->removeAllActionsByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return _actionManager->getActionByTag(tag, this); }
-std::size_t Node::getNumberOfRunningActions() const {
-    return _actionManager->getNumberOfRunningActionsInTarget(this);
-}
+std::size_t Node::getNumberOfRunningActions() const { return _actionManager->getNumberOfRunningActionsInTarget(this); }
 
 // --- scheduling ------------------------------------------------------------
 

@@ -154,8 +154,8 @@ public:
     void unscheduleUpdate();
     virtual void update(float dt);
     // Fires repeat + 1 times (or forever) every interval seconds after delay.
-    void schedule(Callback callback, const std::string& key, float interval = 0.f,
-                  unsigned repeat = kRepeatForever, float delay = 0.f);
+    void schedule(Callback callback, const std::string& key, float interval = 0.f, unsigned repeat = kRepeatForever,
+                  float delay = 0.f);
     void scheduleOnce(Callback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;

@@ -92,10 +92,13 @@ bool RenderCache::redraw(Renderer& renderer, const AffineTransform& toWorld, int
     local.tx -= area_.minX();
     local.ty -= area_.minY();
     std::vector<uint8_t> rgba;
-    const bool drawn = renderer.renderToImage(area_.size, width, height, [&](Renderer& target) {
-        sortAllChildren();
-        for (Node* child : getChildren()) child->visit(target, local);
-    }, rgba);
+    const bool drawn = renderer.renderToImage(
+        area_.size, width, height,
+        [&](Renderer& target) {
+            sortAllChildren();
+            for (Node* child : getChildren()) child->visit(target, local);
+        },
+        rgba);
     if (!drawn) {
         logLevel(LogLevel::Warn, "RenderCache: the renderer made no picture; drawing directly");
         return false;

@@ -93,8 +93,8 @@ private:
     bool clipping_ = true;
     bool dragging_ = false;
     int touchId_ = -1;
-    Vec2 pendingDelta_;    // finger movement since the last frame
-    Vec2 velocity_;        // units per second, smoothed over frames
+    Vec2 pendingDelta_;  // finger movement since the last frame
+    Vec2 velocity_;      // units per second, smoothed over frames
     float lastDt_ = 1.f / 60.f;
     bool flinging_ = false;
     bool animating_ = false;

@@ -105,7 +105,10 @@ void AnimationState::update(float dt) {
                 TrackEntry& cur = tracks_.at(k).current;
                 ++cur.loopCount;
                 emit(k, Complete, cur);
-                if (changed(k, gen)) { replaced = true; break; }
+                if (changed(k, gen)) {
+                    replaced = true;
+                    break;
+                }
             }
             if (replaced) continue;
             Track& t = tracks_.at(k);

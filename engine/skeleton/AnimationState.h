@@ -17,8 +17,8 @@ namespace eng {
 struct TrackEntry {
     SkeletonAnimationData* animation = nullptr;
     bool loop = false;
-    float delay = 0.f;    // seconds to wait before a queued entry starts
-    float time = 0.f;     // seconds since the entry started
+    float delay = 0.f;  // seconds to wait before a queued entry starts
+    float time = 0.f;   // seconds since the entry started
     float lastTime = -1.f;
     int loopCount = 0;
     bool completed = false;  // a one-shot that reached its end

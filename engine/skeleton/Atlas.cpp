@@ -72,5 +72,4 @@ Atlas::~Atlas() {
         if (p.texture) p.texture->release();
 }
 
-
 }  // namespace eng

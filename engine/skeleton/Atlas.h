@@ -18,7 +18,7 @@ namespace eng {
 class Texture2D;
 
 struct AtlasPage {
-    std::string path;  // folder + page name
+    std::string path;              // folder + page name
     Texture2D* texture = nullptr;  // one reference held by the atlas
     int width = 0;
     int height = 0;

@@ -9,7 +9,8 @@ namespace eng {
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data) {
     if (!data) return nullptr;
-    SkeletonAnimation* node = autoreleasedIf(new SkeletonAnimation(data), [](SkeletonAnimation* n) { return n->init(); });
+    SkeletonAnimation* node =
+        autoreleasedIf(new SkeletonAnimation(data), [](SkeletonAnimation* n) { return n->init(); });
     if (node) node->scheduleUpdate();
     return node;
 }

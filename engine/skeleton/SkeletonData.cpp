@@ -39,8 +39,14 @@ void BoneTimeline::apply(SkeletonPose& pose, float, float time) {
     auto& b = pose.bones[static_cast<size_t>(bone_)];
     switch (property_) {
         case Rotate: b.rotation += v[0]; break;
-        case Translate: b.x += v[0]; b.y += v[1]; break;
-        case Scale: b.scaleX *= v[0]; b.scaleY *= v[1]; break;
+        case Translate:
+            b.x += v[0];
+            b.y += v[1];
+            break;
+        case Scale:
+            b.scaleX *= v[0];
+            b.scaleY *= v[1];
+            break;
     }
 }
 
@@ -49,7 +55,10 @@ void SlotColorTimeline::apply(SkeletonPose& pose, float, float time) {
     float v[4] = {1, 1, 1, 1};
     keys_.sample(time, v);
     auto& s = pose.slots[static_cast<size_t>(slot_)];
-    s.r = v[0]; s.g = v[1]; s.b = v[2]; s.a = v[3];
+    s.r = v[0];
+    s.g = v[1];
+    s.b = v[2];
+    s.a = v[3];
 }
 
 namespace {
@@ -83,24 +92,40 @@ bool parseColor(const std::string& hex, float* rgba) {
 // [[time, v...], ...] with `width` numbers after the time. Keys out of time
 // order or of the wrong length are an error.
 bool readKeys(const rapidjson::Value& arr, int width, float valueScale, KeyTrack& out, std::string& why) {
-    if (!arr.IsArray()) { why = "keys are not an array"; return false; }
+    if (!arr.IsArray()) {
+        why = "keys are not an array";
+        return false;
+    }
     out.width = width;
     for (const auto& key : arr.GetArray()) {
-        if (!key.IsArray() || key.Size() < 1 || !key[0].IsNumber()) { why = "a key without its time"; return false; }
+        if (!key.IsArray() || key.Size() < 1 || !key[0].IsNumber()) {
+            why = "a key without its time";
+            return false;
+        }
         float t = static_cast<float>(key[0].GetDouble());
-        if (!out.times.empty() && t < out.times.back()) { why = "keys out of time order"; return false; }
+        if (!out.times.empty() && t < out.times.back()) {
+            why = "keys out of time order";
+            return false;
+        }
         out.times.push_back(t);
         if (width == 4) {  // colour keys: [time, "rrggbbaa"]
             float c[4];
             if (key.Size() < 2 || !key[1].IsString() || !parseColor(key[1].GetString(), c)) {
-                why = "a colour key needs \"rrggbbaa\""; return false;
+                why = "a colour key needs \"rrggbbaa\"";
+                return false;
             }
             out.values.insert(out.values.end(), c, c + 4);
             continue;
         }
-        if (key.Size() < static_cast<rapidjson::SizeType>(width + 1)) { why = "a key with too few values"; return false; }
+        if (key.Size() < static_cast<rapidjson::SizeType>(width + 1)) {
+            why = "a key with too few values";
+            return false;
+        }
         for (int k = 1; k <= width; ++k) {
-            if (!key[static_cast<rapidjson::SizeType>(k)].IsNumber()) { why = "a key value is not a number"; return false; }
+            if (!key[static_cast<rapidjson::SizeType>(k)].IsNumber()) {
+                why = "a key value is not a number";
+                return false;
+            }
             out.values.push_back(static_cast<float>(key[static_cast<rapidjson::SizeType>(k)].GetDouble()) * valueScale);
         }
     }
@@ -159,7 +184,10 @@ std::unique_ptr<SkeletonData> SkeletonData::readJson(const std::string& json, co
             float c[4] = {1, 1, 1, 1};
             std::string color = str(s, "color");
             if (!color.empty() && !parseColor(color, c)) return fail("slot " + sd.name + " has a bad colour");
-            sd.r = c[0]; sd.g = c[1]; sd.b = c[2]; sd.a = c[3];
+            sd.r = c[0];
+            sd.g = c[1];
+            sd.b = c[2];
+            sd.a = c[3];
             sd.additive = str(s, "blend") == "additive";
             data->slots.push_back(sd);
         }
@@ -184,10 +212,14 @@ std::unique_ptr<SkeletonData> SkeletonData::readJson(const std::string& json, co
                     int bone = boneIndex(bm.name.GetString());
                     if (bone < 0) return fail("animation " + ad.name + " names an unknown bone");
                     if (!bm.value.IsObject()) return fail("animation " + ad.name + ": bone keys are not an object");
-                    static const struct { const char* key; BoneTimeline::Property p; int width; bool scaled; } kinds[] = {
-                        {"rotate", BoneTimeline::Rotate, 1, false},
-                        {"translate", BoneTimeline::Translate, 2, true},
-                        {"scale", BoneTimeline::Scale, 2, false}};
+                    static const struct {
+                        const char* key;
+                        BoneTimeline::Property p;
+                        int width;
+                        bool scaled;
+                    } kinds[] = {{"rotate", BoneTimeline::Rotate, 1, false},
+                                 {"translate", BoneTimeline::Translate, 2, true},
+                                 {"scale", BoneTimeline::Scale, 2, false}};
                     for (const auto& kind : kinds) {
                         auto k = bm.value.FindMember(kind.key);
                         if (k == bm.value.MemberEnd()) continue;

@@ -55,8 +55,13 @@ public:
 
 // The per-node state the timelines write: bone locals and slot colours.
 struct SkeletonPose {
-    struct Bone { float x, y, rotation, scaleX, scaleY; AffineTransform world; };
-    struct Slot { float r, g, b, a; };
+    struct Bone {
+        float x, y, rotation, scaleX, scaleY;
+        AffineTransform world;
+    };
+    struct Slot {
+        float r, g, b, a;
+    };
     std::vector<Bone> bones;
     std::vector<Slot> slots;
 

@@ -30,7 +30,8 @@ struct KeyTrack {
 class BoneTimeline : public Timeline {
 public:
     enum Property { Rotate, Translate, Scale };
-    BoneTimeline(int bone, Property property, KeyTrack keys) : bone_(bone), property_(property), keys_(std::move(keys)) {}
+    BoneTimeline(int bone, Property property, KeyTrack keys)
+        : bone_(bone), property_(property), keys_(std::move(keys)) {}
     void apply(SkeletonPose& pose, float lastTime, float time) override;
 
 private:

@@ -89,7 +89,8 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld,
     if (!_sprite->buildQuad(AffineTransform::identity(), corners)) return;
     auto at = [&](float s, float t) {
         Vertex v;
-        v.pos = nodeToWorld.apply(lerp(lerp(corners[0].pos, corners[1].pos, s), lerp(corners[2].pos, corners[3].pos, s), t));
+        v.pos = nodeToWorld.apply(
+            lerp(lerp(corners[0].pos, corners[1].pos, s), lerp(corners[2].pos, corners[3].pos, s), t));
         v.uv = lerp(lerp(corners[0].uv, corners[1].uv, s), lerp(corners[2].uv, corners[3].uv, s), t);
         return v;
     };

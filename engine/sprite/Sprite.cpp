@@ -155,8 +155,7 @@ SpriteFrame* Sprite::getSpriteFrame() const {
 }
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
-    return frame && frame->getTexture() == _texture && frame->getRect() == _rect &&
-           frame->isRotated() == _rectRotated;
+    return frame && frame->getTexture() == _texture && frame->getRect() == _rect && frame->isRotated() == _rectRotated;
 }
 
 bool Sprite::buildQuad(const AffineTransform& toWorld, Vertex out[4]) const {

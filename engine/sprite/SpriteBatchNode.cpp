@@ -8,11 +8,13 @@
 namespace eng {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& filename, int capacity) {
-    return autoreleasedIf(new SpriteBatchNode(), [&](SpriteBatchNode* batch) { return batch->initWithFile(filename, capacity); });
+    return autoreleasedIf(new SpriteBatchNode(),
+                          [&](SpriteBatchNode* batch) { return batch->initWithFile(filename, capacity); });
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int capacity) {
-    return autoreleasedIf(new SpriteBatchNode(), [&](SpriteBatchNode* batch) { return batch->initWithTexture(texture, capacity); });
+    return autoreleasedIf(new SpriteBatchNode(),
+                          [&](SpriteBatchNode* batch) { return batch->initWithTexture(texture, capacity); });
 }
 
 SpriteBatchNode::~SpriteBatchNode() {
@@ -47,8 +49,8 @@ void SpriteBatchNode::setTexture(Texture2D* texture) {
 
 void SpriteBatchNode::flush(Renderer& renderer) {
     if (!_indices.empty()) {
-        renderer.drawTriangles(_texture, _vertices.data(), int(_vertices.size()), _indices.data(),
-                               int(_indices.size()), _blendFunc);
+        renderer.drawTriangles(_texture, _vertices.data(), int(_vertices.size()), _indices.data(), int(_indices.size()),
+                               _blendFunc);
     }
     _vertices.clear();
     _indices.clear();

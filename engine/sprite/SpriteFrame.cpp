@@ -18,7 +18,9 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                             const Size& originalSize) {
-    return autoreleasedIf(new SpriteFrame(), [&](SpriteFrame* frame) { return frame->initWithTexture(texture, rect, rotated, offset, originalSize); });
+    return autoreleasedIf(new SpriteFrame(), [&](SpriteFrame* frame) {
+        return frame->initWithTexture(texture, rect, rotated, offset, originalSize);
+    });
 }
 
 SpriteFrame::~SpriteFrame() {
@@ -46,8 +48,6 @@ void SpriteFrame::setTexture(Texture2D* texture) {
     _texture = texture;
 }
 
-SpriteFrame* SpriteFrame::clone() const {
-    return createWithTexture(_texture, _rect, _rotated, _offset, _originalSize);
-}
+SpriteFrame* SpriteFrame::clone() const { return createWithTexture(_texture, _rect, _rotated, _offset, _originalSize); }
 
 }  // namespace eng

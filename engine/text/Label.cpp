@@ -70,7 +70,8 @@ TTF_Font* openFont(const std::string& file, int size) {
 TTF_Font* fontFor(const std::string& file, int size) {
     if (TTF_Font* f = openFont(file, size)) return f;
     static std::set<std::string> warned;
-    if (warned.insert(file).second) logLevel(LogLevel::Warn, "Label: font %s not found; using a fallback", file.c_str());
+    if (warned.insert(file).second)
+        logLevel(LogLevel::Warn, "Label: font %s not found; using a fallback", file.c_str());
     if (!defaultFontFile().empty()) {
         if (TTF_Font* f = openFont(defaultFontFile(), size)) return f;
     }
@@ -207,13 +208,15 @@ void composite(SDL_Surface* glyphs, std::vector<uint8_t>& rgba, int width, int h
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    return autoreleasedIf(new Label(), [&](Label* label) { return label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment); });
+    return autoreleasedIf(new Label(), [&](Label* label) {
+        return label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
+    });
 }
 
 Label::~Label() = default;
 
-bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                        const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                        TextHAlignment hAlignment, TextVAlignment vAlignment) {
     if (!Sprite::init()) return false;
     _text = text;
     _fontFile = fontFile;

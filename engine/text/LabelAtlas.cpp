@@ -7,17 +7,19 @@
 
 namespace eng {
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, int startCharMap) {
-    return autoreleasedIf(new LabelAtlas(), [&](LabelAtlas* label) { return label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap); });
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startCharMap) {
+    return autoreleasedIf(new LabelAtlas(), [&](LabelAtlas* label) {
+        return label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap);
+    });
 }
 
 LabelAtlas::~LabelAtlas() {
     if (_texture) _texture->release();
 }
 
-bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
-                                int itemHeight, int startCharMap) {
+bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startCharMap) {
     Texture2D* texture = TextureCache::getInstance()->addImage(charMapFile);
     if (!texture) {
         logLevel(LogLevel::Warn, "LabelAtlas: cannot load %s", charMapFile.c_str());
@@ -42,8 +44,8 @@ bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int
     _itemsPerRow = texture->getPixelsWide() / itemWidth;
     _itemsPerColumn = texture->getPixelsHigh() / itemHeight;
     if (_itemsPerRow <= 0 || _itemsPerColumn <= 0) {
-        logLevel(LogLevel::Warn, "LabelAtlas: cells of %d x %d do not fit the %d x %d picture", itemWidth,
-                 itemHeight, texture->getPixelsWide(), texture->getPixelsHigh());
+        logLevel(LogLevel::Warn, "LabelAtlas: cells of %d x %d do not fit the %d x %d picture", itemWidth, itemHeight,
+                 texture->getPixelsWide(), texture->getPixelsHigh());
         return false;
     }
     setString(text);

@@ -19,14 +19,13 @@ class LabelAtlas : public Node {
 public:
     // Null (and a log line) when the picture cannot be loaded or the cell
     // size is not positive.
-    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                              int itemHeight, int startCharMap);
+    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                              int startCharMap);
     ~LabelAtlas() override;
 
     bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                         int startCharMap);
-    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
-                        int startCharMap);
+    bool initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
 
     virtual void setString(const std::string& text);
     const std::string& getString() const { return _string; }

@@ -25,7 +25,9 @@ constexpr long long kMaxCells = 16LL << 20;
 constexpr long long kMaxCellsInAllLayers = 4 * kMaxCells;
 
 // w x h within [0, kMaxCells], without overflowing on the way.
-bool cellCountOk(long long w, long long h) { return w >= 0 && h >= 0 && w <= kMaxCells && h <= kMaxCells && w * h <= kMaxCells; }
+bool cellCountOk(long long w, long long h) {
+    return w >= 0 && h >= 0 && w <= kMaxCells && h <= kMaxCells && w * h <= kMaxCells;
+}
 
 std::string folderOf(const std::string& file) {
     const size_t slash = file.find_last_of('/');
@@ -126,8 +128,9 @@ bool TMXMapInfo::initWithXML(const std::string& xml, const std::string& file) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     // pugixml keeps the part of the tree it read before the damage.
-    if (!parsed) warn("damaged XML at byte %lld: %s (reading what came before)", static_cast<long long>(parsed.offset),
-                      parsed.description());
+    if (!parsed)
+        warn("damaged XML at byte %lld: %s (reading what came before)", static_cast<long long>(parsed.offset),
+             parsed.description());
     pugi::xml_node map = doc.child("map");
     if (!map) {
         warn("no <map> element");
@@ -188,7 +191,8 @@ bool TMXMapInfo::readTileset(const void* raw, const std::string& dir) {
         info.imagePath = joinPath(imageDir, image.attribute("source").value());
         info.imageSize = Size(image.attribute("width").as_float(0), image.attribute("height").as_float(0));
     }
-    if (info.tileSize.width <= 0 || info.tileSize.height <= 0) warn("tileset \"%s\" has no tile size", info.name.c_str());
+    if (info.tileSize.width <= 0 || info.tileSize.height <= 0)
+        warn("tileset \"%s\" has no tile size", info.name.c_str());
     tilesets_.push_back(std::move(info));
     return true;
 }
@@ -272,8 +276,8 @@ void TMXMapInfo::readLayer(const void* raw) {
         }
         const size_t n = std::min(cells, plain.size() / 4);
         for (size_t i = 0; i < n; ++i)
-            layer.gids[i] = uint32_t(plain[4 * i]) | uint32_t(plain[4 * i + 1]) << 8 | uint32_t(plain[4 * i + 2]) << 16 |
-                            uint32_t(plain[4 * i + 3]) << 24;
+            layer.gids[i] = uint32_t(plain[4 * i]) | uint32_t(plain[4 * i + 1]) << 8 |
+                            uint32_t(plain[4 * i + 2]) << 16 | uint32_t(plain[4 * i + 3]) << 24;
         if (plain.size() != cells * 4 && compression.empty())
             warn("layer \"%s\": %zu bytes of cells for %zu", layer.name.c_str(), plain.size(), cells * 4);
     } else if (encoding.empty()) {

@@ -41,12 +41,12 @@ namespace eng {
 struct TMXTilesetInfo {
     std::string name;
     uint32_t firstGid = 1;
-    Size tileSize;         // pixels
-    int spacing = 0;       // pixels between tiles in the picture
-    int margin = 0;        // pixels around the tiles in the picture
-    int columns = 0;       // 0: worked out from the picture width
-    std::string imagePath; // as resolvable by FileUtils (relative to the map's folder)
-    Size imageSize;        // pixels as written in the file (0: take the picture's own)
+    Size tileSize;          // pixels
+    int spacing = 0;        // pixels between tiles in the picture
+    int margin = 0;         // pixels around the tiles in the picture
+    int columns = 0;        // 0: worked out from the picture width
+    std::string imagePath;  // as resolvable by FileUtils (relative to the map's folder)
+    Size imageSize;         // pixels as written in the file (0: take the picture's own)
     ValueMap properties;
 
     // Pixel rectangle (origin top-left, y down) of tile gid in the picture,
@@ -60,7 +60,7 @@ struct TMXLayerInfo {
     std::vector<uint32_t> gids;  // row-major, row 0 at the top; flip flags kept in the top bits
     bool visible = true;
     uint8_t opacity = 255;
-    Vec2 offset;                 // pixels, y as in the node's space (up)
+    Vec2 offset;  // pixels, y as in the node's space (up)
     ValueMap properties;
 };
 

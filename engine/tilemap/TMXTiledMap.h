@@ -20,8 +20,7 @@ class Texture2D;
 // cells that fall on the screen.
 class TMXLayer : public Node {
 public:
-    static TMXLayer* create(const TMXLayerInfo& layer, const TMXMapInfo& map,
-                            const std::vector<Texture2D*>& textures);
+    static TMXLayer* create(const TMXLayerInfo& layer, const TMXMapInfo& map, const std::vector<Texture2D*>& textures);
     ~TMXLayer() override;
 
     const std::string& getLayerName() const { return info_.name; }

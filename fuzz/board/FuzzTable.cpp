@@ -21,9 +21,8 @@ constexpr int kCorner = 48;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         eng::setLogSink([](eng::LogLevel, const std::string&) {});
-        Table::setLoader([](const std::string& path) {
-            return path == Table::fileNameFor(kId) ? g_file : std::vector<uint8_t>{};
-        });
+        Table::setLoader(
+            [](const std::string& path) { return path == Table::fileNameFor(kId) ? g_file : std::vector<uint8_t>{}; });
         return true;
     }();
     (void)ready;

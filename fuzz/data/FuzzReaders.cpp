@@ -38,9 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 3: in.readUTF(); break;
             case 4: in.skipUTF(); break;
             case 5: in.skip(static_cast<int8_t>(data[i]) * 3); break;
-            case 6: { char buf[16]; in.read(buf, data[i] % 17); break; }
+            case 6: {
+                char buf[16];
+                in.read(buf, data[i] % 17);
+                break;
+            }
             case 7: in.seek(data[i]); break;
-            case 8: if (data[i] == 8) in.close(); break;
+            case 8:
+                if (data[i] == 8) in.close();
+                break;
         }
         if (in.available() < 0 || in.getCurPos() > in.getSize()) __builtin_trap();
     }

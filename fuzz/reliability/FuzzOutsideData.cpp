@@ -78,9 +78,7 @@ public:
     void setUserData(int, int) override {}
     void setUserData(int, const std::string&) override {}
     bool startLevel(int, std::string&) override { return true; }
-    bool startCustomLevel(int, int, const std::vector<int>&, const std::string&, std::string&) override {
-        return true;
-    }
+    bool startCustomLevel(int, int, const std::vector<int>&, const std::string&, std::string&) override { return true; }
     void stepFrame() override {}
     void touchDown(eng::Vec2) override {}
     void touchMove(eng::Vec2) override {}

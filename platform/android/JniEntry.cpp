@@ -146,10 +146,10 @@ void touch(const char* entry, Phase phase, jint id, jfloat x, jfloat y) {
     if (!ready(entry) || !pointerIdOk(entry, id) || !pointOk(entry, x, y)) return;
     const eng::Vec2 p = app::surfaceToDesign(x, y, view().width, view().height);
     switch (phase) {
-    case Phase::Began: app::touchBegan(int(id), p); break;
-    case Phase::Moved: app::touchMoved(int(id), p); break;
-    case Phase::Ended: app::touchEnded(int(id), p); break;
-    case Phase::Cancelled: app::touchCancelled(int(id), p); break;
+        case Phase::Began: app::touchBegan(int(id), p); break;
+        case Phase::Moved: app::touchMoved(int(id), p); break;
+        case Phase::Ended: app::touchEnded(int(id), p); break;
+        case Phase::Cancelled: app::touchCancelled(int(id), p); break;
     }
 }
 
@@ -191,7 +191,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 }
 
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeSetPaths(JNIEnv* env, jclass, jstring assets,
-                                                                               jstring writable) {
+                                                                              jstring writable) {
     eng::guardedCall("nativeSetPaths", [&] {
         std::string a, w;
         if (pathArgument(env, assets, "assets", a)) eng::FileUtils::getInstance()->addSearchPath(a);
@@ -202,8 +202,7 @@ JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeSetPaths(JN
 // GLSurfaceView.Renderer.onSurfaceCreated/onSurfaceChanged: a (new) GL
 // context is current. Its objects are gone with the old context, so the view
 // is made again every time; the game itself starts only once.
-JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeInit(JNIEnv*, jclass, jint width,
-                                                                          jint height) {
+JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
     eng::guardedCall("nativeInit", [&] {
         if (!surfaceSizeOk("nativeInit", width, height)) return;
         gameThread() = std::this_thread::get_id();
@@ -257,10 +256,10 @@ JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeTouchesMove
     eng::guardedCall("nativeTouchesMove", [&] { touches(env, "nativeTouchesMove", Phase::Moved, ids, xs, ys); });
 }
 
-JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeTouchesCancel(JNIEnv* env, jclass,
-                                                                                   jintArray ids, jfloatArray xs,
-                                                                                   jfloatArray ys) {
-    eng::guardedCall("nativeTouchesCancel", [&] { touches(env, "nativeTouchesCancel", Phase::Cancelled, ids, xs, ys); });
+JNIEXPORT void JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids,
+                                                                                   jfloatArray xs, jfloatArray ys) {
+    eng::guardedCall("nativeTouchesCancel",
+                     [&] { touches(env, "nativeTouchesCancel", Phase::Cancelled, ids, xs, ys); });
 }
 
 // The back key; true when the game took it (it always does once running:
@@ -320,7 +319,7 @@ JNIEXPORT jstring JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeStatus(J
 // The activity's answer to a rewarded video. It must come on the game's
 // thread; one from elsewhere is handed to the game thread's next frame.
 JNIEXPORT void JNICALL Java_com_nordwick_tilegame_tilemain_onReceiveRewardCallback(JNIEnv*, jclass, jboolean success,
-                                                                                    jint kind) {
+                                                                                   jint kind) {
     eng::guardedCall("onReceiveRewardCallback", [&] {
         if (kind < 0 || kind > kMaxVideoKind) {
             eng::logLevel(eng::LogLevel::Error, "onReceiveRewardCallback: refused video kind %d (0 to %d)", int(kind),

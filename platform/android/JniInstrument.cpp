@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "app/AppEntry.h"
-#include "bridge/SmsHelper.h"
 #include "board/CDataCenter.h"
+#include "bridge/SmsHelper.h"
 #include "data/CFileManager.h"
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
@@ -60,7 +60,7 @@ std::vector<UIPage*> openPages() {
 }
 
 std::string className(const eng::Node* n) {
-    std::string name = typeid(*n).name();  // mangled: digits then the name, per namespace
+    std::string name = typeid(*n).name();                      // mangled: digits then the name, per namespace
     if (!name.empty() && name.back() == 'E') name.pop_back();  // end of a nested name
     const size_t at = name.find_last_of("0123456789");
     return at == std::string::npos ? name : name.substr(at + 1);
@@ -192,7 +192,7 @@ std::string run(const std::string& command) {
 }  // namespace
 
 extern "C" JNIEXPORT jstring JNICALL Java_com_nordwick_tilegame_TileRenderer_nativeInstrument(JNIEnv* env, jclass,
-                                                                                             jstring command) {
+                                                                                              jstring command) {
     if (!env) return nullptr;
     std::string answer;
     eng::guardedCall("nativeInstrument", [&] {

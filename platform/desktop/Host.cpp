@@ -2,22 +2,22 @@
 
 #include "ScenarioHost.h"
 
-#include <cstdlib>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "app/AppEntry.h"
+#include "bridge/DesktopBridge.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Guard.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
-#include "bridge/DesktopBridge.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -142,8 +142,7 @@ bool Host::init() {
     }
     std::filesystem::create_directories(data, ec);
     if (ec) {
-        eng::logLevel(eng::LogLevel::Error, "cannot create the data folder %s: %s", data.c_str(),
-                      ec.message().c_str());
+        eng::logLevel(eng::LogLevel::Error, "cannot create the data folder %s: %s", data.c_str(), ec.message().c_str());
         return false;
     }
     eng::FileUtils::getInstance()->addSearchPath(assets);
@@ -217,12 +216,8 @@ void Host::handleEvent(const SDL_Event& e) {
             // game down, and the time system saves its clock state then.
             _quit = true;
             break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            enterBackground();
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            enterForeground();
-            break;
+        case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                                   e.key.keysym.sym == SDLK_AC_BACK)) {
@@ -246,29 +241,23 @@ void Host::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_HIDDEN:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    enterBackground();
-                    break;
+                case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
                 // Only a window that comes back returns the game to the
                 // foreground; an expose also reaches a window that is
                 // still hidden behind others and means nothing here.
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    enterForeground();
-                    break;
+                case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     if (_options.headless) break;
                     eng::Size out = renderer()->outputSize();
                     eng::Director::getInstance()->setFrameSize(out.width, out.height);
                     break;
                 }
-                default:
-                    break;
+                default: break;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -323,8 +312,7 @@ int Host::run() {
     // line saying where, never as a normal exit.
     int rc = eng::guarded("tilegame main loop", 1, [this] {
         if (!init()) return _initExitCode;
-        while (step()) {
-        }
+        while (step()) {}
         if (!_options.screenshot.empty() && !screenshot(_options.screenshot)) return 1;
         return 0;
     });

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 
 #include "bridge/DesktopBridge.h"
 #include "engine/base/Clock.h"
@@ -86,11 +86,12 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, st
             if (!value(v)) return false;
             // strtod reads "nan", "inf" and 1e400 too; the clock needs a
             // moment the calendar can show.
-            if ((!eng::Clock::parseLocalTime(v, out.time) &&
-                 (!parseDouble(v, out.time) || !std::isfinite(out.time))) ||
+            if ((!eng::Clock::parseLocalTime(v, out.time) && (!parseDouble(v, out.time) || !std::isfinite(out.time))) ||
                 out.time < 0 || out.time > kMaxTime) {
-                error = "--time needs seconds since 1970 (0 to 4102444800, the year 2100) or a local "
-                        "\"YYYY-MM-DD HH:MM:SS\", not \"" + v + "\"";
+                error =
+                    "--time needs seconds since 1970 (0 to 4102444800, the year 2100) or a local "
+                    "\"YYYY-MM-DD HH:MM:SS\", not \"" +
+                    v + "\"";
                 return false;
             }
             out.hasTime = true;
@@ -127,7 +128,8 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& out, st
 }
 
 std::string hostUsage(const std::string& program) {
-    return "usage: " + program + " [options]\n"
+    return "usage: " + program +
+           " [options]\n"
            "  --headless         run without any display (offscreen drawing, 1/60 s per frame)\n"
            "  --frames N         stop after N frames\n"
            "  --audio            play sound when headless too (a window always does)\n"

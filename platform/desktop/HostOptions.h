@@ -15,7 +15,7 @@ struct HostOptions {
     uint32_t seed = 0;
     bool hasTime = false;
     double time = 0.0;  // headless clock start, seconds since the epoch
-    int level = 0;  // above 0: start straight into this level of the pack
+    int level = 0;      // above 0: start straight into this level of the pack
     // "sdl": SDL2's renderer (window) or the software target (headless);
     // "gles": the device's GL ES 2 renderer (SDL GL window, or EGL headless).
     std::string renderer = "sdl";

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "bridge/DesktopBridge.h"
 #include "HostOptions.h"
+#include "bridge/DesktopBridge.h"
 #include "engine/base/Guard.h"
 #include "scenario/CommandLine.h"
 #include "scenario/LiveGame.h"

@@ -74,7 +74,8 @@ TEST_F(BoardRender, ElementsShowTheirAtlasTiles) {
         if (e->m_nLayer != LAYER_BOX && e->m_nLayer != LAYER_BLOCK) continue;  // ice layers blend with the piece
         if (CGameRect* k = map->getRect(e); k && e->m_nLayer == LAYER_BOX && k->m_layer[LAYER_LOCK]) continue;
         const uint8_t* got = frameAt(e->getPositionX(), e->getPositionY());
-        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], want[ch], 12) << "layer " << e->m_nLayer << " code " << e->m_nValue;
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(got[ch], want[ch], 12) << "layer " << e->m_nLayer << " code " << e->m_nValue;
         ++compared;
     }
     EXPECT_GE(compared, 9);

@@ -45,7 +45,11 @@ TEST_F(SetupTest, CellStringsFillTheLayersAndTheLandGrid) {
 
 TEST_F(SetupTest, ALevelThatCannotBeBuiltIsRefused) {
     std::string full = mapOf({});
-    const struct { const char* what; std::string map; const char* reason; } cases[] = {
+    const struct {
+        const char* what;
+        std::string map;
+        const char* reason;
+    } cases[] = {
         {"empty", "", "empty"},
         {"120 cells", full.substr(0, full.rfind('|')), "120 cell strings"},
         {"122 cells", full + "|1", "122 cell strings"},
@@ -82,10 +86,10 @@ TEST_F(SetupTest, ModelQueries) {
     std::vector<CGameRect*> round;
     map->getRoundRect(0, 0, round);
     ASSERT_EQ(round.size(), 4u);
-    EXPECT_EQ(round[0], nullptr);      // left, outside
-    EXPECT_EQ(round[1], nullptr);      // up, outside
-    EXPECT_EQ(round[2], cell(0, 1));   // right
-    EXPECT_EQ(round[3], cell(1, 0));   // down
+    EXPECT_EQ(round[0], nullptr);     // left, outside
+    EXPECT_EQ(round[1], nullptr);     // up, outside
+    EXPECT_EQ(round[2], cell(0, 1));  // right
+    EXPECT_EQ(round[3], cell(1, 0));  // down
     EXPECT_TRUE(map->checkRectIsSide(cell(1, 1), cell(1, 2)));
     EXPECT_FALSE(map->checkRectIsSide(cell(1, 1), cell(2, 2)));
     EXPECT_FALSE(map->checkIsCanExchange(cell(1, 2), cell(2, 2)));  // ice block
@@ -152,7 +156,7 @@ TEST_F(SetupTest, FirstFillDealsPlayableBoardsWithTheLevelsColours) {
             for (int r = 1; r <= 9; ++r)
                 for (int c = 1; c <= 9; ++c) colours.insert(map->m_boxArr[r][c]);
             EXPECT_EQ(colours.count(0), 0u);
-            EXPECT_EQ(colours.count(7), 0u);   // the rainbow code is never dealt
+            EXPECT_EQ(colours.count(7), 0u);  // the rainbow code is never dealt
             EXPECT_EQ(colours.count(8), bound == 8 ? 1u : 0u);
             EXPECT_FALSE(map->checkDelete());
             EXPECT_TRUE(map->checkIsHasBoxDelete());

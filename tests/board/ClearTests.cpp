@@ -17,11 +17,24 @@ int countPieces(CGameMap* map) {
 }
 
 TEST_F(ClearTest, AHitDamagesOneLayerAndItsNeighbours) {
-    struct Check { int row, col, layer, value; };
-    const struct { const char* name; std::vector<std::string> rows; std::vector<Check> after; bool tornadoHit; } cases[] = {
+    struct Check {
+        int row, col, layer, value;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<Check> after;
+        bool tornadoHit;
+    } cases[] = {
         {"a stone next to the hit breaks", {"1 S"}, {{1, 1, LAYER_BOX, 0}, {1, 2, LAYER_BLOCK, 0}}, false},
-        {"an ice block takes the hit alone", {"1i S"}, {{1, 1, LAYER_LOCK, 0}, {1, 1, LAYER_BOX, 1}, {1, 2, LAYER_BLOCK, 1}}, false},
-        {"two floor layers: the upper one first", {"1F"}, {{1, 1, LAYER_FLOOR2, 0}, {1, 1, LAYER_FLOOR, 1}, {1, 1, LAYER_BOX, 0}}, false},
+        {"an ice block takes the hit alone",
+         {"1i S"},
+         {{1, 1, LAYER_LOCK, 0}, {1, 1, LAYER_BOX, 1}, {1, 2, LAYER_BLOCK, 1}},
+         false},
+        {"two floor layers: the upper one first",
+         {"1F"},
+         {{1, 1, LAYER_FLOOR2, 0}, {1, 1, LAYER_FLOOR, 1}, {1, 1, LAYER_BOX, 0}},
+         false},
         {"one floor layer", {"1f"}, {{1, 1, LAYER_FLOOR, 0}, {1, 1, LAYER_BOX, 0}}, false},
         {"a grey piece hit directly goes", {"8"}, {{1, 1, LAYER_BOX, 0}}, false},
         {"a black piece hit directly turns grey", {"9"}, {{1, 1, LAYER_BOX, 8}}, false},
@@ -39,7 +52,8 @@ TEST_F(ClearTest, AHitDamagesOneLayerAndItsNeighbours) {
         cell(1, 1)->hurt(0.f);
         map->updateBoxArr();
         settle();
-        for (const Check& k : c.after) EXPECT_EQ(cell(k.row, k.col)->m_layer[k.layer], k.value) << k.row << "," << k.col;
+        for (const Check& k : c.after)
+            EXPECT_EQ(cell(k.row, k.col)->m_layer[k.layer], k.value) << k.row << "," << k.col;
         EXPECT_EQ(map->m_bTornadoHit, c.tornadoHit);
         EXPECT_EQ(cell(1, 1)->m_bAreaHit, 0);
         expectConsistent();
@@ -143,10 +157,14 @@ TEST_F(ClearTest, Combinations) {
     // a sits at (5,5) (colour 3), b at (5,6) (colour 1); the colour of (r, c) is (r + c - 2) % 3 + 1.
     const Case cases[] = {
         {"row and column clearers", BOX_STYLE_ROW, BOX_STYLE_COL, 100, [](int r, int c) { return r == 5 || c == 5; }},
-        {"clearer and bomb", BOX_STYLE_COL, BOX_STYLE_ZHADAN, 200, [](int r, int c) { return std::abs(r - 5) <= 1 || std::abs(c - 5) <= 1; }},
-        {"bomb and clearer", BOX_STYLE_ZHADAN, BOX_STYLE_ROW, 200, [](int r, int c) { return std::abs(r - 5) <= 1 || std::abs(c - 5) <= 1; }},
-        {"rainbow and a piece", BOX_STYLE_CAIHONG, BOX_STYLE_NORMAL, 400, [](int r, int c) { return (r + c) % 3 == 2 || (r == 5 && c == 5); }},
-        {"a piece and a rainbow", BOX_STYLE_NORMAL, BOX_STYLE_CAIHONG, 500, [](int r, int c) { return (r + c) % 3 == 1 || (r == 5 && c == 6); }},
+        {"clearer and bomb", BOX_STYLE_COL, BOX_STYLE_ZHADAN, 200,
+         [](int r, int c) { return std::abs(r - 5) <= 1 || std::abs(c - 5) <= 1; }},
+        {"bomb and clearer", BOX_STYLE_ZHADAN, BOX_STYLE_ROW, 200,
+         [](int r, int c) { return std::abs(r - 5) <= 1 || std::abs(c - 5) <= 1; }},
+        {"rainbow and a piece", BOX_STYLE_CAIHONG, BOX_STYLE_NORMAL, 400,
+         [](int r, int c) { return (r + c) % 3 == 2 || (r == 5 && c == 5); }},
+        {"a piece and a rainbow", BOX_STYLE_NORMAL, BOX_STYLE_CAIHONG, 500,
+         [](int r, int c) { return (r + c) % 3 == 1 || (r == 5 && c == 6); }},
         {"two rainbows", BOX_STYLE_CAIHONG, BOX_STYLE_CAIHONG, 600, [](int, int) { return true; }},
         {"two plain pieces", BOX_STYLE_NORMAL, BOX_STYLE_NORMAL, 0, [](int, int) { return false; }},
     };
@@ -214,9 +232,8 @@ protected:
     // the octopus at (4, 7) are its neighbours, out of reach of a bomb at (5, 5).
     void setUpTest() override {
         BoardTest::setUpTest();
-        build({"1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 O 2 3",
-               "2 3 1 2 3 1 2 S 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1",
-               "3 1 2 3 1 2 3 1 2"});
+        build({"1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 O 2 3", "2 3 1 2 3 1 2 S 1",
+               "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2"});
         makeSpecial(5, 7, BOX_STYLE_CAIHONG);
         octopus = cell(4, 7)->getBoxSprite(LAYER_BLOCK);
         ASSERT_NE(octopus, nullptr);
@@ -258,8 +275,8 @@ TEST_F(ClearTest, AreasPassOverACellHoldingOnlyTheUpperFloorIce) {
     cell(2, 1)->changeRect(LAYER_FLOOR2, 1);
     cell(2, 5)->changeRect(LAYER_FLOOR2, 1);
     ASSERT_FALSE(cell(1, 2)->isHittable());
-    makeSpecial(1, 1, BOX_STYLE_ROW);   // its row passes (1, 2)
-    makeSpecial(3, 1, BOX_STYLE_COL);   // its column passes (2, 1)
+    makeSpecial(1, 1, BOX_STYLE_ROW);     // its row passes (1, 2)
+    makeSpecial(3, 1, BOX_STYLE_COL);     // its column passes (2, 1)
     makeSpecial(1, 5, BOX_STYLE_ZHADAN);  // (2, 5) lies in its diamond
     map->cleanOneBox(piece(1, 1));
     map->cleanOneBox(piece(3, 1));

@@ -10,7 +10,10 @@ namespace {
 
 TEST(TableReader, ReadsIntegerAndStringColumns) {
     TempAssets assets;
-    assets.write(0x2000000, DbsBuilder(3).row({1, std::string("2,101,303|1"), -7}).row({2, std::string(""), 9}).row({3, std::string("我们"), 0}));
+    assets.write(0x2000000, DbsBuilder(3)
+                                .row({1, std::string("2,101,303|1"), -7})
+                                .row({2, std::string(""), 9})
+                                .row({3, std::string("我们"), 0}));
     EXPECT_EQ(Table::getDateLength(0x2000000), 3);
     EXPECT_EQ(Table::getDateRow(0x2000000), 3);
     EXPECT_EQ(Table::getData(0x2000000, 0, 2), -7);
@@ -24,8 +27,8 @@ TEST(TableReader, ReadsIntegerAndStringColumns) {
 TEST(TableReader, ReadsAHandMadeFile) {
     TempAssets assets;
     // n = 0, base word, 1 row, 2 cols, cells 0xFFFFFFFE and 6 (the offset of the record "ab").
-    const std::vector<uint8_t> bytes = {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF,
-                                        20, 0, 0, 0, 2, 0, 'a', 'b'};
+    const std::vector<uint8_t> bytes = {0, 0,    0,    0,    0,    0,  1, 0, 0, 0, 2, 0,   0,
+                                        0, 0xFE, 0xFF, 0xFF, 0xFF, 20, 0, 0, 0, 2, 0, 'a', 'b'};
     assets.writeBytes(5, bytes);
     EXPECT_EQ(Table::getData(5, 0, 0), -2);
     EXPECT_EQ(Table::getString(5, 0, 1), "ab");
@@ -41,7 +44,11 @@ TEST(TableReader, ADamagedFileIsReportedAndReadsAsEmpty) {
         DbsBuilder::put32(b, cols);
         return b;
     };
-    const struct { const char* what; std::vector<uint8_t> bytes; const char* reason; } cases[] = {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
         {"missing", {}, "missing"},
         {"one byte", {3}, "shorter"},
         {"negative header count", head(-1, 1, 1), "negative header count"},
@@ -66,9 +73,10 @@ TEST(TableReader, AStringRecordOutsideTheFileReadsAsEmpty) {
     TempAssets assets;
     std::vector<uint8_t> b = DbsBuilder(0).row({std::string("ok"), 0, 0, 0}).bytes();
     const size_t cells = 2 + 12;
-    DbsBuilder::write32(b, cells + 4, 100000);          // offset past the end
-    DbsBuilder::write32(b, cells + 8, -50);             // negative offset
-    DbsBuilder::write32(b, cells + 12, static_cast<int32_t>(b.size() - 2 - 2));  // record whose length runs past the end
+    DbsBuilder::write32(b, cells + 4, 100000);  // offset past the end
+    DbsBuilder::write32(b, cells + 8, -50);     // negative offset
+    DbsBuilder::write32(b, cells + 12,
+                        static_cast<int32_t>(b.size() - 2 - 2));  // record whose length runs past the end
     b.push_back(0x7F);
     b.push_back(0x00);
     assets.writeBytes(7, b);
@@ -122,9 +130,11 @@ protected:
 
 TEST_F(LevelTables, AppliesTheLevelSettingsOfItsMode) {
     assets.write(0x2000000, DbsBuilder().row({4, std::string("map of 4")}));
-    assets.write(0x3000000, DbsBuilder()
-                                .row(settings({{0, 4}, {1, 7}, {2, 5}, {3, 1}, {5, 20}, {7, 9}, {8, 3}, {16, 100}, {17, 200}, {18, 300}}))
-                                .row(settings({{0, 5}, {3, 3}, {5, 15}, {9, 4}, {10, -1}, {14, 8}})));
+    assets.write(
+        0x3000000,
+        DbsBuilder()
+            .row(settings({{0, 4}, {1, 7}, {2, 5}, {3, 1}, {5, 20}, {7, 9}, {8, 3}, {16, 100}, {17, 200}, {18, 300}}))
+            .row(settings({{0, 5}, {3, 3}, {5, 15}, {9, 4}, {10, -1}, {14, 8}})));
     EXPECT_EQ(fm->getLevelData(4), "map of 4");
     EXPECT_EQ(fm->m_nLevelMode, 1);
     EXPECT_EQ(CDataCenter::sharedDataCenter()->m_nColorBound, 7);
@@ -152,22 +162,26 @@ TEST_F(LevelTables, AnUnknownModeLeavesTheCountersAndBounds) {
 }
 
 TEST_F(LevelTables, ALevelListedTwiceKeepsItsLastRow) {
-    assets.write(0x3000000, DbsBuilder()
-                                .row(settings({{0, 2}, {3, 2}, {5, 10}, {8, 4}}))
-                                .row(settings({{0, 2}, {3, 2}, {5, 30}, {8, 6}})));
+    assets.write(
+        0x3000000,
+        DbsBuilder().row(settings({{0, 2}, {3, 2}, {5, 10}, {8, 4}})).row(settings({{0, 2}, {3, 2}, {5, 30}, {8, 6}})));
     fm->getLevelData(2);
     EXPECT_EQ(pn->GetNum(NUM_MOVES), 30);
     EXPECT_EQ(pn->GetNum(NUM_AIM_STONE), 6);
 }
 
 TEST_F(LevelTables, ABossLevelDescribesItsBossAndClearsTheOldEnemies) {
-    assets.write(0x3000000, DbsBuilder().row(settings({{0, 9}, {3, 4}, {5, 25}, {19, 1}, {20, 2}, {21, 50}, {22, 3}, {23, 2},
-                                                       {24, 4}, {25, 5}, {26, 1}, {27, 60}, {28, 0}, {29, 10}, {30, 6},
-                                                       {31, 40}, {32, 2}, {33, 0}, {34, 5}, {35, -1}})));
+    assets.write(0x3000000,
+                 DbsBuilder().row(settings({{0, 9},  {3, 4},   {5, 25}, {19, 1}, {20, 2},  {21, 50}, {22, 3},
+                                            {23, 2}, {24, 4},  {25, 5}, {26, 1}, {27, 60}, {28, 0},  {29, 10},
+                                            {30, 6}, {31, 40}, {32, 2}, {33, 0}, {34, 5},  {35, -1}})));
     CDataCenter* dc = CDataCenter::sharedDataCenter();
     dc->m_pMonster = reinterpret_cast<CGuaiShouNode*>(0x1);  // left over from the last level
     int made = 0;
-    dc->m_bossFactory = [&made](const sBossInfo&) { ++made; return static_cast<CBossNode*>(nullptr); };
+    dc->m_bossFactory = [&made](const sBossInfo&) {
+        ++made;
+        return static_cast<CBossNode*>(nullptr);
+    };
     fm->getLevelData(9);
     EXPECT_EQ(made, 1);
     EXPECT_EQ(dc->m_pMonster, nullptr);

@@ -19,8 +19,8 @@ struct RecordingEffects : CBoardEffects {
         armatureRotations.push_back(rotation);
         return CBoardEffects::playArmature(name, animation, parent, pos, rotation, loop, std::move(onEnd), z);
     }
-    eng::Node* playSkeletal(const std::string& skel, const std::string& anim, eng::Node* parent, eng::Vec2 pos, float scale,
-                            eng::Color3B tint, float rotation, int z) override {
+    eng::Node* playSkeletal(const std::string& skel, const std::string& anim, eng::Node* parent, eng::Vec2 pos,
+                            float scale, eng::Color3B tint, float rotation, int z) override {
         skeletal.push_back(skel + "/" + anim);
         return CBoardEffects::playSkeletal(skel, anim, parent, pos, scale, tint, rotation, z);
     }
@@ -155,7 +155,12 @@ TEST_F(EffectTest, AReshuffledPieceWithNowhereToGoCirclesFromMinusNinetyDegrees)
 }
 
 TEST_F(EffectTest, SpecialLooks) {
-    const struct { int style; const char* effect; const char* glow; const char* sound; } cases[] = {
+    const struct {
+        int style;
+        const char* effect;
+        const char* glow;
+        const char* sound;
+    } cases[] = {
         {BOX_STYLE_ROW, "effects/boom01", "Boom/2", "music/hechengzhixian.mp3"},
         {BOX_STYLE_COL, "effects/boom01", "Boom/jiantou14", "music/hongsehecheng.mp3"},
         {BOX_STYLE_ZHADAN, "effects/boom02", "Boom/8", "music/hongsehecheng.mp3"},

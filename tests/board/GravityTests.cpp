@@ -38,14 +38,18 @@ TEST_F(GravityTest, NewPiecesStackAboveTheBoardAndStayHiddenUntilTheyEnter) {
 }
 
 TEST_F(GravityTest, TutorialLevelsDealFixedFirstPieces) {
-    const struct { int level; std::vector<int> colours; } cases[] = {{1, {1, 3, 5}}, {3, {3}}};
+    const struct {
+        int level;
+        std::vector<int> colours;
+    } cases[] = {{1, {1, 3, 5}}, {3, {3}}};
     for (const auto& c : cases) {
         restart();
         CProtectNum::sharedProtectNum()->SaveNum(NUM_LEVEL, c.level);
         build(column1({".", ".", ".", ".", "."}));
         map->downBox();
         // The bottom cell is served first.
-        for (size_t i = 0; i < c.colours.size(); ++i) EXPECT_EQ(map->m_boxArr[5 - i][1], c.colours[i]) << c.level << " " << i;
+        for (size_t i = 0; i < c.colours.size(); ++i)
+            EXPECT_EQ(map->m_boxArr[5 - i][1], c.colours[i]) << c.level << " " << i;
         EXPECT_EQ(map->m_nSpawnCount, 5);
     }
 }

@@ -11,7 +11,9 @@ const std::vector<std::string> kNoMoveBoard = {
     "3 1 2 3 1 2 3 1 2", "1 2 3 1 2 3 1 2 3", "2 3 1 2 3 1 2 3 1", "3 1 2 3 1 2 3 1 2",
 };
 
-struct Special { int row, col, style; };
+struct Special {
+    int row, col, style;
+};
 struct ShapeCase {
     const char* name;
     std::vector<std::string> rows;
@@ -39,7 +41,12 @@ TEST_F(MatchTest, ShapesEarnTheirSpecials) {
         {"rage vertical three", {"6", "6", "6"}, {{3, 1}}, true, {{3, 1, BOX_STYLE_ROW}}, 2},
         {"rage three by a cascade", {"6 6 6"}, {}, true, {}, 3},
         // A vertical five through a horizontal three: the third member in list order is (2, 3).
-        {"five through three", {". . 6", ". . 6", "6 6 6", ". . 6", ". . 6"}, {}, false, {{2, 3, BOX_STYLE_CAIHONG}}, 6},
+        {"five through three",
+         {". . 6", ". . 6", "6 6 6", ". . 6", ". . 6"},
+         {},
+         false,
+         {{2, 3, BOX_STYLE_CAIHONG}},
+         6},
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +122,11 @@ TEST_F(MatchTest, MoveSearch) {
 
 TEST_F(MatchTest, MoveSearchIgnoresLockedAndGreyPieces) {
     // The only move brings the 1 of (2,2) up into row 1.
-    const struct { const char* below; const char* above; bool move; } cases[] = {
+    const struct {
+        const char* below;
+        const char* above;
+        bool move;
+    } cases[] = {
         {". 1 . .", "3 2 1 1", true},
         {". 1i . .", "3 2 1 1", false},  // locked in an ice block
         {". 1 . .", "3 8 1 1", false},   // a grey piece cannot be swapped
@@ -180,16 +191,20 @@ namespace {
 
 TEST_F(MatchTest, EveryHintPatternIsARealMove) {
     // The sixteen patterns: three cells of one colour (the mover among them) and where the mover goes.
-    struct Pattern { int cells[3][2]; int mover; int to[2]; };
+    struct Pattern {
+        int cells[3][2];
+        int mover;
+        int to[2];
+    };
     const Pattern patterns[16] = {
-        {{{0, 0}, {1, 1}, {2, 0}}, 1, {1, 0}},    {{{0, -1}, {1, 0}, {0, 1}}, 1, {0, 0}},
-        {{{0, 0}, {1, -1}, {2, 0}}, 1, {1, 0}},   {{{0, -1}, {-1, 0}, {0, 1}}, 1, {0, 0}},
-        {{{0, 0}, {-2, 0}, {-3, 0}}, 0, {-1, 0}}, {{{0, 0}, {0, -2}, {0, -3}}, 0, {0, -1}},
-        {{{0, 0}, {0, 2}, {0, 3}}, 0, {0, 1}},    {{{0, 0}, {2, 0}, {3, 0}}, 0, {1, 0}},
-        {{{0, 0}, {1, -1}, {1, -2}}, 0, {1, 0}},  {{{0, 0}, {-1, -1}, {-1, -2}}, 0, {-1, 0}},
+        {{{0, 0}, {1, 1}, {2, 0}}, 1, {1, 0}},      {{{0, -1}, {1, 0}, {0, 1}}, 1, {0, 0}},
+        {{{0, 0}, {1, -1}, {2, 0}}, 1, {1, 0}},     {{{0, -1}, {-1, 0}, {0, 1}}, 1, {0, 0}},
+        {{{0, 0}, {-2, 0}, {-3, 0}}, 0, {-1, 0}},   {{{0, 0}, {0, -2}, {0, -3}}, 0, {0, -1}},
+        {{{0, 0}, {0, 2}, {0, 3}}, 0, {0, 1}},      {{{0, 0}, {2, 0}, {3, 0}}, 0, {1, 0}},
+        {{{0, 0}, {1, -1}, {1, -2}}, 0, {1, 0}},    {{{0, 0}, {-1, -1}, {-1, -2}}, 0, {-1, 0}},
         {{{0, 0}, {-1, -1}, {-2, -1}}, 0, {0, -1}}, {{{0, 0}, {-1, 1}, {-2, 1}}, 0, {0, 1}},
-        {{{0, 0}, {-1, 1}, {-1, 2}}, 0, {-1, 0}}, {{{0, 0}, {1, 1}, {1, 2}}, 0, {1, 0}},
-        {{{0, 0}, {1, 1}, {2, 1}}, 0, {0, 1}},    {{{0, 0}, {1, -1}, {2, -1}}, 0, {0, -1}},
+        {{{0, 0}, {-1, 1}, {-1, 2}}, 0, {-1, 0}},   {{{0, 0}, {1, 1}, {1, 2}}, 0, {1, 0}},
+        {{{0, 0}, {1, 1}, {2, 1}}, 0, {0, 1}},      {{{0, 0}, {1, -1}, {2, -1}}, 0, {0, -1}},
     };
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE("pattern " + std::to_string(i + 1));

@@ -117,7 +117,11 @@ TEST_F(ObstacleTest, AnOctopusWithOneHitPointDiesOnTheNextHit) {
 }
 
 TEST_F(ObstacleTest, AnOctopusTurnsThenInksTheTwoCellsItFaces) {
-    const struct { const char* name; const char* row; std::vector<int> after; } cases[] = {
+    const struct {
+        const char* name;
+        const char* row;
+        std::vector<int> after;
+    } cases[] = {
         {"two pieces to its right", ". . . . O 1 2 3 .", {0, 0, 0, 0, 0, 9, 9, 3, 0}},
         {"an ice block is skipped", ". . . . O 1i 2 3 .", {0, 0, 0, 0, 0, 1, 9, 3, 0}},
         {"a stone is skipped", ". . . . O S 2 3 .", {0, 0, 0, 0, 0, 0, 9, 3, 0}},

@@ -79,7 +79,10 @@ float distance(const Look& a, const Look& b) {
 }
 
 TEST_F(SpecialLooks, EveryColourAndKindLooksItsOwn) {
-    const struct { int style; const char* name; } kinds[] = {
+    const struct {
+        int style;
+        const char* name;
+    } kinds[] = {
         {BOX_STYLE_NORMAL, "plain"}, {BOX_STYLE_ROW, "row"}, {BOX_STYLE_COL, "column"}, {BOX_STYLE_ZHADAN, "bomb"}};
     // One board per kind: colours 1-5 along row 1 and colour 6 in row 3, each
     // look with holes round it so no glow spills into a neighbour's cell; the

@@ -49,7 +49,11 @@ protected:
 
     // One player move chosen at random among the swaps the rules accept.
     bool playOneMove() {
-        struct Swap { CGameRect* a; CGameRect* b; bool combo; };
+        struct Swap {
+            CGameRect* a;
+            CGameRect* b;
+            bool combo;
+        };
         std::vector<Swap> swaps;
         for (int r = 1; r <= 9; ++r)
             for (int c = 1; c <= 9; ++c)

@@ -29,13 +29,19 @@ auto bytesOf(bool (*fn)(const Source&, std::vector<uint8_t>*)) {
 }  // namespace
 
 TEST(ContentCompiler, RejectsBadSourcesWithFileLineAndReason) {
-    struct Case { bool (*fn)(const Source&, std::vector<uint8_t>*); const char* text; const char* expected; };
+    struct Case {
+        bool (*fn)(const Source&, std::vector<uint8_t>*);
+        const char* text;
+        const char* expected;
+    };
     const Case cases[] = {
         {compileUiForms, "form 0\nblock 1 w=1 h=1\n", "src.txt:2: expected block 0, found block 1"},
         {compileUiForms, "form 0\nblock 0 w=1\n", "src.txt:2: a block needs w= and h="},
-        {compileUiForms, "animation \"a\"\nform 0\nblock 0 w=1 h=1 look=b:0\n", "src.txt:3: 'b' is not in the animation list"},
+        {compileUiForms, "animation \"a\"\nform 0\nblock 0 w=1 h=1 look=b:0\n",
+         "src.txt:3: 'b' is not in the animation list"},
         {compileUiForms, "form 1\nform 0\n", "src.txt:2: form 0 comes after form 1"},
-        {compileUiForms, "form 0 modal=1\nblock 0 w=1 h=1\n", "src.txt:1: form 0 sets opening/modal but has no block 1"},
+        {compileUiForms, "form 0 modal=1\nblock 0 w=1 h=1\n",
+         "src.txt:1: form 0 sets opening/modal but has no block 1"},
         {compileUiForms, "block 0 w=1 h=1 colour=3\n", "src.txt:1: 'block' before the first 'form'"},
         {compileGameData, "goods \"a\" \"b\" \"c\" values=1,2\n", "src.txt:1: values= needs 8 numbers, found 2"},
         {compileGameData, "goods \"a\" values=1,2,3,4,5,6,7,8\n", "src.txt:1: goods needs three quoted texts"},
@@ -45,12 +51,15 @@ TEST(ContentCompiler, RejectsBadSourcesWithFileLineAndReason) {
         {compileStrings, "text \"unterminated\n", "src.txt:1: unterminated quoted text"},
         {compileSceneIndex, "types 1 2\n", "src.txt:1: 'types' takes four class numbers"},
         {compileActor, "module 0 0 0 1 1\n", "src.txt:1: image 0 is not declared"},
-        {compileActor, "image \"a.png\"\nmodule 0 0 0 1 1\nframe\npiece 3 0 0\n", "src.txt:4: module 3 is not declared"},
+        {compileActor, "image \"a.png\"\nmodule 0 0 0 1 1\nframe\npiece 3 0 0\n",
+         "src.txt:4: module 3 is not declared"},
         {compileActor, "action\nitem 0 1\n", "src.txt:2: frame 0 is not declared"},
         {compileTeachSteps, "step position=9 \"x\"\n", "src.txt:1: value 9 is outside 0..6"},
         {compileSoundTable, "tune \"a.ogg\"\n", "src.txt:1: unknown statement 'tune'"},
     };
-    for (const Case& c : cases) EXPECT_EQ(firstError(bytesOf(c.fn), c.text).rfind(c.expected, 0), 0u) << c.text << " -> " << firstError(bytesOf(c.fn), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(firstError(bytesOf(c.fn), c.text).rfind(c.expected, 0), 0u)
+            << c.text << " -> " << firstError(bytesOf(c.fn), c.text);
 }
 
 TEST(ContentCompiler, SourceSyntax) {

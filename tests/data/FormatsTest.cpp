@@ -101,10 +101,10 @@ TEST(GameData, HandMadeFileWithEmptySectionsZeroAndFour) {
     std::vector<uint8_t> b = {6};
     const int offs[] = {0, 0, 2, 4, 32, 32, 32};  // goods: 28 bytes from offset 4
     for (int o : offs) b.insert(b.end(), {0, 0, static_cast<uint8_t>(o >> 8), static_cast<uint8_t>(o)});
-    b.insert(b.end(), {0, 0, 0, 0});                       // skills, equipment: count 0
+    b.insert(b.end(), {0, 0, 0, 0});                        // skills, equipment: count 0
     b.insert(b.end(), {0, 1, 0, 2, 'H', 'm', 0, 0, 0, 0});  // goods: count 1, "Hm", "", ""
     for (int v = 0; v < 8; ++v) b.insert(b.end(), {0, static_cast<uint8_t>(v == 1 ? 9 : 0)});
-    b.insert(b.end(), {0, 0});                             // no properties, no states
+    b.insert(b.end(), {0, 0});  // no properties, no states
     auto in = stream(b);
     ASSERT_TRUE(GameData::getInstance()->read(in));
     ASSERT_EQ(GameData::getInstance()->getGoodsCount(), 1);
@@ -214,7 +214,7 @@ TEST(PictureContainer, PngAndJpegRoundTrip) {
     std::string why;
     ASSERT_TRUE(contentc::packPicture(png, &packed, &why)) << why;
     EXPECT_EQ(packed.size(), png.size() - 20 + 8);  // no signature, no end chunk, 8 header bytes
-    EXPECT_EQ(packed[7], 0);                          // kind 0
+    EXPECT_EQ(packed[7], 0);                        // kind 0
     ASSERT_TRUE(DataCache::unpackPicture(packed, &unpacked, "p.bin"));
     EXPECT_EQ(unpacked, png);
 
@@ -265,13 +265,15 @@ TEST(TeachLinker, StepsFromTheCompiledList) {
 }
 
 TEST(Linkers, FilesInOrderAndBadEntriesSkipped) {
-    auto bytes = compile([](const contentc::Source& s, std::vector<uint8_t>* o) { return contentc::compileLinks(s, "particles", o); },
-                         "file \"lizi/a.plist\"\nfile \"lizi/b.plist\"\n");
+    auto bytes = compile(
+        [](const contentc::Source& s, std::vector<uint8_t>* o) { return contentc::compileLinks(s, "particles", o); },
+        "file \"lizi/a.plist\"\nfile \"lizi/b.plist\"\n");
     ParticleLinker* p = ParticleLinker::getInstance();
     ASSERT_TRUE(p->initWithDictionary(eng::PropertyList::parse(bytes).asValueMap()));
     EXPECT_EQ(p->getFiles(), (std::vector<std::string>{"lizi/a.plist", "lizi/b.plist"}));
-    eng::ValueMap dict{{"particles", eng::Value(eng::ValueVector{eng::Value(eng::ValueMap{}),
-                                                                  eng::Value(eng::ValueMap{{"file", eng::Value("c")}})})}};
+    eng::ValueMap dict{
+        {"particles", eng::Value(eng::ValueVector{eng::Value(eng::ValueMap{}),
+                                                  eng::Value(eng::ValueMap{{"file", eng::Value("c")}})})}};
     datatest::LogCapture log;
     EXPECT_FALSE(p->initWithDictionary(dict, "links.plist"));
     EXPECT_EQ(p->getFiles(), std::vector<std::string>{"c"});

@@ -22,8 +22,7 @@ std::string levelError(const std::string& text) {
     return diag.messages().empty() ? "" : diag.messages().front();
 }
 
-const char* kMinimal =
-    "level 3\nmode collect\ncolours 4\nmoves 10\ncollect 5 0 0 0 0 0\nstars 1 2 3\n";
+const char* kMinimal = "level 3\nmode collect\ncolours 4\nmoves 10\ncollect 5 0 0 0 0 0\nstars 1 2 3\n";
 
 std::string withMap(const std::string& head, const std::vector<std::string>& rows) {
     std::string s = head + "map\n";
@@ -58,7 +57,8 @@ struct Board {
     }
     // Cells in runs of three or more; a run of exactly four keeps the cell
     // of `keep` (its line clearer) when it lies in the run.
-    std::set<std::pair<int, int>> matches(std::set<std::pair<int, int>> keepable, std::set<std::pair<int, int>>* kept) const {
+    std::set<std::pair<int, int>> matches(std::set<std::pair<int, int>> keepable,
+                                          std::set<std::pair<int, int>>* kept) const {
         std::set<std::pair<int, int>> out;
         for (int dir = 0; dir < 2; ++dir)
             for (int a = 1; a <= 9; ++a) {
@@ -113,9 +113,10 @@ struct Board {
 
 TEST(LevelCompiler, CellCodesAndMapString) {
     Diagnostics diag;
-    Source src("l", withMap(kMinimal, {"- 3i 3l [101,304] . . . . .", ". . . . . . . . .", ". . . . . . . . .",
-                                      ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
-                                      ". . . . . . . . .", ". . . . . . . . .", "s o m t I . . . ."}),
+    Source src("l",
+               withMap(kMinimal, {"- 3i 3l [101,304] . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+                                  ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+                                  ". . . . . . . . .", "s o m t I . . . ."}),
                diag);
     LevelDef def;
     ASSERT_TRUE(compileLevel(src, &def)) << (diag.messages().empty() ? "" : diag.messages()[0]);
@@ -143,18 +144,27 @@ TEST(LevelCompiler, CellCodesAndMapString) {
 
 TEST(LevelCompiler, RefusesLevelsThatCannotWork) {
     const std::string head = "level 1\nmoves 10\nstars 1 2 3\ncolours 4\n";
-    struct Case { std::string text; const char* expected; };
-    auto row = [](const char* first) { std::vector<std::string> r = kOpen; r[0] = first; return r; };
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    auto row = [](const char* first) {
+        std::vector<std::string> r = kOpen;
+        r[0] = first;
+        return r;
+    };
     const Case cases[] = {
         {withMap(head + "mode ice\nice 3\n", row("i i . . . . . . .")), "ice target must be 1..2"},
-        {withMap(head + "mode ice\nice 3\n", row("I I . . . . . . .")), "ice target must be 1..2"},  // double ice reports once
+        {withMap(head + "mode ice\nice 3\n", row("I I . . . . . . .")),
+         "ice target must be 1..2"},  // double ice reports once
         {withMap(head + "mode stone\nstones 1\n", kOpen), "stone target must be 1..0"},
         {withMap(head + "mode monster\nmonsters 2\n", row("m . . . . . . . .")), "at least two monster cells"},
         {withMap(head + "mode boss\n", kOpen), "boss mode needs a 'boss' statement"},
         {withMap(head + "mode boss\nboss hp=3 colours=5\n", kOpen), "hurt by a colour the level does not deal"},
         {withMap(head + "mode collect\ncollect 0 0 0 0 0 4\n", kOpen), "collects colour 6"},
         {withMap(head + "mode collect\ncollect 1 0 0 0 0 0\n", row("1 1 1 . . . . . .")), "already form a match"},
-        {withMap(head + "mode collect\ncollect 1 0 0 0 0 0\n", row("5 . . . . . . . .")), "outside the level's 4 colours"},
+        {withMap(head + "mode collect\ncollect 1 0 0 0 0 0\n", row("5 . . . . . . . .")),
+         "outside the level's 4 colours"},
         {withMap(head + "mode collect\ncollect 1 0 0 0 0 0\n", row("3s . . . . . . . .")), "a blocker and a piece"},
         {withMap(head + "mode collect\ncollect 1 0 0 0 0 0\n", row("q . . . . . . . .")), "unknown letter 'q'"},
         {withMap(head + "mode collect\ncollect 1 0 0 0 0 0\n", row("[901] . . . . . . . .")), "raw code '901'"},
@@ -172,8 +182,15 @@ TEST(LevelCompiler, RefusesLevelsThatCannotWork) {
 // A wrong target is reported at its own statement, a missing one at the mode.
 TEST(LevelCompiler, TargetErrorsNameTheirOwnLine) {
     const std::string head = "level 1\nmoves 10\nstars 1 2 3\ncolours 4\n";  // lines 1-4
-    auto row = [](const char* first) { std::vector<std::string> r = kOpen; r[0] = first; return r; };
-    const struct { std::string text; const char* at; } cases[] = {
+    auto row = [](const char* first) {
+        std::vector<std::string> r = kOpen;
+        r[0] = first;
+        return r;
+    };
+    const struct {
+        std::string text;
+        const char* at;
+    } cases[] = {
         {withMap(head + "mode ice\nice 3\n", row("i i . . . . . . .")), "lvl.txt:6: ice target"},
         {withMap(head + "ice 3\nmode ice\n", row("i i . . . . . . .")), "lvl.txt:5: ice target"},
         {withMap(head + "mode stone\nstones 4\n", row("s s . . . . . . .")), "lvl.txt:6: stone target"},
@@ -186,15 +203,17 @@ TEST(LevelCompiler, TargetErrorsNameTheirOwnLine) {
 // The README's example row of every cell letter means what the README says.
 TEST(LevelCompiler, TheReadmeCellExamples) {
     Diagnostics diag;
-    Source src("l", withMap("level 1\nmode collect\ncollect 1 0 0 0 0 0\nmoves 5\nstars 1 2 3\ncolours 3\n",
-                            {"- . 3i I s o m t 2l", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
-                             ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
-                             ". . . . . . . . ."}),
+    Source src("l",
+               withMap("level 1\nmode collect\ncollect 1 0 0 0 0 0\nmoves 5\nstars 1 2 3\ncolours 3\n",
+                       {"- . 3i I s o m t 2l", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+                        ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+                        ". . . . . . . . ."}),
                diag);
     LevelDef def;
     ASSERT_TRUE(compileLevel(src, &def)) << (diag.messages().empty() ? "" : diag.messages()[0]);
     const auto cells = split(def.mapString(), '|');
-    const std::vector<std::string> want = {"1", "2", "2,101,303", "2,101,501", "2,201", "2,202", "2,204", "2,205", "2,302,401"};
+    const std::vector<std::string> want = {"1",     "2",     "2,101,303", "2,101,501", "2,201",
+                                           "2,202", "2,204", "2,205",     "2,302,401"};
     for (int c = 0; c < 9; ++c) EXPECT_EQ(cells[12 + c], want[c]) << "column " << c + 1;
 }
 
@@ -220,7 +239,10 @@ TEST(StarterLevels, AtLeastFifteenInOrderWithEveryMode) {
 
 TEST(StarterLevels, TutorialSwapsMatchInTheirOrder) {
     using Cell = std::pair<int, int>;
-    struct Tutorial { int level; std::vector<std::pair<Cell, Cell>> swaps; };
+    struct Tutorial {
+        int level;
+        std::vector<std::pair<Cell, Cell>> swaps;
+    };
     const Tutorial tutorials[] = {
         {1, {{{2, 4}, {3, 4}}}},
         {2, {{{1, 5}, {2, 5}}, {{2, 5}, {3, 5}}}},
@@ -243,7 +265,8 @@ TEST(StarterLevels, TutorialSwapsMatchInTheirOrder) {
             ++step;
             for (Cell c : {a, b}) {
                 const auto& l = def.layers[c.first * 11 + c.second];
-                EXPECT_TRUE(l[0] == 2 && l[2] == 0 && l[4] == 0) << "level " << t.level << " cell " << c.first << "," << c.second;
+                EXPECT_TRUE(l[0] == 2 && l[2] == 0 && l[4] == 0)
+                    << "level " << t.level << " cell " << c.first << "," << c.second;
             }
             EXPECT_TRUE(board.swapAndSettle(def, a, b)) << "level " << t.level << " swap " << step << " makes no match";
         }
@@ -255,8 +278,9 @@ TEST(StarterLevels, PreparedSpecialCellsHoldPieces) {
     // pre-level item shots (8, 25), the hammer (11) and the wand (38), and the
     // fixed cells of the gift shots while a tutorial is pending (9, 10, 11, 21).
     const std::vector<std::pair<int, std::vector<std::pair<int, int>>>> cells = {
-        {5, {{2, 5}, {3, 5}}}, {6, {{3, 4}, {3, 5}}}, {8, {{4, 5}, {4, 6}}}, {11, {{2, 5}, {5, 1}, {7, 5}}},
-        {9, {{5, 8}, {8, 6}}}, {10, {{5, 1}, {2, 3}}}, {21, {{7, 3}, {9, 7}}}, {25, {{3, 5}}}, {38, {{3, 7}}}};
+        {5, {{2, 5}, {3, 5}}},          {6, {{3, 4}, {3, 5}}}, {8, {{4, 5}, {4, 6}}},
+        {11, {{2, 5}, {5, 1}, {7, 5}}}, {9, {{5, 8}, {8, 6}}}, {10, {{5, 1}, {2, 3}}},
+        {21, {{7, 3}, {9, 7}}},         {25, {{3, 5}}},        {38, {{3, 7}}}};
     for (const auto& [level, list] : cells) {
         LevelDef def;
         ASSERT_TRUE(loadLevel(level, &def));

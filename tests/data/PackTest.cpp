@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include <pugixml.hpp>
 #include "TestSupport.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrameCache.h"
-#include <pugixml.hpp>
 #include "models/AchievementEngine.h"
 #include "models/Animation.h"
 #include "models/DataManager.h"
@@ -58,8 +58,8 @@ TEST_F(Pack, DataManagerLoadsEveryTableWithoutWarnings) {
 }
 
 TEST_F(Pack, EveryPrefixOfEveryBinaryFileIsSafe) {
-    const char* files[] = {"uiform.bin", "Scene/gameData.bin", "res/achieves.bin", "res/i18n.bin", "Scene/music.bin",
-                           "Scene/scene.config"};
+    const char* files[] = {"uiform.bin",   "Scene/gameData.bin", "res/achieves.bin",
+                           "res/i18n.bin", "Scene/music.bin",    "Scene/scene.config"};
     for (size_t f = 0; f < sizeof files / sizeof files[0]; ++f) {
         const char* name = files[f];
         const auto bytes = asset(name);
@@ -100,7 +100,8 @@ TEST_F(Pack, WorldMapsHoldOneButtonPerLevel) {
             EXPECT_GE(o.attribute("y").as_int(), 0);
             EXPECT_LE(o.attribute("y").as_int() + o.attribute("height").as_int(), height);
             for (pugi::xml_node p : o.child("properties").children("property"))
-                if (std::string(p.attribute("name").value()) == "level") EXPECT_EQ(p.attribute("value").as_int(), ++levels);
+                if (std::string(p.attribute("name").value()) == "level")
+                    EXPECT_EQ(p.attribute("value").as_int(), ++levels);
         }
     }
     EXPECT_EQ(levels, 120);
@@ -115,9 +116,11 @@ TEST_F(Pack, FormsPutTheTutorialTargetsUnderTheirTouchAreas) {
     // gate lets through (so a tap anywhere on it passes the gate), the hand
     // points are on their buttons, and no two buttons overlap (an overlap
     // hands the touch to whichever block is asked first).
-    const struct { int block; float x0, x1, y0, y1; } buttons[] = {
-        {12, 40, 135, 0, 95}, {13, 175, 270, 0, 95}, {14, 310, 405, 0, 95}, {15, 405, 500, 0, 95},
-        {16, 540, 635, 0, 95}, {22, 10, 94, 10, 102}};
+    const struct {
+        int block;
+        float x0, x1, y0, y1;
+    } buttons[] = {{12, 40, 135, 0, 95},  {13, 175, 270, 0, 95}, {14, 310, 405, 0, 95},
+                   {15, 405, 500, 0, 95}, {16, 540, 635, 0, 95}, {22, 10, 94, 10, 102}};
     for (const auto& b : buttons) {
         const eng::Rect r = ui->getBlockRectOpenGL(10, b.block);
         EXPECT_GE(r.minX(), b.x0 - 1) << "block " << b.block;
@@ -128,16 +131,22 @@ TEST_F(Pack, FormsPutTheTutorialTargetsUnderTheirTouchAreas) {
         for (const auto& o : buttons) {
             if (o.block <= b.block) continue;
             const eng::Rect q = ui->getBlockRectOpenGL(10, o.block);
-            const bool apart = r.maxX() <= q.minX() || q.maxX() <= r.minX() || r.maxY() <= q.minY() ||
-                               q.maxY() <= r.minY();
+            const bool apart =
+                r.maxX() <= q.minX() || q.maxX() <= r.minX() || r.maxY() <= q.minY() || q.maxY() <= r.minY();
             EXPECT_TRUE(apart) << "blocks " << b.block << " and " << o.block << " overlap";
         }
     }
-    const struct { int block; float x, y; } hands[] = {{12, 135, 55}, {13, 210, 50}, {14, 345, 50}};
+    const struct {
+        int block;
+        float x, y;
+    } hands[] = {{12, 135, 55}, {13, 210, 50}, {14, 345, 50}};
     for (const auto& h : hands)
         EXPECT_TRUE(ui->getBlockRectOpenGL(10, h.block).containsPoint(eng::Vec2(h.x, h.y))) << "block " << h.block;
     // Level start dialog: the hand points of the item tutorials are on the items and the start button.
-    const struct { int block; float x, y; } points[] = {{17, 158, 358}, {18, 313, 358}, {19, 540, 358}, {2, 343, 243}};
+    const struct {
+        int block;
+        float x, y;
+    } points[] = {{17, 158, 358}, {18, 313, 358}, {19, 540, 358}, {2, 343, 243}};
     for (const auto& p : points)
         EXPECT_TRUE(ui->getBlockRectOpenGL(5, p.block).containsPoint(eng::Vec2(p.x, p.y))) << "block " << p.block;
 }
@@ -152,7 +161,10 @@ TEST_F(Pack, DialogFormsKeepTheirButtonsApartFromEachOtherAndFromTheirTexts) {
     auto in = datatest::stream(asset("uiform.bin"), "uiform.bin");
     UIData* ui = UIData::getInstance();
     ASSERT_TRUE(ui->read(in));
-    struct Form { int form; std::vector<int> press, text; };
+    struct Form {
+        int form;
+        std::vector<int> press, text;
+    };
     const Form forms[] = {
         {4, {2, 3}, {4, 5, 6}},
         {5, {2, 7, 17, 18, 19}, {3, 4, 5, 6, 8, 9, 10, 21, 22, 23}},
@@ -194,8 +206,10 @@ TEST_F(Pack, DialogFormsKeepTheirButtonsApartFromEachOtherAndFromTheirTexts) {
         }
     }
     // Blocks that take turns share one place exactly.
-    const struct { int form, a, b; } turns[] = {{5, 14, 18}, {5, 15, 19}, {5, 16, 17}, {5, 21, 24}, {5, 22, 25},
-                                                {5, 23, 26}, {8, 2, 3}, {8, 4, 5}, {16, 3, 4}, {22, 2, 3}, {22, 4, 5}};
+    const struct {
+        int form, a, b;
+    } turns[] = {{5, 14, 18}, {5, 15, 19}, {5, 16, 17}, {5, 21, 24}, {5, 22, 25}, {5, 23, 26},
+                 {8, 2, 3},   {8, 4, 5},   {16, 3, 4},  {22, 2, 3},  {22, 4, 5}};
     for (const auto& t : turns)
         EXPECT_EQ(ui->getBlockRectOpenGL(t.form, t.a).origin, ui->getBlockRectOpenGL(t.form, t.b).origin)
             << "form " << t.form << " blocks " << t.a << " and " << t.b;
@@ -209,9 +223,12 @@ TEST_F(Pack, TitleAndMapButtonsNeverOverlap) {
     // The buttons a player presses on the title page and around the world
     // map (the map's own block 1 lies under all of them by design). Each is
     // on the screen and clear of the others, so a press lands where it looks.
-    const struct { int form; std::vector<int> buttons; } forms[] = {
-        {11, {1, 5}},                          // play, rating
-        {0, {4, 5, 6, 7, 11, 12, 16, 17}},     // the map's frame of buttons
+    const struct {
+        int form;
+        std::vector<int> buttons;
+    } forms[] = {
+        {11, {1, 5}},                       // play, rating
+        {0, {4, 5, 6, 7, 11, 12, 16, 17}},  // the map's frame of buttons
     };
     for (const auto& f : forms) {
         for (size_t i = 0; i < f.buttons.size(); ++i) {
@@ -223,8 +240,8 @@ TEST_F(Pack, TitleAndMapButtonsNeverOverlap) {
             EXPECT_LE(r.maxY(), 1280) << "form " << f.form << " block " << f.buttons[i];
             for (size_t k = i + 1; k < f.buttons.size(); ++k) {
                 const eng::Rect q = ui->getBlockRectOpenGL(f.form, f.buttons[k]);
-                const bool apart = r.maxX() <= q.minX() || q.maxX() <= r.minX() || r.maxY() <= q.minY() ||
-                                   q.maxY() <= r.minY();
+                const bool apart =
+                    r.maxX() <= q.minX() || q.maxX() <= r.minX() || r.maxY() <= q.minY() || q.maxY() <= r.minY();
                 EXPECT_TRUE(apart) << "form " << f.form << ": blocks " << f.buttons[i] << " and " << f.buttons[k]
                                    << " overlap";
             }

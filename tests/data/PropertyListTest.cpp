@@ -41,7 +41,10 @@ TEST(PropertyList, ReadsEveryElementKind) {
 }
 
 TEST(PropertyList, DamagedInputGivesNullAndALogLine) {
-    struct Case { const char* text; const char* logPart; };
+    struct Case {
+        const char* text;
+        const char* logPart;
+    };
     const Case cases[] = {
         {"", "empty"},
         {"<plist><dict><key>a</key>", "not XML"},

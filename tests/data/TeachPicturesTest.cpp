@@ -59,8 +59,8 @@ TEST(TeachPictures, TheLitHoleOfEveryGatedStepCoversWhatItsGateAllows) {
     int checked = 0;
     for (int level : levels()) {
         for (int k = 1; k <= stepCount(level); ++k) {
-            const std::string file = std::string(TILEGAME_TEST_ASSETS) + "/bigPic/teach/" +
-                                     std::to_string(pictureId(level, k)) + ".png";
+            const std::string file =
+                std::string(TILEGAME_TEST_ASSETS) + "/bigPic/teach/" + std::to_string(pictureId(level, k)) + ".png";
             eng::Image img;
             ASSERT_TRUE(img.initWithImageFile(file)) << file;
             const Step s = step(level, k);

@@ -63,7 +63,10 @@ protected:
 TEST_F(TutorialBoards, DemonstratedSwapsWorkForAHundredRefillSequences) {
     if (Table::getDateLength(0x2000000) == 0) GTEST_SKIP() << "no content pack at " << TILEGAME_TEST_ASSETS;
     using Cell = std::pair<int, int>;
-    struct Tutorial { int level; std::vector<std::pair<Cell, Cell>> swaps; };
+    struct Tutorial {
+        int level;
+        std::vector<std::pair<Cell, Cell>> swaps;
+    };
     const Tutorial tutorials[] = {
         {1, {{{2, 4}, {3, 4}}}},
         {2, {{{1, 5}, {2, 5}}, {{2, 5}, {3, 5}}}},
@@ -109,7 +112,9 @@ namespace {
 // the magic wand (level 38), the rainbow itself on level 25.
 TEST_F(TutorialBoards, TheCellsOfTheBoosterStepsHoldWhatTheStepNeeds) {
     if (Table::getDateLength(0x2000000) == 0) GTEST_SKIP() << "no content pack at " << TILEGAME_TEST_ASSETS;
-    struct Spot { int level, row, col, style; };
+    struct Spot {
+        int level, row, col, style;
+    };
     const Spot spots[] = {{11, 2, 5, BOX_STYLE_NORMAL}, {38, 3, 7, BOX_STYLE_NORMAL}, {25, 4, 5, BOX_STYLE_CAIHONG}};
     for (const Spot& s : spots)
         for (int seed = 1; seed <= 20; ++seed) {

@@ -167,8 +167,8 @@ TEST_F(EngineTest, SequenceTimesEachStepAndCallsBackAtItsPlace) {
 TEST_F(EngineTest, SequenceSkippingSeveralStepsInOneLongFrameStillRunsThemAll) {
     std::string out;
     Node* n = addNode();
-    n->runAction(Sequence::create(MoveBy::create(0.1f, Vec2(10, 0)), note(out, 'a'),
-                                  MoveBy::create(0.1f, Vec2(0, 10)), note(out, 'b'), DelayTime::create(1.f)));
+    n->runAction(Sequence::create(MoveBy::create(0.1f, Vec2(10, 0)), note(out, 'a'), MoveBy::create(0.1f, Vec2(0, 10)),
+                                  note(out, 'b'), DelayTime::create(1.f)));
     frames(1, 0.5f);
     EXPECT_EQ(out, "ab");
     EXPECT_NEAR(n->getPosition().x, 10.f, 1e-4);
@@ -179,9 +179,9 @@ TEST_F(EngineTest, SpawnRunsTogetherAndEachChildEndsOnce) {
     std::string out;
     Node* n = addNode();
     n->setOpacity(0);
-    auto* spawn = Spawn::create(std::vector<FiniteTimeAction*>{
-        note(out, 'x'), MoveBy::create(0.5f, Vec2(50, 0)), FadeIn::create(1.f),
-        Sequence::create(DelayTime::create(0.25f), note(out, 'y'))});
+    auto* spawn = Spawn::create(
+        std::vector<FiniteTimeAction*>{note(out, 'x'), MoveBy::create(0.5f, Vec2(50, 0)), FadeIn::create(1.f),
+                                       Sequence::create(DelayTime::create(0.25f), note(out, 'y'))});
     EXPECT_FLOAT_EQ(spawn->getDuration(), 1.f);
     n->runAction(spawn);
     frames(1);
@@ -364,9 +364,9 @@ TEST_F(EngineTest, CallbackMayStopTheActionThatCalledIt) {
     Node* n = addNode();
     n->runAction(Sequence::create(CallFuncN::create([](Node* self) { self->stopAllActions(); }), note(out, 'z')));
     n->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFuncN::create([&](Node* self) {
-        out += 'r';
-        self->stopAllActions();
-    }))));
+                                                            out += 'r';
+                                                            self->stopAllActions();
+                                                        }))));
     frames(20);
     EXPECT_EQ(out, "");  // the first callback stopped both actions before either went on
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
@@ -413,8 +413,8 @@ TEST_F(EngineTest, OvershootingEaseOvershootsThenLandsExactly) {
         if (brightest >= 240) lowestAfterBright = std::min(lowestAfterBright, r);
         brightest = std::max(brightest, r);
     }
-    EXPECT_GT(furthest, 105.f);  // back-out goes about 10% past the end
-    EXPECT_EQ(brightest, 255);   // the colour saturates past its end...
+    EXPECT_GT(furthest, 105.f);         // back-out goes about 10% past the end
+    EXPECT_EQ(brightest, 255);          // the colour saturates past its end...
     EXPECT_GE(lowestAfterBright, 240);  // ...instead of wrapping round to black
     frames(1);
     EXPECT_EQ(n->getPosition(), Vec2(100, 0));

@@ -24,7 +24,6 @@ protected:
         scene->addChild(n);
         return n;
     }
-
 };
 
 // Counts live instances, to see when the engine deletes a node.
@@ -48,7 +47,10 @@ public:
     void setDesignSize(const eng::Size& s) override { design = s; }
     eng::Size designSize() const override { return design; }
     eng::Size outputSize() const override { return design; }
-    void beginFrame(const eng::Color4B&) override { ++frames; calls.clear(); }
+    void beginFrame(const eng::Color4B&) override {
+        ++frames;
+        calls.clear();
+    }
     void drawTriangles(eng::Texture2D* texture, const eng::Vertex* v, int vc, const int* idx, int ic,
                        const eng::BlendFunc& blend) override {
         calls.push_back({texture, std::vector<eng::Vertex>(v, v + vc), std::vector<int>(idx, idx + ic), blend});

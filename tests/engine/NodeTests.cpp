@@ -170,7 +170,8 @@ TEST_F(EngineTest, CoordinateConversionAndBoundingBox) {
     child->setScaleX(3.f);
     child->setScaleY(-0.5f);
     child->setRotation(33.f);
-    for (Vec2 p : {Vec2(0, 0), Vec2(7, -3), Vec2(123, 45)}) expectNear(child->convertToNodeSpace(child->convertToWorldSpace(p)), p);
+    for (Vec2 p : {Vec2(0, 0), Vec2(7, -3), Vec2(123, 45)})
+        expectNear(child->convertToNodeSpace(child->convertToWorldSpace(p)), p);
 }
 
 TEST_F(EngineTest, EnterAndExitHooksFollowTheRunningScene) {
@@ -273,12 +274,15 @@ TEST_F(EngineTest, OneFrameRunsUpdatesTimersActionsThenDrawsThenDrains) {
     scene->addChild(p);
     p->scheduleUpdate();
     p->schedule([&](float) { order += "T"; }, "t");
-    p->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.f), CallFunc::create([&] { order += "A"; }))));
+    p->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.f), CallFunc::create([&] { order += "A"; }))));
     enginetest::TrackedNode::alive = 0;
-    p->scheduleOnce([&](float) {
-        // Made and dropped during the frame: deleted when the frame ends.
-        enginetest::TrackedNode::create();
-    }, 0.f, "temp");
+    p->scheduleOnce(
+        [&](float) {
+            // Made and dropped during the frame: deleted when the frame ends.
+            enginetest::TrackedNode::create();
+        },
+        0.f, "temp");
     frames(1);
     EXPECT_EQ(order, "UTAD");
     EXPECT_EQ(enginetest::TrackedNode::alive, 0);

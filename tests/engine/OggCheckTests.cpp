@@ -21,7 +21,11 @@ TEST(OggCheck, WholeStreamsPassAndDamagedOnesSayWhy) {
         change(b);
         return b;
     };
-    const struct { const char* what; std::vector<uint8_t> bytes; const char* reason; } cases[] = {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
         {"cut in half", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), "cut off"},
         {"zeroed", std::vector<uint8_t>(good.size(), 0), "no Ogg page at byte 0"},
         {"header flipped", with([](std::vector<uint8_t>& b) { b[0] ^= 0x5A; }), "no Ogg page at byte 0"},

@@ -116,12 +116,14 @@ TEST_F(SchedulerTest, CallbacksMayChangeTheSchedulerAndTheTreeDuringTheTick) {
     Node* a = addNode();
     TrackedNode* victim = TrackedNode::create();
     scene->addChild(victim);
-    a->schedule([&](float) {
-        log += 'a';
-        a->unschedule("a");                                  // itself
-        victim->removeFromParent();                          // destroys a node whose timer comes later
-        a->schedule([&](float) { log += 'n'; }, "new", 0.f);  // starts next frame
-    }, "a");
+    a->schedule(
+        [&](float) {
+            log += 'a';
+            a->unschedule("a");                                   // itself
+            victim->removeFromParent();                           // destroys a node whose timer comes later
+            a->schedule([&](float) { log += 'n'; }, "new", 0.f);  // starts next frame
+        },
+        "a");
     victim->schedule([&](float) { log += 'v'; }, "v");
     frames(1);
     EXPECT_EQ(log, "a");

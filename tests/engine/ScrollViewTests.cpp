@@ -136,7 +136,7 @@ TEST_F(ScrollViewTest, FlingSlowsDownAndStopsAtTheEnd) {
         steps.push_back(last - view->getContentOffset().y);
         last = view->getContentOffset().y;
     }
-    EXPECT_LT(last, released - 300);  // it kept going
+    EXPECT_LT(last, released - 300);                                                           // it kept going
     for (size_t i = 1; i < steps.size(); ++i) EXPECT_LE(steps[i], steps[i - 1] + 1e-3f) << i;  // slowing
     frames(400);
     EXPECT_FALSE(view->isScrolling());

@@ -1,18 +1,18 @@
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
+#include <sys/stat.h>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
-#include "tests/support/LogCapture.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "tests/support/LogCapture.h"
 
 using namespace eng;
 
@@ -186,7 +186,8 @@ TEST_F(SettingsTest, DamagedFilesAreReportedKeptAsideAndReadAsFarAsPossible) {
             UserDefault s(path);
             EXPECT_TRUE(s.wasDamagedOnLoad());
             EXPECT_EQ(s.size(), c.recovered);
-            if (c.recovered >= 1) EXPECT_EQ(s.getIntegerForKey("Pomel1", -1), c.name == std::string("bit flip") ? -1 : 120);
+            if (c.recovered >= 1)
+                EXPECT_EQ(s.getIntegerForKey("Pomel1", -1), c.name == std::string("bit flip") ? -1 : 120);
         }
         ++damagedCopies;
         const std::string aside = path + ".damaged-" + std::to_string(damagedCopies);

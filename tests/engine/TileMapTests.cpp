@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/LogCapture.h"
 #include "EngineTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/tilemap/TMXTiledMap.h"
+#include "tests/support/LogCapture.h"
 
 using namespace eng;
 using enginetest::EngineTest;
@@ -58,8 +58,10 @@ TEST(TileMapInfo, TilesetRectanglesSkipMarginAndSpacing) {
     ASSERT_EQ(map.getTilesets().size(), 1u);
     const TMXTilesetInfo& set = map.getTilesets()[0];
     EXPECT_EQ(set.imagePath, kDir + "tiles.png");
-    const struct { uint32_t gid; float x, y; } cases[] = {{1, 1, 1}, {2, 19, 1}, {3, 1, 19}, {4, 19, 19},
-                                                         {0x80000002u, 19, 1}};
+    const struct {
+        uint32_t gid;
+        float x, y;
+    } cases[] = {{1, 1, 1}, {2, 19, 1}, {3, 1, 19}, {4, 19, 19}, {0x80000002u, 19, 1}};
     for (const auto& c : cases) {
         const Rect r = set.rectForGid(c.gid, 36);
         EXPECT_EQ(r.origin.x, c.x) << c.gid;
@@ -170,9 +172,9 @@ TEST_F(TileMapNode, DamagedMapsGiveWhatCouldBeReadAndNameTheFile) {
     const struct Case {
         const char* what;
         std::string xml;
-        int layers;      // layers read
-        int objects;     // objects of group "object" read (-1: no group)
-        const char* log; // part of the warning
+        int layers;       // layers read
+        int objects;      // objects of group "object" read (-1: no group)
+        const char* log;  // part of the warning
     } cases[] = {
         {"cut in the middle of the layers", good.substr(0, good.find("<layer id=\"3\"") + 40), 3, -1, "damaged XML"},
         {"cut inside the objects", good.substr(0, good.find("<object id=\"3\"")), 5, 2, "damaged XML"},

@@ -28,16 +28,15 @@ struct Shot {
 // Runs the host with `args` and the renderer; the screenshot it writes.
 Shot run(const std::string& name, const std::string& args, const std::string& renderer) {
     // Per process: several builds may run this test at the same time.
-    const fs::path dir = fs::path(testing::TempDir()) /
-                         ("gles-host-" + std::to_string(::getpid()) + "-" + name + "-" + renderer);
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("gles-host-" + std::to_string(::getpid()) + "-" + name + "-" + renderer);
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path png = dir / "shot.png";
-    const std::string command = std::string("\"") + TILEGAME_EXE + "\" --headless --assets \"" +
-                                TILEGAME_TEST_ASSETS + "\" --data \"" + (dir / "data").string() +
-                                "\" --seed 5 --time 1800000000 --renderer " + renderer + " " + args +
-                                " --screenshot \"" + png.string() + "\" > \"" + (dir / "log.txt").string() +
-                                "\" 2>&1";
+    const std::string command = std::string("\"") + TILEGAME_EXE + "\" --headless --assets \"" + TILEGAME_TEST_ASSETS +
+                                "\" --data \"" + (dir / "data").string() + "\" --seed 5 --time 1800000000 --renderer " +
+                                renderer + " " + args + " --screenshot \"" + png.string() + "\" > \"" +
+                                (dir / "log.txt").string() + "\" 2>&1";
     const int rc = std::system(command.c_str());
     EXPECT_EQ(rc, 0) << command;
     Shot shot;

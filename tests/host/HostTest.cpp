@@ -12,14 +12,8 @@
 #include "Host.h"
 #include "HostOptions.h"
 #include "app/AppDelegate.h"
-#include "board/CGameRect.h"
-#include "play/CGameLayer.h"
-#include "player/CProtectNum.h"
-#include "player/CUserDataCenter.h"
-#include "player/eNumTag.h"
-#include "time/TimeSystem.h"
-#include "ui/CSceneManager.h"
 #include "app/AppEntry.h"
+#include "board/CGameRect.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -29,14 +23,20 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Renderer.h"
+#include "play/CGameLayer.h"
+#include "player/CProtectNum.h"
+#include "player/CUserDataCenter.h"
+#include "player/eNumTag.h"
+#include "time/TimeSystem.h"
+#include "ui/CSceneManager.h"
 
 using eng::Vec2;
 
 TEST(HostOptionsTest, ParsesWhatTheHelpPromisesAndRejectsTheRest) {
     HostOptions o;
     std::string error;
-    ASSERT_TRUE(parseHostOptions({"--headless", "--frames", "60", "--screenshot", "out.png", "--assets", "a",
-                                  "--data", "d", "--seed", "7", "--time", "1700000000.5"},
+    ASSERT_TRUE(parseHostOptions({"--headless", "--frames", "60", "--screenshot", "out.png", "--assets", "a", "--data",
+                                  "d", "--seed", "7", "--time", "1700000000.5"},
                                  o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -67,9 +67,10 @@ TEST(HostOptionsTest, ParsesWhatTheHelpPromisesAndRejectsTheRest) {
     EXPECT_TRUE(o.help);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "-1"}, {"--frames", "ten"}, {"--frames", "10x"}, {"--seed", "-3"},
-        {"--seed", "4294967296"}, {"--screenshot", ""}, {"--time", "soon"}, {"--time", "2026-02-30 10:00:00"}, {"--time", "nan"},
-        {"--script", "f.txt"}, {"headless"},
+        {"--frames"},         {"--frames", "-1"},    {"--frames", "ten"},
+        {"--frames", "10x"},  {"--seed", "-3"},      {"--seed", "4294967296"},
+        {"--screenshot", ""}, {"--time", "soon"},    {"--time", "2026-02-30 10:00:00"},
+        {"--time", "nan"},    {"--script", "f.txt"}, {"headless"},
     };
     for (const auto& args : bad) {
         error.clear();
@@ -95,7 +96,7 @@ TEST(HostMapping, WindowPixelsStretchOntoTheWholeDesignArea) {
         float x, y, w, h;
         Vec2 expected;
     } cases[] = {
-        {0, 0, 720, 1280, Vec2(0, 1280)},        // top-left pixel is the design top-left (y up)
+        {0, 0, 720, 1280, Vec2(0, 1280)},  // top-left pixel is the design top-left (y up)
         {720, 1280, 720, 1280, Vec2(720, 0)},
         {180, 320, 360, 640, Vec2(360, 640)},    // half-size window
         {500, 250, 1000, 1000, Vec2(360, 960)},  // square window: x and y scale apart
@@ -116,12 +117,8 @@ struct Recorder : eng::TouchDelegate {
                          std::to_string(int(t->getLocation().y)));
         return true;
     }
-    void onTouchMoved(eng::Touch* t) override {
-        events.push_back("moved " + std::to_string(int(t->getLocation().x)));
-    }
-    void onTouchEnded(eng::Touch* t) override {
-        events.push_back("ended " + std::to_string(int(t->getLocation().x)));
-    }
+    void onTouchMoved(eng::Touch* t) override { events.push_back("moved " + std::to_string(int(t->getLocation().x))); }
+    void onTouchEnded(eng::Touch* t) override { events.push_back("ended " + std::to_string(int(t->getLocation().x))); }
 };
 
 class HeadlessHost : public ::testing::Test {
@@ -395,7 +392,8 @@ TEST(WindowHost, LevelOptionOpensTheLevelAndAMouseDragSwapsPieces) {
     SDL_GetWindowSize(window, &ww, &wh);
     const Uint32 id = SDL_GetWindowID(window);
     auto toWindow = [&](Vec2 p) {
-        return std::make_pair(int(p.x * ww / Host::kDesignWidth), int((Host::kDesignHeight - p.y) * wh / Host::kDesignHeight));
+        return std::make_pair(int(p.x * ww / Host::kDesignWidth),
+                              int((Host::kDesignHeight - p.y) * wh / Host::kDesignHeight));
     };
     // Level 1's tutorial swap: the piece of cell (2, 4) down onto (3, 4) makes a row.
     const auto from = toWindow(CGameRect::centreOf(2, 4));

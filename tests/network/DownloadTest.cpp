@@ -20,9 +20,9 @@
 #include "player/CUserDataCenter.h"
 #include "promo/Promotion.h"
 #include "promo/PromotionButton.h"
-#include "ui/UILayer.h"
 #include "tests/network/LocalHttpServer.h"
 #include "tests/support/HeadlessTest.h"
+#include "ui/UILayer.h"
 
 using KITE_GAME_LIB::Promotion;
 using nettest::LocalHttpServer;
@@ -164,7 +164,8 @@ TEST_F(Download, EveryFailedDownloadLeavesTheOldPictureAndShowsNothing) {
         LocalHttpServer::send(s, LocalHttpServer::answer(302, "Found", "", "Location: ftp://127.0.0.1/x.png\r\n"));
     });
     server.on("/loop", [this](int s) {
-        LocalHttpServer::send(s, LocalHttpServer::answer(302, "Found", "", "Location: " + server.url("/loop") + "\r\n"));
+        LocalHttpServer::send(s,
+                              LocalHttpServer::answer(302, "Found", "", "Location: " + server.url("/loop") + "\r\n"));
     });
     server.on("/cut", [this](int s) {
         LocalHttpServer::send(s, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(good.size()) + "\r\n\r\n" +
@@ -174,10 +175,9 @@ TEST_F(Download, EveryFailedDownloadLeavesTheOldPictureAndShowsNothing) {
         const char* path;
         const char* reason;  // part of the logged reason
     } rows[] = {
-        {"/missing", "404"},          {"/slow", "imeout"},        {"/big", "larger than"},
-        {"/big-unsized", "larger than"}, {"/text", "not a PNG"},  {"/fake.png", "not a PNG"},
-        {"/to-file", "protocol"},     {"/to-ftp", "protocol"},    {"/loop", "edirect"},
-        {"/cut", "partial"},
+        {"/missing", "404"},    {"/slow", "imeout"},        {"/big", "larger than"},  {"/big-unsized", "larger than"},
+        {"/text", "not a PNG"}, {"/fake.png", "not a PNG"}, {"/to-file", "protocol"}, {"/to-ftp", "protocol"},
+        {"/loop", "edirect"},   {"/cut", "partial"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.path);
@@ -282,7 +282,8 @@ TEST(TitlePagePromotion, TheDownloadedPictureIsAButtonThatOpensTheLink) {
         eng::Director::getInstance()->stepFrame(1 / 60.f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    auto* button = dynamic_cast<KITE_GAME_LIB::PromotionButton*>(page->getChildByTag(KITE_GAME_LIB::PromotionButton::kTag));
+    auto* button =
+        dynamic_cast<KITE_GAME_LIB::PromotionButton*>(page->getChildByTag(KITE_GAME_LIB::PromotionButton::kTag));
     ASSERT_NE(button, nullptr) << Promotion::lastDownloadResult();
     for (int i = 0; i < 60; ++i) eng::Director::getInstance()->stepFrame(1 / 60.f);
     EXPECT_EQ(readAll(Promotion::picturePath()), good);

@@ -52,9 +52,7 @@ public:
     }
 
     bool ok() const { return listener_ >= 0; }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     void on(const std::string& path, Handler h) { routes_[path] = std::move(h); }
     int requests() const { return requests_.load(); }
 
@@ -68,8 +66,9 @@ public:
     }
     static std::string answer(int status, const std::string& reason, const std::string& body,
                               const std::string& extraHeaders = "") {
-        return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n" + extraHeaders + "Connection: close\r\n\r\n" + body;
+        return "HTTP/1.0 " + std::to_string(status) + " " + reason +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extraHeaders +
+               "Connection: close\r\n\r\n" + body;
     }
 
     // Stalls until the client gives up (closes the connection) or the

@@ -155,8 +155,10 @@ TEST_F(MapFlow, StarsUnderEveryWonLevel) {
         ud()->saveData(UD_BEST_SCORE_BASE + 3, LevelItem::starsFor(3, 99999999) ? 0 : 0);
     });
     ASSERT_NE(map, nullptr);
-    const struct { int level, stars; bool locked; } cases[] = {
-        {1, LevelItem::starsFor(1, 1), false}, {2, 3, false}, {3, 0, false}, {5, 0, false}, {6, 0, true}};
+    const struct {
+        int level, stars;
+        bool locked;
+    } cases[] = {{1, LevelItem::starsFor(1, 1), false}, {2, 3, false}, {3, 0, false}, {5, 0, false}, {6, 0, true}};
     for (const auto& c : cases) {
         auto* item = dynamic_cast<LevelItem*>(map->getLevelItem(c.level));
         ASSERT_NE(item, nullptr) << c.level;
@@ -170,7 +172,10 @@ TEST_F(MapFlow, StarsUnderEveryWonLevel) {
 }
 
 TEST_F(MapFlow, TheIconWalksToANewlyUnlockedLevelAndFromLevelEightChargesAGift) {
-    const struct { int max; int gifts; } cases[] = {{5, 0}, {9, 1}};
+    const struct {
+        int max;
+        int gifts;
+    } cases[] = {{5, 0}, {9, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.max);
         start(TILEGAME_TEST_ASSETS);
@@ -214,8 +219,10 @@ TEST_F(MapFlow, TileMapsOffTheScreenAreHidden) {
     ASSERT_NE(map, nullptr);
     eng::ScrollView* view = map->getScrollView();
     const float top = view->minContainerOffset().y;
-    const struct { float offset; std::vector<int> shown; } cases[] = {
-        {0, {1, 2}}, {-2720, {2, 3, 4}}, {top, {5, 6}}};
+    const struct {
+        float offset;
+        std::vector<int> shown;
+    } cases[] = {{0, {1, 2}}, {-2720, {2, 3, 4}}, {top, {5, 6}}};
     for (const auto& c : cases) {
         view->setContentOffset(eng::Vec2(0, c.offset));
         for (int i = 1; i <= GameMainPage::kTileMaps; ++i)
@@ -228,12 +235,17 @@ TEST_F(MapFlow, TileMapsOffTheScreenAreHidden) {
 }
 
 TEST_F(MapFlow, ResultFlagsOpenTheRightLevelDialogAndLevelFiveBringsTheRatingOnce) {
-    struct Case { int level; bool next, reopen, commentShown; bool dialog; int commentAfter; } cases[] = {
-        {3, true, false, false, true, 0},   // next level's dialog
-        {3, false, true, false, true, 0},   // the same level again
-        {5, true, false, false, false, 1},  // the rating instead, once
-        {5, true, false, true, true, 1},    // rating already shown
-        {120, true, false, true, false, 1}, // no level after the last
+    struct Case {
+        int level;
+        bool next, reopen, commentShown;
+        bool dialog;
+        int commentAfter;
+    } cases[] = {
+        {3, true, false, false, true, 0},    // next level's dialog
+        {3, false, true, false, true, 0},    // the same level again
+        {5, true, false, false, false, 1},   // the rating instead, once
+        {5, true, false, true, true, 1},     // rating already shown
+        {120, true, false, true, false, 1},  // no level after the last
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -261,10 +273,12 @@ TEST_F(MapFlow, DamagedOrMissingTileMapsStillOpenTheMap) {
     fs::remove_all(pack);
     fs::create_directories(pack / "Background");
     for (const auto& entry : fs::directory_iterator(TILEGAME_TEST_ASSETS))
-        if (entry.path().filename() != "Background") fs::create_directory_symlink(entry.path(), pack / entry.path().filename());
+        if (entry.path().filename() != "Background")
+            fs::create_directory_symlink(entry.path(), pack / entry.path().filename());
     const fs::path src = fs::path(TILEGAME_TEST_ASSETS) / "Background";
     for (const auto& entry : fs::directory_iterator(src))
-        if (entry.path().extension() != ".tmx") fs::create_symlink(entry.path(), pack / "Background" / entry.path().filename());
+        if (entry.path().extension() != ".tmx")
+            fs::create_symlink(entry.path(), pack / "Background" / entry.path().filename());
     auto text = [&](int m) {
         std::ifstream f(src / ("background" + std::to_string(m) + ".tmx"));
         return std::string(std::istreambuf_iterator<char>(f), {});

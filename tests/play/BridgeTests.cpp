@@ -130,9 +130,11 @@ TEST(Bridge, EveryRequestIsOneLineAndTheDesktopAnswersWhatTheActivityWould) {
     EXPECT_TRUE(SmsHelper::hasMoreGame());
     // No root layer: no waiting page, so the video is not asked for.
     EXPECT_FALSE(SmsHelper::getFreeMoney(1));
-    const Lines want{"showAds 3", "closeBannerAds", "exitGame", "moreGame", "pauseGame",
-                     "openUrl https://example.org/a b", "getExtraData", "showRateDia", "showRate", "showBadRate",
-                     "track level true 3", "track   ", "hasMoreGameBtn"};
+    const Lines want{"showAds 3",     "closeBannerAds",     "exitGame",
+                     "moreGame",      "pauseGame",          "openUrl https://example.org/a b",
+                     "getExtraData",  "showRateDia",        "showRate",
+                     "showBadRate",   "track level true 3", "track   ",
+                     "hasMoreGameBtn"};
     EXPECT_EQ(SmsHelper::takeNewRequests(), want);
     EXPECT_TRUE(SmsHelper::takeNewRequests().empty());
     bridge::resetDesktopSettings();

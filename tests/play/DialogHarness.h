@@ -67,10 +67,8 @@ public:
     // Shows `page` over whatever is on top and runs its opening.
     template <class T>
     T* show(T* page, int z = 20) {
-        if (auto* top = h.top<KITE_GAME_LIB::UIPage>())
-            top->popup(page, z);
-        else
-            KITE_GAME_LIB::UILayer::getCurrent()->popup(page, z);
+        if (auto* top = h.top<KITE_GAME_LIB::UIPage>()) top->popup(page, z);
+        else KITE_GAME_LIB::UILayer::getCurrent()->popup(page, z);
         h.frames(40);
         return page;
     }

@@ -77,16 +77,19 @@ TEST(LevelStart, ShowsTheTitleTheEarnedStarsAndTakesTheMapsTag) {
 }
 
 TEST(LevelStart, ItemsUnlockAtLevelsEightTwentyFiveAndTwentyNineWithTheirLockCaptions) {
-    const struct { int level; bool open[3]; } cases[] = {
-        {7, {false, false, false}}, {8, {true, false, false}}, {24, {true, false, false}},
-        {25, {true, true, false}}, {29, {true, true, true}}, {90, {true, true, true}}};
+    const struct {
+        int level;
+        bool open[3];
+    } cases[] = {{7, {false, false, false}}, {8, {true, false, false}}, {24, {true, false, false}},
+                 {25, {true, true, false}},  {29, {true, true, true}},  {90, {true, true, true}}};
     const int touch[3] = {17, 18, 19}, lock[3] = {16, 14, 15}, caption[3] = {21, 22, 23};
     const char* captions[3] = {"level 8", "level 25", "level 29"};
     for (const auto& c : cases) {
         DialogHarness d;
         GameMainLevelPage* dialog = openDialog(d, c.level);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(DialogHarness::touchable(dialog, touch[i]), c.open[i]) << "level " << c.level << " item " << i + 1;
+            EXPECT_EQ(DialogHarness::touchable(dialog, touch[i]), c.open[i])
+                << "level " << c.level << " item " << i + 1;
             EXPECT_EQ(DialogHarness::visible(dialog, touch[i]), c.open[i]);
             EXPECT_EQ(DialogHarness::visible(dialog, lock[i]), !c.open[i]);
             EXPECT_EQ(DialogHarness::visible(dialog, caption[i]), !c.open[i]);
@@ -126,10 +129,8 @@ TEST(LevelStart, TheCloseButtonGivesTheGemsOnHoldBackTheBackKeyDoesNot) {
         d.press(dialog, 17);
         d.press(dialog, 19);
         ASSERT_EQ(user(UD_DIAMOND), 30 - 5 - 9);
-        if (closeButton)
-            d.press(dialog, 7);
-        else
-            d.back();
+        if (closeButton) d.press(dialog, 7);
+        else d.back();
         EXPECT_FALSE(d.onStage(dialog));
         EXPECT_EQ(user(UD_DIAMOND), closeButton ? 30 : 16);
         EXPECT_EQ(DialogHarness::tag(), SCENE_MAP);
@@ -193,8 +194,12 @@ TEST(LevelStart, TheTargetPanelShowsEachKindOfTarget) {
         for (size_t i = 0; i < tags.size(); ++i) {
             eng::Node* icon = panel->getChildByTag(TargetPanel::kIconTag + int(i));
             ASSERT_NE(icon, nullptr);
-            EXPECT_EQ(labelText(icon->getChildByTag(TargetPanel::kCountTag)), std::to_string(PlayServices::num(tags[i])));
-            if (i > 0) EXPECT_FLOAT_EQ(icon->getPositionX() - panel->getChildByTag(TargetPanel::kIconTag + int(i) - 1)->getPositionX(), 80.f);
+            EXPECT_EQ(labelText(icon->getChildByTag(TargetPanel::kCountTag)),
+                      std::to_string(PlayServices::num(tags[i])));
+            if (i > 0)
+                EXPECT_FLOAT_EQ(
+                    icon->getPositionX() - panel->getChildByTag(TargetPanel::kIconTag + int(i) - 1)->getPositionX(),
+                    80.f);
         }
     }
 }
@@ -262,7 +267,10 @@ TEST(Results, TheWinPageBurstsOnlyTheStarsTheScoreEarnedEachWithItsSound) {
 }
 
 TEST(Results, NextLevelAndPlayAgainLeaveForTheMapWithTheirFlags) {
-    const struct { int block; bool next, again; } cases[] = {{6, true, false}, {8, false, true}};
+    const struct {
+        int block;
+        bool next, again;
+    } cases[] = {{6, true, false}, {8, false, true}};
     for (const auto& c : cases) {
         DialogHarness d;
         ASSERT_TRUE(playing(d));
@@ -298,8 +306,10 @@ FuhuoPage* revivePage(DialogHarness& d) {
 }  // namespace
 
 TEST(Results, TheReviveOffersTheItemOrGemsAndTheVideoOnlyOnTheFirstOffer) {
-    const struct { int owned, reviveCount; bool item, video; } cases[] = {
-        {0, 0, false, true}, {2, 0, true, true}, {0, 1, false, false}, {1, 5, true, false}};
+    const struct {
+        int owned, reviveCount;
+        bool item, video;
+    } cases[] = {{0, 0, false, true}, {2, 0, true, true}, {0, 1, false, false}, {1, 5, true, false}};
     for (const auto& c : cases) {
         DialogHarness d;
         ASSERT_TRUE(playing(d));
@@ -379,7 +389,7 @@ TEST(Results, TheFailurePageTicksMetTargetsAndShowsTheOthersProgressInRed) {
     ASSERT_GE(colours.size(), 2u) << "level " << level;
     const int total = PlayServices::num(colours[1]);
     PlayServices::saveNum(NUM_SCORE, thresholds()[0] / 2);
-    PlayServices::saveNum(colours[0], 0);  // met
+    PlayServices::saveNum(colours[0], 0);                              // met
     PlayServices::saveNum(colours[1], total - 3 > 0 ? total - 3 : 1);  // a little done
     auto* failed = FailedPage::create(d.h.mainPage());
     d.h.mainPage()->popup(failed, 20);
@@ -417,7 +427,10 @@ TEST(Results, RetryAndMapLeaveTheFailedLevelRetryReopensItsDialog) {
 // ---- lives refill -------------------------------------------------------------------
 
 TEST(Relife, ALifeCostsNineGemsTooFewOpenTheShopAndFullLivesCostNothing) {
-    const struct { int lives, gems, livesAfter, gemsAfter; bool shop; } cases[] = {
+    const struct {
+        int lives, gems, livesAfter, gemsAfter;
+        bool shop;
+    } cases[] = {
         {3, 9, 4, 0, false}, {0, 30, 1, 21, false}, {3, 8, 3, 8, true}, {5, 20, 5, 20, false}, {8, 20, 8, 20, false}};
     for (const auto& c : cases) {
         DialogHarness d;
@@ -427,8 +440,8 @@ TEST(Relife, ALifeCostsNineGemsTooFewOpenTheShopAndFullLivesCostNothing) {
         auto* page = d.show(RelifePage::create(), 10);
         EXPECT_EQ(DialogHarness::tag(), SCENE_RELIFE);
         EXPECT_EQ(DialogHarness::layoutFaults(page), "");
-        EXPECT_EQ(DialogLook::captionText(page, 6),
-                  c.lives < 5 ? "You have " + std::to_string(c.lives) + " of 5 lives" : std::string("Your lives are full"));
+        EXPECT_EQ(DialogLook::captionText(page, 6), c.lives < 5 ? "You have " + std::to_string(c.lives) + " of 5 lives"
+                                                                : std::string("Your lives are full"));
         d.press(page, 2);
         EXPECT_FALSE(d.onStage(page)) << c.lives << " lives, " << c.gems << " gems";
         EXPECT_EQ(user(UD_LIFE), c.livesAfter);
@@ -518,16 +531,17 @@ TEST(Switches, MusicOffOnTheMapAndOnAgainInALevelPlaysTheLevelsMusic) {
 }
 
 TEST(Pause, QuitKeepsTheLifeSpentResumeAndTheBackKeyReturnToTheLevel) {
-    const struct { int block; bool quits; } cases[] = {{6, true}, {7, true}, {8, false}, {-1, false}};
+    const struct {
+        int block;
+        bool quits;
+    } cases[] = {{6, true}, {7, true}, {8, false}, {-1, false}};
     for (const auto& c : cases) {
         DialogHarness d;
         ASSERT_TRUE(playing(d));
         setUser(UD_LIFE, 2);
         auto* pause = d.show(PausePage::create(d.h.mainPage()), 10);
-        if (c.block < 0)
-            d.back();
-        else
-            d.press(pause, c.block);
+        if (c.block < 0) d.back();
+        else d.press(pause, c.block);
         EXPECT_FALSE(d.onStage(pause)) << c.block;
         EXPECT_EQ(d.leaves, c.quits ? 1 : 0) << c.block;
         EXPECT_EQ(user(UD_LIFE), 2);
@@ -543,10 +557,8 @@ TEST(Settings, CloseAndTheBackKeyReturnToTheMap) {
         DialogHarness d;
         d.openMap();
         auto* page = d.show(SettingPage::create(), 10);
-        if (key)
-            d.back();
-        else
-            d.press(page, 7);
+        if (key) d.back();
+        else d.press(page, 7);
         EXPECT_FALSE(d.onStage(page));
         EXPECT_EQ(DialogHarness::tag(), SCENE_MAP);
     }
@@ -557,7 +569,10 @@ TEST(Confirm, TheRootLayersQuestionAnswersYesOrNoOnceAndCloses) {
     for (int block : {2, 3}) {
         DialogHarness d;
         d.openMap();
-        struct Answer { int calls = 0; bool ok = false; } answer;
+        struct Answer {
+            int calls = 0;
+            bool ok = false;
+        } answer;
         UILayer::getCurrent()->showConfirmPage(
             String("Leave the level? The life you spent on it stays spent."),
             [](void* ctx, bool ok) {
@@ -619,8 +634,10 @@ TEST(Rating, RateAsksTheStoreLaterAndCloseJustClose) {
 }
 
 TEST(Gallery, LevelStartDialogsAsAPlayerSeesThem) {
-    const struct { int level, best; const char* file; } shots[] = {
-        {13, 1, "level-start-13.png"}, {30, 0, "level-start-30.png"}};
+    const struct {
+        int level, best;
+        const char* file;
+    } shots[] = {{13, 1, "level-start-13.png"}, {30, 0, "level-start-30.png"}};
     for (const auto& s : shots) {
         DialogHarness d;
         CFileManager::sharedFileManager()->getLevelData(s.level);
@@ -640,7 +657,8 @@ TEST(Gallery, LevelStartDialogsAsAPlayerSeesThem) {
         if (which == 2) page = d.show(CommentPage::create(), 10);
         if (which == 3) {
             showConfirmPage::install();
-            UILayer::getCurrent()->showConfirmPage(String("Leave the game?"), [](void*, bool) {}, nullptr);
+            UILayer::getCurrent()->showConfirmPage(
+                String("Leave the game?"), [](void*, bool) {}, nullptr);
             d.h.frames(40);
             page = d.h.top<UIPage>();
         }

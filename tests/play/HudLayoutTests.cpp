@@ -87,12 +87,14 @@ void expectApart(const std::vector<Area>& areas, const std::string& what) {
 }
 
 TEST(HudLayout, TargetsMovesScoreAndTheBossBarNeverOverlap) {
-    const struct { const char* what; int level; size_t targets; bool bossBar; } cases[] = {
-        {"one colour target", 1, 1, false},
-        {"two colour targets", 3, 2, false},
-        {"three colour targets", 8, 3, false},
-        {"stone target", 13, 1, false},
-        {"boss level", 16, 3, true},
+    const struct {
+        const char* what;
+        int level;
+        size_t targets;
+        bool bossBar;
+    } cases[] = {
+        {"one colour target", 1, 1, false}, {"two colour targets", 3, 2, false}, {"three colour targets", 8, 3, false},
+        {"stone target", 13, 1, false},     {"boss level", 16, 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,8 +104,8 @@ TEST(HudLayout, TargetsMovesScoreAndTheBossBarNeverOverlap) {
         ASSERT_TRUE(h.ready());
         h.frames(150);  // the icons have flown to their places
         const std::vector<Area> areas = hudAreas(h);
-        const size_t shown = std::count_if(areas.begin(), areas.end(),
-                                           [](const Area& a) { return a.name.rfind("target", 0) == 0; });
+        const size_t shown =
+            std::count_if(areas.begin(), areas.end(), [](const Area& a) { return a.name.rfind("target", 0) == 0; });
         EXPECT_EQ(shown, c.targets);
         EXPECT_EQ(std::any_of(areas.begin(), areas.end(), [](const Area& a) { return a.name == "boss bar"; }),
                   c.bossBar);
@@ -141,7 +143,8 @@ TEST(HudLayout, UpToSixColourTargetsStayApart) {
             CGameLayer::aimPlace(n, k, pos, scale);
             const eng::Size s = model->getContentSize();
             // Icons are placed by their centre.
-            const eng::Vec2 lo = area->convertToWorldSpace(pos + (local.origin - eng::Vec2(s.width / 2, s.height / 2)) * scale);
+            const eng::Vec2 lo =
+                area->convertToWorldSpace(pos + (local.origin - eng::Vec2(s.width / 2, s.height / 2)) * scale);
             areas.push_back({"target " + std::to_string(k) + " of " + std::to_string(n),
                              eng::Rect(lo.x, lo.y, local.size.width * scale, local.size.height * scale)});
         }

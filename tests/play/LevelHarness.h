@@ -39,9 +39,9 @@
 #include "play/PlayServices.h"
 #include "player/CProtectNum.h"
 #include "player/CUserDataCenter.h"
+#include "tests/support/HeadlessTest.h"
 #include "ui/MainStage.h"
 #include "ui/UILayer.h"
-#include "tests/support/HeadlessTest.h"
 
 namespace playtest {
 
@@ -285,8 +285,8 @@ public:
                            std::to_string(c) + ")";
                 CBoxSprite* p = rc->getBoxSprite(LAYER_BOX);
                 if ((p != nullptr) != (rc->m_layer[LAYER_BOX] != 0))
-                    return "piece layer and piece element disagree at (" + std::to_string(r) + "," +
-                           std::to_string(c) + ")";
+                    return "piece layer and piece element disagree at (" + std::to_string(r) + "," + std::to_string(c) +
+                           ")";
                 if (p && p->m_nValue != rc->m_layer[LAYER_BOX])
                     return "piece shows " + std::to_string(p->m_nValue) + " on a cell of " +
                            std::to_string(rc->m_layer[LAYER_BOX]);
@@ -304,24 +304,35 @@ public:
         std::string out;
         for (CBoxSprite* e : CDataCenter::sharedDataCenter()->getElements())
             if (e->m_bBusy || e->m_bShooting || e->m_bBouncing)
-                out += " [" + std::to_string(reinterpret_cast<uintptr_t>(e)) + " layer " + std::to_string(e->m_nLayer) + " value " + std::to_string(e->m_nValue) + " style " +
-                       std::to_string(e->m_nStyle) + " at " + std::to_string(e->m_nRow) + "," +
-                       std::to_string(e->m_nCol) + (e->m_bBusy ? " busy" : "") + (e->m_bShooting ? " shooting" : "") +
-                       (e->m_bBouncing ? " bouncing" : "") + " actions " +
-                       std::to_string(e->getNumberOfRunningActions()) + (e->isRunning() ? " running" : " offstage") + (eng::Director::getInstance()->getScheduler()->isTargetPaused(e) ? " PAUSED" : "") + (e->isFalling() ? " falling" : "") + (e->isRemoved() ? " removed" : "") + " pos " + std::to_string(int(e->getPositionX())) + "," + std::to_string(int(e->getPositionY())) + " wp " + std::to_string(e->m_nWaypoint) + "/" + std::to_string(e->m_path.size()) + (e->m_path.empty() ? "" : " to " + std::to_string(int(e->m_path.back().x)) + "," + std::to_string(int(e->m_path.back().y))) + " vy " + std::to_string(e->m_fVy) + "]";
+                out += " [" + std::to_string(reinterpret_cast<uintptr_t>(e)) + " layer " + std::to_string(e->m_nLayer) +
+                       " value " + std::to_string(e->m_nValue) + " style " + std::to_string(e->m_nStyle) + " at " +
+                       std::to_string(e->m_nRow) + "," + std::to_string(e->m_nCol) + (e->m_bBusy ? " busy" : "") +
+                       (e->m_bShooting ? " shooting" : "") + (e->m_bBouncing ? " bouncing" : "") + " actions " +
+                       std::to_string(e->getNumberOfRunningActions()) + (e->isRunning() ? " running" : " offstage") +
+                       (eng::Director::getInstance()->getScheduler()->isTargetPaused(e) ? " PAUSED" : "") +
+                       (e->isFalling() ? " falling" : "") + (e->isRemoved() ? " removed" : "") + " pos " +
+                       std::to_string(int(e->getPositionX())) + "," + std::to_string(int(e->getPositionY())) + " wp " +
+                       std::to_string(e->m_nWaypoint) + "/" + std::to_string(e->m_path.size()) +
+                       (e->m_path.empty() ? ""
+                                          : " to " + std::to_string(int(e->m_path.back().x)) + "," +
+                                                std::to_string(int(e->m_path.back().y))) +
+                       " vy " + std::to_string(e->m_fVy) + "]";
         if (CBossNode* b = PlayContext::boss())
             if (b->isBusy()) out += " [boss busy]";
-        out += " [specials fired " + std::to_string(layer_->getSpecialFirings()) + ", bonus " + std::to_string(layer_->getBonusState()) + "]";
+        out += " [specials fired " + std::to_string(layer_->getSpecialFirings()) + ", bonus " +
+               std::to_string(layer_->getBonusState()) + "]";
         if (CGameRect* sp = map()->chooseSpecialRect())
             out += " [next special at " + std::to_string(sp->m_nRow) + "," + std::to_string(sp->m_nCol) + " layers " +
-                   std::to_string(sp->m_layer[1]) + "," + std::to_string(sp->m_layer[2]) + "," + std::to_string(sp->m_layer[3]) + "," +
-                   std::to_string(sp->m_layer[4]) + " style " + std::to_string(sp->getBoxSprite(3) ? sp->getBoxSprite(3)->m_nStyle : -1) + "]";
+                   std::to_string(sp->m_layer[1]) + "," + std::to_string(sp->m_layer[2]) + "," +
+                   std::to_string(sp->m_layer[3]) + "," + std::to_string(sp->m_layer[4]) + " style " +
+                   std::to_string(sp->getBoxSprite(3) ? sp->getBoxSprite(3)->m_nStyle : -1) + "]";
         for (CBoxSprite* e : CDataCenter::sharedDataCenter()->getElements())
             if (e->m_bBusy) {
                 const float y0 = e->getPositionY();
                 const unsigned f0 = eng::Director::getInstance()->getTotalFrames();
                 eng::Director::getInstance()->stepFrame(1.f / 60.f);
-                out += " [a frame moved " + std::to_string(e->getPositionY() - y0) + " frames " + std::to_string(f0) + "->" + std::to_string(eng::Director::getInstance()->getTotalFrames()) + "]";
+                out += " [a frame moved " + std::to_string(e->getPositionY() - y0) + " frames " + std::to_string(f0) +
+                       "->" + std::to_string(eng::Director::getInstance()->getTotalFrames()) + "]";
                 break;
             }
         out += " [entries " + std::to_string(eng::Director::getInstance()->getScheduler()->entryCount()) + "]";

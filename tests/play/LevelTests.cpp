@@ -222,7 +222,10 @@ TEST(ScoreBar, AScoreJumpingPastTwoThresholdsFiresBothStarsOnce) {
 // ---- boosters --------------------------------------------------------------------
 
 TEST(Boosters, HammerTakesStockAndGivesEnergyOnlyAboveLevelEight) {
-    struct Case { int level; bool energy; } cases[] = {{7, false}, {13, true}};
+    struct Case {
+        int level;
+        bool energy;
+    } cases[] = {{7, false}, {13, true}};
     for (const Case& c : cases) {
         LevelHarness h;
         play(h, c.level);
@@ -540,8 +543,10 @@ TEST(Witch, SleepsWhenIdleWakesOnATouchAndKeepsHerVictoryPose) {
 }
 
 TEST(Boss, EveryAttackKindLeavesItsObstacleOnTheBoard) {
-    struct Case { int kind, layer, value; } cases[] = {
-        {1, LAYER_LOCK, 1}, {2, LAYER_BLOCK, BLOCK_YANSHI}, {3, LAYER_BOX, COLOR_HUISE},
+    struct Case {
+        int kind, layer, value;
+    } cases[] = {
+        {1, LAYER_LOCK, 1},          {2, LAYER_BLOCK, BLOCK_YANSHI},  {3, LAYER_BOX, COLOR_HUISE},
         {4, LAYER_BOX, COLOR_HEISE}, {5, LAYER_BLOCK, BLOCK_ZHANGYU}, {6, LAYER_BLOCK, BLOCK_LONGJUANFENG},
     };
     for (const Case& c : cases) {
@@ -675,7 +680,7 @@ TEST(Turn, TheNoMoreMovesWordFadesInWhileItShrinks) {
     eng::Sprite* w = word();
     ASSERT_NE(w, nullptr) << "the word never showed";
     EXPECT_LT(w->getOpacity(), 40);  // one frame of its 0.3 s fade-in
-    h.frames(8);  // half of it
+    h.frames(8);                     // half of it
     EXPECT_GT(w->getOpacity(), 60);
     EXPECT_LT(w->getOpacity(), 200);
     h.frames(10);

@@ -101,8 +101,8 @@ TEST_F(MotionTest, ParticlePoolRemovesEachSystemAfterItsLifetime) {
     longLived->retain();
     pool->pushEmitter(3, shortLived);
     pool->pushEmitter(120, longLived);
-    pool->pushEmitter(0, longLived);   // no lifetime: ignored
-    pool->pushEmitter(10, nullptr);    // no system: ignored
+    pool->pushEmitter(0, longLived);  // no lifetime: ignored
+    pool->pushEmitter(10, nullptr);   // no system: ignored
     EXPECT_EQ(pool->size(), 2u);
     frames(2);
     EXPECT_EQ(shortLived->getParent(), scene);

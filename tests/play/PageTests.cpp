@@ -2,18 +2,18 @@
 // level, the tutorial's single button, the moves basket and the pages the
 // level opens at its end.
 #include "LevelHarness.h"
-#include "tutorial/CTeachLayer.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "models/UIData.h"
 #include "pages/dialogs/ADsPage.h"
 #include "pages/dialogs/PausePage.h"
-#include "pages/rewards/BuyItemPage.h"
-#include "pages/rewards/IsWatchVideo.h"
 #include "pages/level/LeaveLevel.h"
 #include "pages/results/CompletePage.h"
 #include "pages/results/FailedPage.h"
 #include "pages/results/FuhuoPage.h"
 #include "pages/results/WinPage.h"
-#include "engine/input/KeypadDispatcher.h"
-#include "models/UIData.h"
+#include "pages/rewards/BuyItemPage.h"
+#include "pages/rewards/IsWatchVideo.h"
+#include "tutorial/CTeachLayer.h"
 #include "ui/CSceneManager.h"
 
 using namespace playtest;
@@ -46,7 +46,10 @@ Move clearingMove(LevelHarness& h) {
 }  // namespace
 
 TEST(Page, UnlocksBoosterButtonsByLevel) {
-    struct Case { int level; std::vector<int> open, locked; } cases[] = {
+    struct Case {
+        int level;
+        std::vector<int> open, locked;
+    } cases[] = {
         {5, {10}, {12, 13, 14, 15, 16, 22}},
         {7, {10, 15, 16}, {12, 13, 14, 22}},
         {9, {15, 16, 22}, {12, 13, 14}},

@@ -38,7 +38,9 @@ TEST(ScoreBar, DegenerateThresholdsNeitherDivideByZeroNorLightEarly) {
 }
 
 TEST(Stars, CountThresholdsReached) {
-    struct Case { int score, stars; } cases[] = {{0, 0}, {999, 0}, {1000, 1}, {1999, 1}, {2000, 2}, {3000, 3}, {99999, 3}};
+    struct Case {
+        int score, stars;
+    } cases[] = {{0, 0}, {999, 0}, {1000, 1}, {1999, 1}, {2000, 2}, {3000, 3}, {99999, 3}};
     for (const Case& c : cases) EXPECT_EQ(starsFor(c.score, kThresholds), c.stars) << c.score;
 }
 
@@ -71,7 +73,9 @@ TEST(Energy, QuickFillStepFillsInAboutSixtyFrames) {
 
 TEST(Boss, AttackKindFollowsRunningSumOfWeights) {
     const std::vector<AttackMode> modes = {{1, 30}, {2, 50}};
-    struct Case { int r, kind; } cases[] = {{0, 1}, {29, 1}, {30, 2}, {79, 2}, {80, 0}, {99, 0}};
+    struct Case {
+        int r, kind;
+    } cases[] = {{0, 1}, {29, 1}, {30, 2}, {79, 2}, {80, 0}, {99, 0}};
     for (const Case& c : cases) EXPECT_EQ(pickAttackKind(modes, c.r), c.kind) << c.r;
     EXPECT_EQ(pickAttackKind({}, 0), 0);
 }
@@ -163,7 +167,9 @@ TEST(Witch, WinIsFinalAndSameStateIsIgnored) {
     EXPECT_EQ(witchFollowUp(WITCH_HAPPY_LARGE), WITCH_NORMAL);
     EXPECT_EQ(witchFollowUp(WITCH_JUMP), WITCH_NORMAL);
     EXPECT_EQ(witchFollowUp(WITCH_LOSE), -1);
-    struct Case { int combo, state; } cases[] = {{2, -1}, {3, WITCH_HAPPY_LITTLE}, {5, WITCH_HAPPY_LITTLE}, {6, WITCH_HAPPY_LARGE}};
+    struct Case {
+        int combo, state;
+    } cases[] = {{2, -1}, {3, WITCH_HAPPY_LITTLE}, {5, WITCH_HAPPY_LITTLE}, {6, WITCH_HAPPY_LARGE}};
     for (const Case& c : cases) EXPECT_EQ(witchStateForCombo(c.combo), c.state) << c.combo;
 }
 

@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "LevelHarness.h"
+#include "engine/base/Random.h"
 #include "pages/level/LeaveLevel.h"
 #include "pages/results/CompletePage.h"
 #include "pages/results/FailedPage.h"
 #include "pages/results/FuhuoPage.h"
 #include "pages/results/WinPage.h"
-#include "engine/base/Random.h"
 
 using namespace playtest;
 
@@ -62,8 +62,11 @@ namespace {
 void soak(int level, bool onPage, unsigned defaultSeeds) {
     const int movesPerRun = soakMoves();
     int totalMoves = 0, wins = 0, losses = 0;
-    const unsigned firstSeed = std::getenv("TILEGAME_SOAK_SEED") ? unsigned(std::atoi(std::getenv("TILEGAME_SOAK_SEED"))) : 1u;
-    const unsigned seeds = std::getenv("TILEGAME_SOAK_SEEDS") ? unsigned(std::max(1, std::atoi(std::getenv("TILEGAME_SOAK_SEEDS")))) : defaultSeeds;
+    const unsigned firstSeed =
+        std::getenv("TILEGAME_SOAK_SEED") ? unsigned(std::atoi(std::getenv("TILEGAME_SOAK_SEED"))) : 1u;
+    const unsigned seeds = std::getenv("TILEGAME_SOAK_SEEDS")
+                               ? unsigned(std::max(1, std::atoi(std::getenv("TILEGAME_SOAK_SEEDS"))))
+                               : defaultSeeds;
     const unsigned lastSeed = std::getenv("TILEGAME_SOAK_SEED") ? firstSeed : seeds;
     for (unsigned seed = firstSeed; seed <= lastSeed; ++seed) {
         LevelHarness h;
@@ -162,8 +165,7 @@ void soak(int level, bool onPage, unsigned defaultSeeds) {
             const std::string broken = h.checkInvariants();
             ASSERT_TRUE(broken.empty()) << "level " << level << " seed " << seed << " after " << turn.what << ": "
                                         << broken;
-            ASSERT_LE(h.num(NUM_MOVES), turn.movesBefore + turn.allowedRise)
-                << "moves rose after " << turn.what;
+            ASSERT_LE(h.num(NUM_MOVES), turn.movesBefore + turn.allowedRise) << "moves rose after " << turn.what;
             ASSERT_EQ(h.layer()->getToolMode() != 0, false) << "a booster stayed chosen after " << turn.what;
         }
     }

@@ -325,7 +325,9 @@ TEST(Tutorial, TheItemTutorialOfLevelEightRunsOnTheDialogAndGoesOnInTheLevel) {
 #include "pages/level/GameMainLevelPage.h"
 
 TEST(TutorialOnDialog, OnlyThePointedItemReactsItIsFreeThenOnlyStart) {
-    struct Case { int level, item, other; };
+    struct Case {
+        int level, item, other;
+    };
     for (const Case c : {Case{8, 17, -1}, Case{25, 18, 17}, Case{29, 19, 18}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         playtest::DialogHarness d;

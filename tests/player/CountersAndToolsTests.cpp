@@ -45,7 +45,10 @@ TEST_F(Counters, AChangedPlainCopyIsRestoredFromTheGuardedOne) {
 }
 
 TEST(Tools, ChangeNumGroupsDigitsByThree) {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"", ""}, {"7", "7"}, {"999", "999"}, {"1000", "1:000"}, {"123456", "123:456"}, {"1234567", "1:234:567"},
     };
     for (const auto& c : cases) {
@@ -61,7 +64,11 @@ TEST(Tools, ChangeNumGroupsDigitsByThree) {
 }
 
 TEST(Tools, SplittingDropsOnlyATrailingEmptyPiece) {
-    const struct { std::string text; char delim; std::vector<std::string> pieces; } cases[] = {
+    const struct {
+        std::string text;
+        char delim;
+        std::vector<std::string> pieces;
+    } cases[] = {
         {"", '|', {}},
         {"a|b|", '|', {"a", "b"}},
         {"a||b", '|', {"a", "", "b"}},
@@ -73,10 +80,10 @@ TEST(Tools, SplittingDropsOnlyATrailingEmptyPiece) {
     for (const auto& c : cases) {
         std::vector<std::string> out;
         switch (c.delim) {
-        case '|': CTools::parseStringWithComma(c.text, out); break;
-        case ',': CTools::parseStringWithDouhao(c.text, out); break;
-        case ':': CTools::parseStringWithMaohao(c.text, out); break;
-        default: CTools::parseStringWithFenhao(c.text, out); break;
+            case '|': CTools::parseStringWithComma(c.text, out); break;
+            case ',': CTools::parseStringWithDouhao(c.text, out); break;
+            case ':': CTools::parseStringWithMaohao(c.text, out); break;
+            default: CTools::parseStringWithFenhao(c.text, out); break;
         }
         EXPECT_EQ(out, c.pieces) << c.text;
     }

@@ -95,12 +95,29 @@ TEST(FirstRun, WritesEveryDefaultOnceAndNeverAgain) {
     EXPECT_TRUE(dc->firstRun);
     EXPECT_EQ(dc->playerName, "我");
     CUserDataCenter* ud = CUserDataCenter::sharedUserDataCenter();
-    const struct { int tag; int value; } expected[] = {
-        {UD_INITIALISED, 1}, {UD_FREE_REVIVE, 1}, {UD_DIAMOND, 10}, {UD_LIFE, 5}, {UD_MAX_LEVEL, 1},
-        {UD_TURNTABLE_LEFT, 10}, {UD_STAR_REWARD_ID, 9}, {UD_START_IMAGE_VERSION, -1}, {UD_DAZHAO_LEVEL, 1},
-        {UD_MAP_LEVEL, 1}, {UD_LOGIN_REWARD_READY, 1}, {UD_TASK_PROGRESS_BASE + 8, 0}, {UD_TOOL_BASE + 4, 0},
-        {UD_TEACH_PENDING_BASE + 1, 1}, {UD_TEACH_PENDING_BASE + 11, 1}, {UD_TEACH_PENDING_BASE + 12, 0},
-        {UD_TEACH_PENDING_BASE + 21, 1}, {UD_TEACH_PENDING_BASE + 91, 1}, {UD_TEACH_PENDING_BASE + 92, 0},
+    const struct {
+        int tag;
+        int value;
+    } expected[] = {
+        {UD_INITIALISED, 1},
+        {UD_FREE_REVIVE, 1},
+        {UD_DIAMOND, 10},
+        {UD_LIFE, 5},
+        {UD_MAX_LEVEL, 1},
+        {UD_TURNTABLE_LEFT, 10},
+        {UD_STAR_REWARD_ID, 9},
+        {UD_START_IMAGE_VERSION, -1},
+        {UD_DAZHAO_LEVEL, 1},
+        {UD_MAP_LEVEL, 1},
+        {UD_LOGIN_REWARD_READY, 1},
+        {UD_TASK_PROGRESS_BASE + 8, 0},
+        {UD_TOOL_BASE + 4, 0},
+        {UD_TEACH_PENDING_BASE + 1, 1},
+        {UD_TEACH_PENDING_BASE + 11, 1},
+        {UD_TEACH_PENDING_BASE + 12, 0},
+        {UD_TEACH_PENDING_BASE + 21, 1},
+        {UD_TEACH_PENDING_BASE + 91, 1},
+        {UD_TEACH_PENDING_BASE + 92, 0},
     };
     store.reopen();
     for (const auto& e : expected) EXPECT_EQ(ud->getIntData(e.tag), e.value) << "tag " << e.tag;

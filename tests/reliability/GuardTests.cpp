@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/LogCapture.h"
 #include "engine/base/Guard.h"
+#include "tests/support/LogCapture.h"
 
 TEST(Guard, ExceptionsBecomeAnErrorLineAndTheFallback) {
     testsupport::LogCapture log(eng::LogLevel::Error);

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cstring>
 
-#include "tests/support/LogCapture.h"
 #include "../play/LevelHarness.h"
 #include "Levels.h"
 #include "Source.h"
 #include "engine/base/Log.h"
+#include "tests/support/LogCapture.h"
 
 using namespace playtest;
 
@@ -24,7 +24,8 @@ std::string compileError(const std::string& text) {
 
 // The pack's level settings table with one cell of one level's row changed.
 std::vector<uint8_t> patchedSettings(int level, int col, int32_t value) {
-    std::vector<uint8_t> bytes = eng::FileUtils::getInstance()->getDataFromFile(Table::fileNameFor(kTableLevelSettings));
+    std::vector<uint8_t> bytes =
+        eng::FileUtils::getInstance()->getDataFromFile(Table::fileNameFor(kTableLevelSettings));
     const Table::Parsed p = Table::parse(bytes);
     if (!p.valid) return {};
     for (uint32_t r = 0; r < p.rows; ++r) {
@@ -37,7 +38,8 @@ std::vector<uint8_t> patchedSettings(int level, int col, int32_t value) {
 
 // The first level of the pack whose mode is the boss (4).
 int firstBossLevel() {
-    std::vector<uint8_t> bytes = eng::FileUtils::getInstance()->getDataFromFile(Table::fileNameFor(kTableLevelSettings));
+    std::vector<uint8_t> bytes =
+        eng::FileUtils::getInstance()->getDataFromFile(Table::fileNameFor(kTableLevelSettings));
     const Table::Parsed p = Table::parse(bytes);
     int best = 0;
     for (uint32_t r = 0; p.valid && r < p.rows; ++r) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/LogCapture.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/particles/ParticleDefinition.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/PropertyList.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -67,8 +67,9 @@ TEST(Particles, NumbersThatAreNotNumbersAreRefusedWithTheFileName) {
     }
     // Finite but absurd: clamped, the rest of the file is kept.
     Warnings w;
-    const eng::Value v = parse(plist("<key>speed</key><real>3e38</real><key>particleLifespan</key><real>-5</real>"
-                                     "<key>startParticleSize</key><real>24</real>"));
+    const eng::Value v =
+        parse(plist("<key>speed</key><real>3e38</real><key>particleLifespan</key><real>-5</real>"
+                    "<key>startParticleSize</key><real>24</real>"));
     std::unique_ptr<eng::ParticleDefinition> owned = eng::ParticleDefinition::fromDictionary(v, "", "absurd.plist");
     eng::ParticleDefinition* def = owned.get();
     ASSERT_NE(def, nullptr);

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/LogCapture.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "tests/support/LogCapture.h"
 
 using eng::UserDefault;
 

@@ -16,10 +16,11 @@ TEST(TileMapLimits, OverflowingAndPilingLayerSizesReadAsEmpty) {
     });
     {
         eng::TMXMapInfo info;
-        info.initWithXML("<map width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\">"
-                         "<layer name=\"a\" width=\"9223372036854775807\" height=\"17\"><data/></layer>"
-                         "<layer name=\"b\" width=\"4294967296\" height=\"4294967296\"><data/></layer></map>",
-                         "Background/overflow.tmx");
+        info.initWithXML(
+            "<map width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\">"
+            "<layer name=\"a\" width=\"9223372036854775807\" height=\"17\"><data/></layer>"
+            "<layer name=\"b\" width=\"4294967296\" height=\"4294967296\"><data/></layer></map>",
+            "Background/overflow.tmx");
         ASSERT_EQ(info.getLayers().size(), 2u);
         for (const auto& layer : info.getLayers()) {
             EXPECT_EQ(layer.width * layer.height, 0) << layer.name;

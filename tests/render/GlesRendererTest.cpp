@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "tests/support/FrameCompare.h"
 #include "RenderSupport.h"
 #include "engine/core/Director.h"
 #include "engine/render/GlesSurface.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Sprite.h"
+#include "tests/support/FrameCompare.h"
 
 using namespace eng;
 
@@ -79,12 +79,24 @@ TEST_F(GlesTest, DrawsTheSameSpriteSceneAsTheSoftwareTarget) {
     add(120, 1100, [](Sprite*) {});
     add(360, 1100, [](Sprite* s) { s->setScale(2.5f); });
     add(600, 1100, [](Sprite* s) { s->setRotation(90.f); });
-    add(120, 850, [](Sprite* s) { s->setRotation(33.f); s->setScale(1.6f); });
+    add(120, 850, [](Sprite* s) {
+        s->setRotation(33.f);
+        s->setScale(1.6f);
+    });
     add(360, 850, [](Sprite* s) { s->setColor(Color3B(255, 128, 64)); });
     add(600, 850, [](Sprite* s) { s->setOpacity(120); });
-    add(120, 600, [](Sprite* s) { s->setBlendFunc(BlendFunc::additive()); s->setScale(2.f); });
-    add(360, 600, [](Sprite* s) { s->setFlippedX(true); s->setScaleY(-1.5f); });
-    add(600, 600, [](Sprite* s) { s->setRotation(180.f); s->setOpacity(200); });
+    add(120, 600, [](Sprite* s) {
+        s->setBlendFunc(BlendFunc::additive());
+        s->setScale(2.f);
+    });
+    add(360, 600, [](Sprite* s) {
+        s->setFlippedX(true);
+        s->setScaleY(-1.5f);
+    });
+    add(600, 600, [](Sprite* s) {
+        s->setRotation(180.f);
+        s->setOpacity(200);
+    });
     LayerColor* panel = LayerColor::create(Color4B(0, 0, 0, 128), 720, 300);
     panel->setPosition(Vec2(0, 100));
     scene->addChild(panel);
@@ -122,10 +134,12 @@ TEST_F(GlesTest, EveryBlendPairIsDrawnExactly) {
         {"one one", {F::One, F::One}, Color4B(255, 200, 200, 255)},
         {"opaque", BlendFunc::disable(), Color4B(200, 50, 0, 128)},
         {"modulate", {F::DstColor, F::Zero}, Color4B(mix(200 * 100 / 255.f, 0), mix(50 * 150 / 255.f, 0), 0, 255)},
-        {"multiply", {F::DstColor, F::OneMinusSrcAlpha},
+        {"multiply",
+         {F::DstColor, F::OneMinusSrcAlpha},
          Color4B(mix(200 * 100 / 255.f, 100 * (1 - a)), mix(50 * 150 / 255.f, 150 * (1 - a)), mix(0, 200 * (1 - a)),
                  255)},
-        {"screen", {F::One, F::OneMinusSrcColor},
+        {"screen",
+         {F::One, F::OneMinusSrcColor},
          Color4B(mix(200, 100 * (1 - 200 / 255.f)), mix(50, 150 * (1 - 50 / 255.f)), mix(0, 200), 255)},
     };
     for (const Case& c : cases) {

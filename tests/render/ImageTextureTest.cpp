@@ -36,8 +36,7 @@ protected:
         ASSERT_TRUE(twoColours().saveToFile((dir / "pics" / "two.png").string()));
         // JPEG through SDL2_image's own encoder.
         Image src = twoColours();
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(src.getData().data(), 6, 4, 32, 24,
-                                                            SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(src.getData().data(), 6, 4, 32, 24, SDL_PIXELFORMAT_RGBA32);
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(IMG_SaveJPG(s, (dir / "pics" / "two.jpg").string().c_str(), 100), 0) << IMG_GetError();
         SDL_FreeSurface(s);

@@ -94,8 +94,8 @@ struct Outcome {
 // centre lies within a hair of the quad's edge or of a texel boundary may take
 // either side (floating-point order differs) and are not compared; channels
 // may differ by `tolerance`.
-Outcome compare(const FlatQuad& q, const std::vector<uint32_t>& tex, int tw, int th, SDL_BlendMode mode,
-                bool smooth, const std::vector<uint32_t>& before, const uint32_t* after, int tolerance) {
+Outcome compare(const FlatQuad& q, const std::vector<uint32_t>& tex, int tw, int th, SDL_BlendMode mode, bool smooth,
+                const std::vector<uint32_t>& before, const uint32_t* after, int tolerance) {
     Outcome o;
     const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
     const double la = std::hypot(q.ax, q.ay), lb = std::hypot(q.bx, q.by);
@@ -107,8 +107,7 @@ Outcome compare(const FlatQuad& q, const std::vector<uint32_t>& tex, int tw, int
             const double hair = 1e-3;
             bool unsure = std::fabs(s * la) < hair || std::fabs((1 - s) * la) < hair || std::fabs(t * lb) < hair ||
                           std::fabs((1 - t) * lb) < hair;
-            if (!smooth)
-                unsure = unsure || std::fabs(u - std::round(u)) < hair || std::fabs(v - std::round(v)) < hair;
+            if (!smooth) unsure = unsure || std::fabs(u - std::round(u)) < hair || std::fabs(v - std::round(v)) < hair;
             if (unsure) {
                 ++o.skipped;
                 continue;
@@ -192,8 +191,8 @@ TEST(Rasterizer, TurnedQuadsMatchThePerPixelReference) {
             SCOPED_TRACE(std::string(c.name) + (withCopy ? ", transposed copy" : ""));
             Target target;
             const std::vector<uint32_t> before(target.pixels(), target.pixels() + kSize * kSize);
-            const FlatQuad q = turnedQuad(47.3f, 45.6f, 32 * c.scale, 20 * c.scale, c.degrees, c.mirrored, 4, 2, 32,
-                                          20, c.color);
+            const FlatQuad q =
+                turnedQuad(47.3f, 45.6f, 32 * c.scale, 20 * c.scale, c.degrees, c.mirrored, 4, 2, 32, 20, c.color);
             TexelSource src;
             src.texels = tex.data(), src.wide = tw, src.high = th;
             if (withCopy) src.transposed = transposed.data();

@@ -181,9 +181,8 @@ TEST(RenderBackend, ATriangleWithAMissingVertexIsDroppedAlone) {
     r.setDesignSize(Size(72, 128));
     Texture2D* white = rt::newTexture(rt::solidImage(4, 4, Color4B(255, 255, 255, 255)));
     const Color4B c(0, 255, 0, 255);
-    Vertex v[8] = {{Vec2(0, 0), Vec2(0, 1), c},   {Vec2(20, 0), Vec2(1, 1), c},
-                   {Vec2(0, 20), Vec2(0, 0), c},  {Vec2(20, 20), Vec2(1, 0), c},
-                   {Vec2(40, 0), Vec2(0, 1), c},  {Vec2(60, 0), Vec2(1, 1), c},
+    Vertex v[8] = {{Vec2(0, 0), Vec2(0, 1), c},   {Vec2(20, 0), Vec2(1, 1), c}, {Vec2(0, 20), Vec2(0, 0), c},
+                   {Vec2(20, 20), Vec2(1, 0), c}, {Vec2(40, 0), Vec2(0, 1), c}, {Vec2(60, 0), Vec2(1, 1), c},
                    {Vec2(40, 20), Vec2(0, 0), c}, {Vec2(60, 20), Vec2(1, 0), c}};
     const int idx[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 9};
     r.beginFrame(Color4B(0, 0, 0, 255));
@@ -232,7 +231,8 @@ TEST(RenderBackend, OffscreenSpansMatchWhatSdlDrawsOnAWindow) {
             };
             for (const Q& q : quads) {
                 // Corners around the centre, turned clockwise by `degrees`.
-                const float c = std::cos(q.degrees * float(M_PI) / 180.f), s = std::sin(q.degrees * float(M_PI) / 180.f);
+                const float c = std::cos(q.degrees * float(M_PI) / 180.f),
+                            s = std::sin(q.degrees * float(M_PI) / 180.f);
                 auto at = [&](float dx, float dy) { return Vec2(q.at.x + dx * c + dy * s, q.at.y - dx * s + dy * c); };
                 const float u0 = q.flipX ? 1.f : 0.f, u1 = q.flipX ? 0.f : 1.f;
                 Vertex v[4] = {{at(-q.w / 2, -q.h / 2), Vec2(u0, 1), q.color},
@@ -329,9 +329,7 @@ TEST(RenderBackend, ExactFitCoversEveryOutputSizeToTheLastPixel) {
     // The design area stretched over outputs whose scale is no round number
     // (500 / 720 has no exact float): a full-screen rectangle reaches the last
     // column and row, on the rectangle fill and on the triangle path alike.
-    const struct {
-        int w, h;
-    } sizes[] = {{500, 1200}, {481, 857}, {333, 777}, {719, 1279}, {1080, 1920}, {720, 1280}};
+    const struct { int w, h; } sizes[] = {{500, 1200}, {481, 857}, {333, 777}, {719, 1279}, {1080, 1920}, {720, 1280}};
     Texture2D* white = rt::newTexture(rt::solidImage(4, 4, Color4B(255, 255, 255, 255)));
     for (const auto& s : sizes) {
         for (Texture2D* texture : {static_cast<Texture2D*>(nullptr), white}) {
@@ -343,8 +341,10 @@ TEST(RenderBackend, ExactFitCoversEveryOutputSizeToTheLastPixel) {
             r.endFrame();
             rt::Frame f = rt::grab(r);
             int uncovered = 0;
-            for (int x = 0; x < s.w; ++x) uncovered += !rt::near(f.at(x, 0), kWhiteOpaque) + !rt::near(f.at(x, s.h - 1), kWhiteOpaque);
-            for (int y = 0; y < s.h; ++y) uncovered += !rt::near(f.at(0, y), kWhiteOpaque) + !rt::near(f.at(s.w - 1, y), kWhiteOpaque);
+            for (int x = 0; x < s.w; ++x)
+                uncovered += !rt::near(f.at(x, 0), kWhiteOpaque) + !rt::near(f.at(x, s.h - 1), kWhiteOpaque);
+            for (int y = 0; y < s.h; ++y)
+                uncovered += !rt::near(f.at(0, y), kWhiteOpaque) + !rt::near(f.at(s.w - 1, y), kWhiteOpaque);
             EXPECT_EQ(uncovered, 0) << "edge pixels left black";
         }
     }

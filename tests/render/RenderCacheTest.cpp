@@ -71,9 +71,8 @@ protected:
     RenderCacheTest() : HeadlessTest({/*assets=*/false, /*silentAudio=*/false, /*runScene=*/false}) {}
     void setUpTest() override {
         HeadlessTest::setUpTest();
-        background = rt::newTexture(rt::makeImage(16, 16, [](int x, int y) {
-            return Color4B(uint8_t(20 + 10 * x), uint8_t(40 + 8 * y), 90, 255);
-        }));
+        background = rt::newTexture(rt::makeImage(
+            16, 16, [](int x, int y) { return Color4B(uint8_t(20 + 10 * x), uint8_t(40 + 8 * y), 90, 255); }));
         tile = tileTexture();
     }
     void tearDownTest() override {
@@ -100,28 +99,27 @@ TEST_F(RenderCacheTest, CachedLooksLikeDrawnOnSoftwareAndGles) {
     auto soft = std::make_unique<OffscreenRenderer>(720, 1280);
     auto gles = GlesSurface::createHeadless(720, 1280);
     ASSERT_TRUE(gles) << "no GL ES 2 context through EGL";
-    Texture2D* under = rt::newTexture(rt::makeImage(32, 32, [](int x, int y) {
-        return Color4B(uint8_t(200 - 5 * x), uint8_t(60 + 6 * y), 160, 255);
-    }));
+    Texture2D* under = rt::newTexture(rt::makeImage(
+        32, 32, [](int x, int y) { return Color4B(uint8_t(200 - 5 * x), uint8_t(60 + 6 * y), 160, 255); }));
     for (Renderer* r : {static_cast<Renderer*>(soft.get()), static_cast<Renderer*>(gles.get())})
-    for (Texture2D* back : {background, under}) {
-        SCOPED_TRACE(std::string(r == soft.get() ? "software" : "GL ES") +
-                     (back == background ? ", background cached" : ", transparent cache"));
-        Board b = buildBoard(back, tile);
-        const rt::Frame cached = frame(*r, b.scene);
-        EXPECT_EQ(b.cache->redrawCount(), 1);
-        RenderCache::setCachingEverywhere(false);
-        const rt::Frame direct = frame(*r, b.scene);
-        RenderCache::setCachingEverywhere(true);
-        const rt::FrameDifference d = rt::compareFrames(cached, direct);
-        // Only rounding: the soft borders are blended twice in 8 bits (into
-        // the picture, then the picture over the frame), a few levels at most.
-        // Drawing the premultiplied picture as straight alpha, the classic
-        // fault, is off by tens of levels on every border (mean above 5).
-        EXPECT_LE(d.maxDifference, 6) << d.describe();
-        EXPECT_LT(d.meanDifference, 0.5) << d.describe();
-        Director::getInstance()->reset();
-    }
+        for (Texture2D* back : {background, under}) {
+            SCOPED_TRACE(std::string(r == soft.get() ? "software" : "GL ES") +
+                         (back == background ? ", background cached" : ", transparent cache"));
+            Board b = buildBoard(back, tile);
+            const rt::Frame cached = frame(*r, b.scene);
+            EXPECT_EQ(b.cache->redrawCount(), 1);
+            RenderCache::setCachingEverywhere(false);
+            const rt::Frame direct = frame(*r, b.scene);
+            RenderCache::setCachingEverywhere(true);
+            const rt::FrameDifference d = rt::compareFrames(cached, direct);
+            // Only rounding: the soft borders are blended twice in 8 bits (into
+            // the picture, then the picture over the frame), a few levels at most.
+            // Drawing the premultiplied picture as straight alpha, the classic
+            // fault, is off by tens of levels on every border (mean above 5).
+            EXPECT_LE(d.maxDifference, 6) << d.describe();
+            EXPECT_LT(d.meanDifference, 0.5) << d.describe();
+            Director::getInstance()->reset();
+        }
     under->release();
 }
 

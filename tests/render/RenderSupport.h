@@ -66,8 +66,7 @@ inline Frame grab(eng::Renderer& r) {
 }
 
 inline bool near(const eng::Color4B& a, const eng::Color4B& b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 inline std::string str(const eng::Color4B& c) {
@@ -75,9 +74,8 @@ inline std::string str(const eng::Color4B& c) {
            std::to_string(c.a) + ")";
 }
 
-#define EXPECT_COLOR_NEAR(actual, expected)                                                           \
-    EXPECT_TRUE(rt::near((actual), (expected))) << "got " << rt::str(actual) << ", expected " \
-                                                << rt::str(expected)
+#define EXPECT_COLOR_NEAR(actual, expected) \
+    EXPECT_TRUE(rt::near((actual), (expected))) << "got " << rt::str(actual) << ", expected " << rt::str(expected)
 
 // Runs a scene for one frame into an offscreen target of design size (or
 // the given size) and leaves the director clean for the next test.

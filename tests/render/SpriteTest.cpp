@@ -213,7 +213,7 @@ TEST_F(SpriteScene, BatchNodeDrawsAllChildrenInOneCallInZOrder) {
     Sprite* a = Sprite::createWithTexture(atlas, Rect(0, 0, 20, 20));  // red
     a->setPosition(100, 100);
     Sprite* b = Sprite::createWithTexture(atlas, Rect(20, 5, 20, 15));  // green
-    b->setPosition(110, 100);  // overlaps a
+    b->setPosition(110, 100);                                           // overlaps a
     Sprite* c = Sprite::createWithTexture(atlas, Rect(0, 0, 20, 20));
     c->setPosition(500, 900);
     c->setOpacity(128);
@@ -364,15 +364,19 @@ TEST_F(SpriteScene, SheetFormatsZeroToThreeReadTheSameFrame) {
         int format;
         const char* frame;
     } cases[] = {
-        {0, "<key>x</key><real>4</real><key>y</key><real>2</real><key>width</key><real>10</real>"
-            "<key>height</key><real>6</real><key>offsetX</key><real>1</real><key>offsetY</key><real>-1</real>"
-            "<key>originalWidth</key><real>12</real><key>originalHeight</key><real>-8</real>"},
-        {1, "<key>frame</key><string>{{4,2},{10,6}}</string><key>offset</key><string>{1,-1}</string>"
-            "<key>sourceSize</key><string>{12,8}</string>"},
-        {2, "<key>frame</key><string>{{4,2},{10,6}}</string><key>offset</key><string>{1,-1}</string>"
-            "<key>rotated</key><true/><key>sourceSize</key><string>{12,8}</string>"},
-        {3, "<key>textureRect</key><string>{{4,2},{10,6}}</string><key>spriteOffset</key><string>{1,-1}</string>"
-            "<key>textureRotated</key><true/><key>spriteSourceSize</key><string>{12,8}</string>"},
+        {0,
+         "<key>x</key><real>4</real><key>y</key><real>2</real><key>width</key><real>10</real>"
+         "<key>height</key><real>6</real><key>offsetX</key><real>1</real><key>offsetY</key><real>-1</real>"
+         "<key>originalWidth</key><real>12</real><key>originalHeight</key><real>-8</real>"},
+        {1,
+         "<key>frame</key><string>{{4,2},{10,6}}</string><key>offset</key><string>{1,-1}</string>"
+         "<key>sourceSize</key><string>{12,8}</string>"},
+        {2,
+         "<key>frame</key><string>{{4,2},{10,6}}</string><key>offset</key><string>{1,-1}</string>"
+         "<key>rotated</key><true/><key>sourceSize</key><string>{12,8}</string>"},
+        {3,
+         "<key>textureRect</key><string>{{4,2},{10,6}}</string><key>spriteOffset</key><string>{1,-1}</string>"
+         "<key>textureRotated</key><true/><key>spriteSourceSize</key><string>{12,8}</string>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("format " + std::to_string(c.format));

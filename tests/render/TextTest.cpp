@@ -125,7 +125,8 @@ TEST_F(Text, ColourTagsColourTheTextAndAreNotShown) {
     EXPECT_EQ(coverage(plain).red, 0);
     const auto& px = green->getTexture()->getImage().getData();
     bool anyGreen = false;
-    for (size_t i = 0; i + 3 < px.size(); i += 4) anyGreen = anyGreen || (px[i + 3] > 200 && px[i + 1] > 200 && px[i] < 60);
+    for (size_t i = 0; i + 3 < px.size(); i += 4)
+        anyGreen = anyGreen || (px[i + 3] > 200 && px[i + 1] > 200 && px[i] < 60);
     EXPECT_TRUE(anyGreen);
     // A malformed tag is plain text.
     EXPECT_GT(broken->getContentSize().width, plain->getContentSize().width);
@@ -139,8 +140,7 @@ TEST_F(Text, DimensionsWrapAndAlign) {
     EXPECT_GE(wrapped->getContentSize().height, one->getContentSize().height * 2.5f);
 
     // Right alignment puts the ink at the right edge of a wide box.
-    Label* right = Label::createWithTTF("ab", kFont, 30, Size(300, 60), TextHAlignment::Right,
-                                        TextVAlignment::Center);
+    Label* right = Label::createWithTTF("ab", kFont, 30, Size(300, 60), TextHAlignment::Right, TextVAlignment::Center);
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(right->getContentSize(), Size(300, 60));
     const auto& px = right->getTexture()->getImage().getData();

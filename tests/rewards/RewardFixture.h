@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,7 +90,9 @@ public:
         std::filesystem::remove_all(data_, ec);
     }
 
-    static void setDay(int y, int m, int d, int hour = 12) { eng::Clock::getInstance()->setFixed(localTime(y, m, d, hour)); }
+    static void setDay(int y, int m, int d, int hour = 12) {
+        eng::Clock::getInstance()->setFixed(localTime(y, m, d, hour));
+    }
     // The game sent to the background and brought back at another local time.
     static void comeBack(int y, int m, int d, int hour = 12) {
         TimeSystem::getInstance()->stop();

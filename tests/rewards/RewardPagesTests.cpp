@@ -63,10 +63,16 @@ TEST_F(ReceivePages, CreditsTheKindsKeyExactlyOnceAndShowsItsCount) {
 }
 
 TEST_F(ReceivePages, GivesBackThePageTagItWasShownOver) {
-    const struct { int current, returnTag, after; } cases[] = {
-        {SCENE_SHOP, SCENE_GAME, SCENE_GAME}, {SCENE_SHOP, 0, SCENE_SHOP}, {SCENE_DAILY_TASK, 0, SCENE_DAILY_TASK},
-        {SCENE_STAR_REWARD, 0, SCENE_STAR_REWARD}, {SCENE_MAP, 0, SCENE_MAP}, {SCENE_REWARD, 0, SCENE_MAP},
-        {SCENE_GAME, SCENE_GAME, SCENE_MAP}, {SCENE_DAILY_TASK, SCENE_GAME, SCENE_DAILY_TASK}};
+    const struct {
+        int current, returnTag, after;
+    } cases[] = {{SCENE_SHOP, SCENE_GAME, SCENE_GAME},
+                 {SCENE_SHOP, 0, SCENE_SHOP},
+                 {SCENE_DAILY_TASK, 0, SCENE_DAILY_TASK},
+                 {SCENE_STAR_REWARD, 0, SCENE_STAR_REWARD},
+                 {SCENE_MAP, 0, SCENE_MAP},
+                 {SCENE_REWARD, 0, SCENE_MAP},
+                 {SCENE_GAME, SCENE_GAME, SCENE_MAP},
+                 {SCENE_DAILY_TASK, SCENE_GAME, SCENE_DAILY_TASK}};
     for (const auto& c : cases) {
         CSceneManager::sharedSceneManager()->m_eCurSceneTag = c.current;
         CSceneManager::sharedSceneManager()->m_iReturnTag = c.returnTag;
@@ -314,9 +320,10 @@ TEST_F(Wheel, ASpinPaysTheCentreTileUsesASpinAndStartsTheCoolDown) {
     const int prize = spinOnce(*this, page, false);
     ASSERT_GE(prize, 0);
     const auto played = audio_->playedEffects();
-    EXPECT_EQ(std::count_if(played.begin(), played.end(),
-                            [](const std::string& e) { return e.find("item_scroll_sticker_01.wav") != std::string::npos; }),
-              35);  // one tick of the reel per move
+    EXPECT_EQ(
+        std::count_if(played.begin(), played.end(),
+                      [](const std::string& e) { return e.find("item_scroll_sticker_01.wav") != std::string::npos; }),
+        35);                                                 // one tick of the reel per move
     EXPECT_EQ(TurntablePage::videosReported(), videos + 1);  // the video ran out its time while the reel ran
     EXPECT_EQ(user(UD_TURNTABLE_LEFT), 9);
     int m = 0, s = 0;
@@ -476,9 +483,10 @@ TEST_F(Shop, FreeGemsFollowTheCoolDownAndPayOneGemThroughTheReceivePage) {
 }
 
 TEST_F(Shop, ClosingGivesBackThePageTagItWasOpenedOver) {
-    const struct { int over, after; } cases[] = {{SCENE_MAP, SCENE_MAP}, {SCENE_BUY_ITEM, SCENE_GAME},
-                                                 {SCENE_LEVEL_START, SCENE_LEVEL_START}, {SCENE_GAME, SCENE_GAME},
-                                                 {SCENE_RELIFE, SCENE_RELIFE}, {SCENE_NONE, SCENE_MAP}};
+    const struct {
+        int over, after;
+    } cases[] = {{SCENE_MAP, SCENE_MAP},   {SCENE_BUY_ITEM, SCENE_GAME}, {SCENE_LEVEL_START, SCENE_LEVEL_START},
+                 {SCENE_GAME, SCENE_GAME}, {SCENE_RELIFE, SCENE_RELIFE}, {SCENE_NONE, SCENE_MAP}};
     for (const auto& c : cases) {
         CSceneManager::sharedSceneManager()->m_eCurSceneTag = c.over;
         GameShopPage* shop = open(GameShopPage::create());
@@ -547,9 +555,9 @@ TEST_F(Layout, TextsStayOnThePanelAndLiveButtonsNeverOverlap) {
     setUser(UD_TOTAL_STARS, 1234);
     setUser(UD_DIAMOND, 12345);
     std::vector<std::function<UIPage*()>> makers = {
-        [] { return DailyTaskPage::create(); },  [] { return StarRewardPage::create(); },
-        [] { return RewardPage::create(); },     [] { return TurntablePage::create(); },
-        [] { return GameShopPage::create(); },   [] { return IsWatchVideo::create(); },
+        [] { return DailyTaskPage::create(); },   [] { return StarRewardPage::create(); },
+        [] { return RewardPage::create(); },      [] { return TurntablePage::create(); },
+        [] { return GameShopPage::create(); },    [] { return IsWatchVideo::create(); },
         [] { return ReceivePage::create(0, 50); }};
     for (int b = 0; b < 5; ++b) makers.push_back([b] { return BuyItemPage::create(b); });
     const eng::Rect panel(60, 260, 600, 760);
@@ -570,7 +578,8 @@ TEST_F(Layout, TextsStayOnThePanelAndLiveButtonsNeverOverlap) {
         for (size_t i = 0; i < all.size(); ++i)
             for (size_t j = i + 1; j < all.size(); ++j) {
                 const eng::Rect a = worldBox(all[i]), b = worldBox(all[j]);
-                const bool overlap = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+                const bool overlap =
+                    a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
                 EXPECT_FALSE(overlap) << "form " << page->getUIId() << " \"" << all[i]->getString() << "\" and \""
                                       << all[j]->getString() << "\"";
             }
@@ -579,7 +588,8 @@ TEST_F(Layout, TextsStayOnThePanelAndLiveButtonsNeverOverlap) {
             for (size_t j = i + 1; j < areas.size(); ++j) {
                 const eng::Rect a = UIData::getInstance()->getBlockRectOpenGL(page->getUIId(), areas[i]);
                 const eng::Rect b = UIData::getInstance()->getBlockRectOpenGL(page->getUIId(), areas[j]);
-                const bool overlap = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+                const bool overlap =
+                    a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
                 EXPECT_FALSE(overlap) << "form " << page->getUIId() << " blocks " << areas[i] << " and " << areas[j];
             }
         closeTop();

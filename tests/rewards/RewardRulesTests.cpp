@@ -14,10 +14,10 @@ TEST(WheelRules, TierOfEachDrawAndPrizeOfEachTile) {
     const struct { int u, tier; } tiers[] = {{0, 0}, {53, 0}, {54, 1}, {83, 1}, {84, 2}, {98, 2}, {99, 3}};
     for (const auto& c : tiers) EXPECT_EQ(rewards::wheelTier(c.u), c.tier) << c.u;
 
-    const struct { int index, kind, count; } prizes[] = {
-        {0, 6, 1}, {1, 2, 1}, {2, 5, 1}, {3, 4, 1}, {4, 3, 1}, {5, 0, 5},
-        {6, 6, 2}, {10, 3, 2}, {11, 0, 10}, {12, 6, 3}, {16, 3, 3}, {17, 0, 20}, {18, 0, 50},
-        {-1, -1, 0}, {19, -1, 0}};
+    const struct {
+        int index, kind, count;
+    } prizes[] = {{0, 6, 1},   {1, 2, 1},  {2, 5, 1},  {3, 4, 1},   {4, 3, 1},   {5, 0, 5},   {6, 6, 2},  {10, 3, 2},
+                  {11, 0, 10}, {12, 6, 3}, {16, 3, 3}, {17, 0, 20}, {18, 0, 50}, {-1, -1, 0}, {19, -1, 0}};
     for (const auto& c : prizes) {
         const rewards::Reward r = rewards::wheelPrize(c.index);
         EXPECT_EQ(r.kind, c.kind) << c.index;
@@ -56,8 +56,9 @@ TEST(WheelRules, MovesFallToATenthOfASecondAndRiseAgainInSevenSecondsAndAHalfTen
 }
 
 TEST(SignInRules, RewardsOfTheWeekWrapAfterTheSeventhDay) {
-    const struct { int day, kind, count; } cases[] = {{1, 2, 1}, {2, 0, 3}, {3, 0, 5}, {4, 3, 1}, {5, 0, 10},
-                                                      {6, 6, 1}, {7, 0, 20}, {8, 2, 1}, {0, -1, 0}};
+    const struct {
+        int day, kind, count;
+    } cases[] = {{1, 2, 1}, {2, 0, 3}, {3, 0, 5}, {4, 3, 1}, {5, 0, 10}, {6, 6, 1}, {7, 0, 20}, {8, 2, 1}, {0, -1, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(rewards::signInReward(c.day).kind, c.kind) << c.day;
         EXPECT_EQ(rewards::signInReward(c.day).count, c.count) << c.day;
@@ -68,17 +69,18 @@ using SignInDays = RewardTest;
 
 // Claims on a sequence of days: each visit's day to claim, before claiming.
 TEST_F(SignInDays, StreakOverSameDayNextDayAGapAndANewMonth) {
-    struct Visit { int y, m, d, expectDay; bool claim; };
+    struct Visit {
+        int y, m, d, expectDay;
+        bool claim;
+    };
     const Visit visits[] = {
-        {2026, 3, 10, 1, true},   // never claimed: day 1
-        {2026, 3, 10, 0, false},  // same day again: nothing to claim
-        {2026, 3, 11, 2, true},   // next day
-        {2026, 3, 12, 3, true},
-        {2026, 3, 14, 1, true},   // a day missed
-        {2026, 3, 15, 2, true},
-        {2026, 3, 31, 1, true},   // gap
-        {2026, 4, 1, 1, true},    // the next day, but a new month
-        {2027, 4, 2, 1, false},   // same date a year later
+        {2026, 3, 10, 1, true},                           // never claimed: day 1
+        {2026, 3, 10, 0, false},                          // same day again: nothing to claim
+        {2026, 3, 11, 2, true},                           // next day
+        {2026, 3, 12, 3, true},  {2026, 3, 14, 1, true},  // a day missed
+        {2026, 3, 15, 2, true},  {2026, 3, 31, 1, true},  // gap
+        {2026, 4, 1, 1, true},                            // the next day, but a new month
+        {2027, 4, 2, 1, false},                           // same date a year later
     };
     for (const Visit& v : visits) {
         setDay(v.y, v.m, v.d);
@@ -198,7 +200,9 @@ TEST_F(TaskRules, ClaimableAtExactlyTheTargetClaimedOnceAndTaskThreeAlwaysPaysGe
 }
 
 TEST_F(TaskRules, DamagedKindsAndProgressBecomeFreshTasksThatPayNothing) {
-    struct Case { int k1, k2, k3; };
+    struct Case {
+        int k1, k2, k3;
+    };
     const Case cases[] = {{12, 3, 7}, {-5, 0, 6}, {2, 2, 8}, {4, 9, 7}, {1, 2, 3}, {0, 1, 42}, {99, 99, -99}};
     for (const Case& c : cases) {
         setUser(UD_TASK_1, c.k1);
@@ -214,7 +218,8 @@ TEST_F(TaskRules, DamagedKindsAndProgressBecomeFreshTasksThatPayNothing) {
         for (int s = 0; s < 3; ++s) {
             EXPECT_EQ(user(UD_TASK_1 + s), kinds[s]);
             // A repaired task starts from nothing; a sound one keeps its progress.
-            EXPECT_EQ(rewards::taskClaimable(s), !bad[s]) << "slot " << s << " case " << c.k1 << "," << c.k2 << "," << c.k3;
+            EXPECT_EQ(rewards::taskClaimable(s), !bad[s])
+                << "slot " << s << " case " << c.k1 << "," << c.k2 << "," << c.k3;
         }
     }
     setUser(UD_TASK_PROGRESS_BASE + 4, -7);
@@ -288,8 +293,10 @@ TEST_F(ShortTable, EntriesThePagesNeedButTheTableLacksAreNeverClaimable) {
 }
 
 TEST_F(TaskRules, CreditingGoesToTheKindsKeyAndOnlyForRealKinds) {
-    const struct { int kind, key; } cases[] = {{0, UD_DIAMOND}, {2, UD_TOOL_BASE + 0}, {3, UD_TOOL_BASE + 1},
-                                               {4, UD_TOOL_BASE + 2}, {5, UD_TOOL_BASE + 3}, {6, UD_TOOL_BASE + 4}};
+    const struct {
+        int kind, key;
+    } cases[] = {{0, UD_DIAMOND},       {2, UD_TOOL_BASE + 0}, {3, UD_TOOL_BASE + 1},
+                 {4, UD_TOOL_BASE + 2}, {5, UD_TOOL_BASE + 3}, {6, UD_TOOL_BASE + 4}};
     for (const auto& c : cases) {
         const int before = user(c.key);
         EXPECT_TRUE(rewards::creditReward(c.kind, 4));

@@ -18,7 +18,10 @@ BoardSnapshot makeBoard(const std::vector<std::string>& rows) {
             CellState& cell = b.at(r, c);
             cell.layer[0] = ch == '#' ? 1 : 2;
             if (ch >= '1' && ch <= '6') cell.layer[3] = ch - '0';
-            if (ch == 'R') { cell.layer[3] = 7; cell.style = 2; }
+            if (ch == 'R') {
+                cell.layer[3] = 7;
+                cell.style = 2;
+            }
             if (ch == 'g') cell.layer[3] = 8;
             if (ch == 'k') cell.layer[3] = 9;
             if (ch == 'S') cell.layer[2] = 1;
@@ -120,10 +123,10 @@ TEST(MoveChooser, LockedGreyBlackAndBlockedCellsNeverMove) {
     for (int variant = 0; variant < 4; ++variant) {
         BoardSnapshot b = makeBoard(rows);
         CellState& mover = b.at(8, 3);
-        if (variant == 0) mover.layer[4] = 1;   // ice block
-        if (variant == 1) mover.layer[3] = 8;   // grey
-        if (variant == 2) mover.layer[3] = 9;   // black
-        if (variant == 3) mover.layer[2] = 1;   // stone on the cell
+        if (variant == 0) mover.layer[4] = 1;  // ice block
+        if (variant == 1) mover.layer[3] = 8;  // grey
+        if (variant == 2) mover.layer[3] = 9;  // black
+        if (variant == 3) mover.layer[2] = 1;  // stone on the cell
         Move m;
         EXPECT_FALSE(chooseMove(b, LevelGoal{}, m)) << "variant " << variant;
     }

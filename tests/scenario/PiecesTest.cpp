@@ -89,8 +89,9 @@ TEST(BoardText, TokensAndHolesRoundTrip) {
     const auto lines = formatBoard(b);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0].substr(0, 10), "# 0.0.0.0.");
-    EXPECT_EQ(lines[1], "0.0.0.0.0/0 0.0.0.0.0/0 1.0.4.0.1/3 0.0.0.0.0/0 0.0.0.0.0/0 0.0.0.0.0/0 "
-                        "0.0.0.0.0/0 0.0.0.0.0/0 0.0.0.0.0/0");
+    EXPECT_EQ(lines[1],
+              "0.0.0.0.0/0 0.0.0.0.0/0 1.0.4.0.1/3 0.0.0.0.0/0 0.0.0.0.0/0 0.0.0.0.0/0 "
+              "0.0.0.0.0/0 0.0.0.0.0/0 0.0.0.0.0/0");
     BoardSnapshot back;
     std::string why;
     ASSERT_TRUE(parseBoard(lines, back, why)) << why;
@@ -103,7 +104,9 @@ namespace {
 // string column 1.
 std::vector<uint8_t> makeTable(const std::vector<std::pair<int, std::string>>& rows) {
     std::vector<uint8_t> b = {2, 0, 9, 9, 9, 9, 8, 8, 8, 8};
-    auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
+    auto u32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
     const size_t base = b.size();
     u32(0);
     u32(uint32_t(rows.size()));
@@ -140,7 +143,8 @@ TEST(DbsCodec, ReplacingARowKeepsEveryOtherStringReadable) {
     EXPECT_EQ(back.cell(2, 0), 2);
     EXPECT_EQ(back.text(2, 1), "a much longer second level");
     // The header entries the game skips are kept byte for byte.
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10), (std::vector<uint8_t>{2, 0, 9, 9, 9, 9, 8, 8, 8, 8}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10),
+              (std::vector<uint8_t>{2, 0, 9, 9, 9, 9, 8, 8, 8, 8}));
 }
 
 TEST(DbsCodec, DamagedFilesAreRefused) {
@@ -213,8 +217,8 @@ TEST(CommandLineOptions, ScenarioOptionsAndTheirConflicts) {
         if (ok) EXPECT_EQ(cl.active, c.active) << joined;
     }
 
-    const char* full[] = {"tilegame", "--bot", "1-3", "--runs", "4", "--seed", "9", "--jobs", "2",
-                          "--plot", "p.png", "--assets", "A", "--data", "D"};
+    const char* full[] = {"tilegame", "--bot",  "1-3",   "--runs",   "4", "--seed", "9", "--jobs",
+                          "2",        "--plot", "p.png", "--assets", "A", "--data", "D"};
     CommandLine cl;
     std::string why;
     ASSERT_TRUE(parseCommandLine(15, const_cast<char**>(full), cl, why)) << why;

@@ -16,7 +16,7 @@ struct FrameDifference {
     bool sameSize = false;
     long pixels = 0;
     int maxDifference = 0;
-    double meanDifference = 0;          // per channel, over r, g and b
+    double meanDifference = 0;        // per channel, over r, g and b
     std::vector<long> overThreshold;  // pixels whose largest channel difference is above k, for k = 0..255
 
     double fractionOver(int threshold) const {
@@ -26,9 +26,9 @@ struct FrameDifference {
     std::string describe() const {
         std::ostringstream out;
         if (!sameSize) return "frames differ in size";
-        out << pixels << " pixels, mean " << meanDifference << ", max " << maxDifference << ", over 8: "
-            << fractionOver(8) * 100 << "%, over 24: " << fractionOver(24) * 100 << "%, over 64: "
-            << fractionOver(64) * 100 << "%";
+        out << pixels << " pixels, mean " << meanDifference << ", max " << maxDifference
+            << ", over 8: " << fractionOver(8) * 100 << "%, over 24: " << fractionOver(24) * 100
+            << "%, over 64: " << fractionOver(64) * 100 << "%";
         return out.str();
     }
 };

@@ -111,8 +111,8 @@ TEST_F(TimeSystemTest, LivesTimerShowsTenMinutesAfterASpendCountsDownAndFullWhen
     EXPECT_EQ(m * 100 + s, 0);
     EXPECT_EQ(ts()->getIsInColdTime(), 0);
 
-    run(30);                         // full: the counter stays at 0
-    ud()->saveData(UD_LIFE, 4);      // a level start spends a life
+    run(30);                     // full: the counter stays at 0
+    ud()->saveData(UD_LIFE, 4);  // a level start spends a life
     EXPECT_EQ(ts()->livesTimerText(), "10:00");
     EXPECT_EQ(ts()->getIsInColdTime(), 1);
     run(1);
@@ -398,7 +398,8 @@ TEST_F(TimeSystemTest, DamagedLivesAndGemsReadAsNothingNeverNegative) {
 TEST_F(TimeSystemTest, AddLifeCapsAtFive) {
     at(2026, 6, 10, 12, 0, 0);
     ts()->start();
-    const int cases[][3] = {{0, 1, 1}, {3, 1, 4}, {4, 1, 5}, {4, 3, 5}, {6, 1, 5}, {2, 0, 2}, {2, -3, 2}, {0, 2147483647, 5}};
+    const int cases[][3] = {{0, 1, 1}, {3, 1, 4}, {4, 1, 5},  {4, 3, 5},
+                            {6, 1, 5}, {2, 0, 2}, {2, -3, 2}, {0, 2147483647, 5}};
     for (const auto& c : cases) {
         ud()->saveData(UD_LIFE, c[0]);
         ts()->addLife(c[1]);

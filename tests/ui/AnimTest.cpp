@@ -19,7 +19,9 @@ namespace {
 
 // One picture ("uibase.png" of the pack), modules cut from it, frames of one
 // piece each, and actions given as lists of (frame, delay, sound).
-struct Item { int frame, delay, sound; };
+struct Item {
+    int frame, delay, sound;
+};
 std::unique_ptr<Animation> makeAnimation(const std::vector<std::vector<Item>>& actions) {
     auto a = std::make_unique<Animation>();
     a->images = {"uibase.png"};

@@ -3,24 +3,35 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tests/support/LogCapture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 // A short mono 16-bit PCM WAV tone, small enough to build in the test.
 std::vector<uint8_t> toneWav(int samples) {
     std::vector<uint8_t> w;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back(uint8_t(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { w.push_back(uint8_t(v)); w.push_back(uint8_t(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) w.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        w.push_back(uint8_t(v));
+        w.push_back(uint8_t(v >> 8));
+    };
     w.insert(w.end(), {'R', 'I', 'F', 'F'});
     u32(36 + samples * 2);
     w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    u32(16); u16(1); u16(1); u32(22050); u32(44100); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
     w.insert(w.end(), {'d', 'a', 't', 'a'});
     u32(samples * 2);
     for (int i = 0; i < samples; ++i) u16(uint16_t(int16_t(8000 * std::sin(i * 0.1))));
@@ -66,7 +77,8 @@ TEST(AudioEngine, SdlMixerBackendDecodesAndPlaysRealSound) {
     EXPECT_GT(backend->playEffect("tone", false, 1.f), 0);
     EXPECT_EQ(backend->playEffect("junk", false, 1.f), 0);
     // The pack's sounds are Ogg Vorbis.
-    const auto ogg = eng::FileUtils::getInstance()->getDataFromFile(std::string(TILEGAME_TEST_ASSETS) + "/sounds/click.ogg");
+    const auto ogg =
+        eng::FileUtils::getInstance()->getDataFromFile(std::string(TILEGAME_TEST_ASSETS) + "/sounds/click.ogg");
     ASSERT_FALSE(ogg.empty());
     EXPECT_TRUE(backend->loadEffect("click", ogg));
     EXPECT_GT(backend->playEffect("click", false, 1.f), 0);

@@ -135,7 +135,7 @@ TEST_F(BlockLooksTest, SelectedStatusTable) {
     EXPECT_EQ(p->getBlockStatus(0), 2);
     p->setBlockSelectedStatus(0, 0, true);  // 2 -> 0: the normal look again
     EXPECT_EQ(actionOf(p->getNodeBaseIn(0)), 32);
-    p->setBlockSelectedStatus(0, 0, true);  // 0 -> 0: nothing
+    p->setBlockSelectedStatus(0, 0, true);   // 0 -> 0: nothing
     p->setBlockSelectedStatus(0, 2, false);  // 0 -> 2: selected look, not looping
     auto* sel = dynamic_cast<AniPlayer*>(p->getNodeBaseIn(0));
     ASSERT_NE(sel, nullptr);

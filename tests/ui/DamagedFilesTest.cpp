@@ -1,5 +1,5 @@
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <unistd.h>
 
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/LogCapture.h"
 #include "UiTestSupport.h"
 #include "effects/CacheHelper.h"
 #include "engine/armature/Armature.h"
@@ -17,6 +16,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "tests/support/LogCapture.h"
 
 using namespace KITE_GAME_LIB;
 
@@ -57,10 +57,12 @@ protected:
         uitest::UiTest::tearDownTest();
     }
     void write(const std::string& rel, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / rel, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                         static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir / rel, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    void write(const std::string& rel, const std::string& text) { write(rel, std::vector<uint8_t>(text.begin(), text.end())); }
+    void write(const std::string& rel, const std::string& text) {
+        write(rel, std::vector<uint8_t>(text.begin(), text.end()));
+    }
     bool logged(const std::string& what) const { return log->contains(what); }
     std::filesystem::path dir;
     std::optional<testsupport::LogCapture> log;
@@ -68,10 +70,24 @@ protected:
 
 TEST_F(DamagedFilesTest, DamagedSkeletalBundlesGiveNoEffect) {
     std::vector<uint8_t> good = bundle(kAtlas, kJson);
-    const struct { const char* name; std::vector<uint8_t> bytes; } cases[] = {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {"cut", std::vector<uint8_t>(good.begin(), good.begin() + 10)},
-        {"hugeatlas", [] { auto b = be32(0x7FFFFFFF); b.resize(40, 'x'); return b; }()},
-        {"negjson", [&] { auto b = bundle(kAtlas, ""); auto n = be32(0xFFFFFFF0u); std::copy(n.begin(), n.end(), b.end() - 4); return b; }()},
+        {"hugeatlas",
+         [] {
+             auto b = be32(0x7FFFFFFF);
+             b.resize(40, 'x');
+             return b;
+         }()},
+        {"negjson",
+         [&] {
+             auto b = bundle(kAtlas, "");
+             auto n = be32(0xFFFFFFF0u);
+             std::copy(n.begin(), n.end(), b.end() - 4);
+             return b;
+         }()},
         {"badjson", bundle(kAtlas, "{\"bones\": [")},
         {"badatlas", bundle("region glow 0 0 1 1\n", kJson)},
     };

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/LogCapture.h"
 #include "UiTestSupport.h"
 #include "engine/armature/Armature.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "tests/support/LogCapture.h"
 
 class EffectRuntimeTest : public uitest::UiTest {};
 

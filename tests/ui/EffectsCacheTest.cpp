@@ -1,22 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/LogCapture.h"
 #include "UiTestSupport.h"
 #include "anim/AniPlayer.h"
 #include "effects/CacheHelper.h"
 #include "effects/GameBoardEffects.h"
+#include "effects/SoundTimeline.h"
 #include "effects/SpArmature.h"
 #include "engine/armature/Armature.h"
-#include "effects/SoundTimeline.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
-#include "engine/render/Texture2D.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Texture2D.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/armature/ArmatureDataManager.h"
 #include "models/DataCache.h"
 #include "models/armature/ArmatureLinker.h"
 #include "models/particle/ParticleLinker.h"
+#include "tests/support/LogCapture.h"
 
 using namespace KITE_GAME_LIB;
 
@@ -132,9 +132,15 @@ TEST_F(EffectsCacheTest, GlowHoldsOneLoopingAnimationAtItsScale) {
 TEST_F(EffectsCacheTest, EveryBossStateShowsTheBoss) {
     // The boss stays on screen through idle, attack, hurt, stun and (until
     // its end) death: each of its animations keeps the body slot shown.
-    const struct { const char* name; bool loop; float showUntil; } states[] = {
-        {"zhengchang", true, 2.f}, {"gongji", false, 0.8f}, {"shoushang", false, 0.6f},
-        {"yun", true, 2.f}, {"siwang", false, 0.5f}};
+    const struct {
+        const char* name;
+        bool loop;
+        float showUntil;
+    } states[] = {{"zhengchang", true, 2.f},
+                  {"gongji", false, 0.8f},
+                  {"shoushang", false, 0.6f},
+                  {"yun", true, 2.f},
+                  {"siwang", false, 0.5f}};
     for (const auto& s : states) {
         eng::SkeletonAnimation* fx = createSpineEffect("dahuilang", s.name, s.loop);
         ASSERT_NE(fx, nullptr) << s.name;

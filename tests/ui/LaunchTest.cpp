@@ -8,8 +8,8 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "time/TimeSystem.h"
 #include "pages/start/GameStartPage.h"
+#include "time/TimeSystem.h"
 #include "ui/MainStage.h"
 #include "ui/UILayer.h"
 

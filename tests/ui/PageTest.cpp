@@ -5,16 +5,16 @@
 #include "UiFormFixture.h"
 #include "UiTestSupport.h"
 #include "engine/core/Director.h"
-#include "engine/input/Touch.h"
-#include "tests/engine/EngineTestSupport.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "models/ScenesHelper.h"
 #include "models/SoundEffectManager.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "text/ImageNumber.h"
 #include "ui/CSceneManager.h"
 #include "ui/LoadingPage.h"
 #include "ui/UILayer.h"
-#include "text/ImageNumber.h"
 #include "ui/UIPage.h"
 
 using namespace KITE_GAME_LIB;
@@ -250,10 +250,12 @@ TEST_F(PageTest, AppendedNodesFollowTheAlignmentCodes) {
     f.blocks.push_back(b);
     uitest::loadUiForms({}, {f});
     ProbePage* p = open(0);
-    const struct { int code; eng::Vec2 anchor, pos; } cases[] = {
-        {0, {0, 1}, {-100, 50}}, {1, {0.5f, 1}, {0, 50}},   {2, {1, 1}, {100, 50}},
-        {3, {0, 0.5f}, {-100, 0}}, {5, {1, 0.5f}, {100, 0}}, {6, {0, 0}, {-100, -50}},
-        {7, {0.5f, 0}, {0, -50}},  {8, {1, 0}, {100, -50}}};
+    const struct {
+        int code;
+        eng::Vec2 anchor, pos;
+    } cases[] = {{0, {0, 1}, {-100, 50}},   {1, {0.5f, 1}, {0, 50}},  {2, {1, 1}, {100, 50}},
+                 {3, {0, 0.5f}, {-100, 0}}, {5, {1, 0.5f}, {100, 0}}, {6, {0, 0}, {-100, -50}},
+                 {7, {0.5f, 0}, {0, -50}},  {8, {1, 0}, {100, -50}}};
     for (const auto& c : cases) {
         eng::Node* n = eng::Node::create();
         p->appendNode(0, n, c.code, 1);
@@ -510,7 +512,8 @@ TEST_F(PageTest, ModalDimmingIsHalfBlackWhateverThePageOpacity) {
         frames(2);
         int dims = 0;
         for (const auto& call : recorder.calls) {
-            if (call.texture || !(call.blend == eng::BlendFunc{eng::BlendFactor::One, eng::BlendFactor::OneMinusSrcAlpha}))
+            if (call.texture ||
+                !(call.blend == eng::BlendFunc{eng::BlendFactor::One, eng::BlendFactor::OneMinusSrcAlpha}))
                 continue;
             ++dims;
             for (const eng::Vertex& v : call.vertices) EXPECT_EQ(v.color, eng::Color4B(0, 0, 0, 128));
@@ -527,7 +530,10 @@ TEST_F(PageTest, ConfirmAnswerReturnsThroughBothHooksAndGivesTouchBack) {
     struct Asker : public ProbePage {
         using ProbePage::ProbePage;
         void onConfirmCallback(int a, int b, bool ok) override { answers.push_back({a, b, ok}); }
-        struct Answer { int a, b; bool ok; };
+        struct Answer {
+            int a, b;
+            bool ok;
+        };
         std::vector<Answer> answers;
     };
     auto* asker = new Asker(0);

@@ -20,7 +20,9 @@ struct Recorder {
     std::vector<std::string> events;
     eng::AnimationState::Listener listener() {
         return [this](int, eng::AnimationState::EventType t, const eng::TrackEntry& e) {
-            const char* kind = t == eng::AnimationState::Start ? "start" : t == eng::AnimationState::Complete ? "complete" : "end";
+            const char* kind = t == eng::AnimationState::Start      ? "start"
+                               : t == eng::AnimationState::Complete ? "complete"
+                                                                    : "end";
             events.push_back(std::string(kind) + ":" + e.animation->name);
         };
     }
@@ -33,8 +35,9 @@ TEST(SkeletonData, ReadsAnimationsByNameAndIndexAndRejectsDamage) {
     ASSERT_TRUE(data);
     EXPECT_EQ(data->findAnimationIndex("loop"), 1);
     EXPECT_EQ(data->animationAt(2), nullptr);
-    const char* damaged[] = {"", "{", "{\"bones\":[]}", R"({"bones":[{"name":"a","parent":"zz"}]})",
-                             R"({"bones":[{"name":"a"}],"animations":[{"name":"x","bones":{"a":{"rotate":[[1,0],[0,1]]}}}]})"};
+    const char* damaged[] = {
+        "", "{", "{\"bones\":[]}", R"({"bones":[{"name":"a","parent":"zz"}]})",
+        R"({"bones":[{"name":"a"}],"animations":[{"name":"x","bones":{"a":{"rotate":[[1,0],[0,1]]}}}]})"};
     for (const char* text : damaged) {
         std::string why;
         EXPECT_EQ(eng::SkeletonData::readJson(text, nullptr, 1.f, &why), nullptr) << text;
@@ -50,8 +53,8 @@ TEST(AnimationState, OneShotCompletesOnceThenQueuedLoopStartsAndWraps) {
     state.setAnimation(0, data->findAnimation("once"), false);
     state.addAnimation(0, data->findAnimation("loop"), true);
     for (int i = 0; i < 30; ++i) state.update(0.1f);  // 3 s: 0.5 once, then 2.5 s of loop
-    std::vector<std::string> want = {"start:once", "complete:once", "end:once", "start:loop",
-                                     "complete:loop", "complete:loop"};
+    std::vector<std::string> want = {"start:once", "complete:once", "end:once",
+                                     "start:loop", "complete:loop", "complete:loop"};
     EXPECT_EQ(rec.events, want);
     EXPECT_NEAR(state.getCurrent(0)->time, 2.5f, 1e-3f);
 }

@@ -2,8 +2,8 @@
 
 #include "UiTestSupport.h"
 #include "app/AppDelegate.h"
-#include "engine/audio/AudioEngine.h"
 #include "effects/SoundTimeline.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "models/SoundEffectManager.h"
 #include "sound/CMusic.h"
@@ -115,11 +115,13 @@ TEST(SoundTimeline, PlaysTheLatestFramePassedAndHandlesLoops) {
     tl.setFrame(0, 0.2f, 10);
     tl.setFrame(1, 0.8f, 11);
     eng::SkeletonPose pose;
-    const struct { float last, now; std::vector<int> want; } cases[] = {
-        {0.1f, 0.3f, {10}},
-        {0.9f, 0.1f, {}},    // looped back before the first frame; 0.8 already passed
-        {0.7f, 0.25f, {10}},  // looped back: only the first frame, not 0.8
-        {0.1f, 0.9f, {11}},   // both passed in one advance: the latest only
+    const struct {
+        float last, now;
+        std::vector<int> want;
+    } cases[] = {
+        {0.1f, 0.3f, {10}},  {0.9f, 0.1f, {}},  // looped back before the first frame; 0.8 already passed
+        {0.7f, 0.25f, {10}},                    // looped back: only the first frame, not 0.8
+        {0.1f, 0.9f, {11}},                     // both passed in one advance: the latest only
         {0.3f, 0.5f, {}},
     };
     for (const auto& c : cases) {

@@ -27,8 +27,10 @@ TEST(String, DecodesAndEncodesOneToFourByteCharacters) {
 }
 
 TEST(String, EncodedLengthAtEachBoundary) {
-    const struct { int code; size_t bytes; } cases[] = {
-        {0x7F, 1}, {0x80, 2}, {0x7FF, 2}, {0x800, 3}, {0xFFFF, 3}, {0x10000, 4}};
+    const struct {
+        int code;
+        size_t bytes;
+    } cases[] = {{0x7F, 1}, {0x80, 2}, {0x7FF, 2}, {0x800, 3}, {0xFFFF, 3}, {0x10000, 4}};
     for (const auto& c : cases) {
         String s(1, &c.code);
         std::string bytes = encoded(s);

@@ -10,7 +10,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Rgb { double r, g, b; };
+struct Rgb {
+    double r, g, b;
+};
 
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
@@ -97,23 +99,25 @@ bool tile(const std::string& dir, int index) {
                                      {{0.95, 0.6, 1}, {0.55, 0.15, 0.7}}};
     const int tier = index == 18 ? 3 : index / 6, slot = index == 18 ? 5 : index % 6;
     bool ok = true;
-    ok = picture(dir + "/jiangli/jiangli" + std::to_string(index) + ".png", 100, 100, [&](cairo_t* cr) {
-        roundRect(cr, 3, 3, 94, 94, 16);
-        gradient(cr, 3, 97, frames[tier][0], frames[tier][1]);
-        cairo_set_source_rgb(cr, 0.2, 0.1, 0.25);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        roundRect(cr, 11, 11, 78, 78, 11);
-        cairo_set_source_rgba(cr, 0.08, 0.06, 0.18, 0.85);
-        cairo_fill(cr);
-        if (slot == 5) {
-            ok = paste(cr, dir + "/img/zuan.png", 50, 40, 50) && ok;
-            outlinedText(cr, std::to_string(gems[tier]), 50, 75, 24);
-        } else {
-            ok = paste(cr, dir + "/img/" + boosters[slot] + ".png", 50, 40, 52) && ok;
-            outlinedText(cr, "x" + std::to_string(tier + 1), 50, 75, 24);
-        }
-    }) && ok;
+    ok = picture(dir + "/jiangli/jiangli" + std::to_string(index) + ".png", 100, 100,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 3, 3, 94, 94, 16);
+                     gradient(cr, 3, 97, frames[tier][0], frames[tier][1]);
+                     cairo_set_source_rgb(cr, 0.2, 0.1, 0.25);
+                     cairo_set_line_width(cr, 3);
+                     cairo_stroke(cr);
+                     roundRect(cr, 11, 11, 78, 78, 11);
+                     cairo_set_source_rgba(cr, 0.08, 0.06, 0.18, 0.85);
+                     cairo_fill(cr);
+                     if (slot == 5) {
+                         ok = paste(cr, dir + "/img/zuan.png", 50, 40, 50) && ok;
+                         outlinedText(cr, std::to_string(gems[tier]), 50, 75, 24);
+                     } else {
+                         ok = paste(cr, dir + "/img/" + boosters[slot] + ".png", 50, 40, 52) && ok;
+                         outlinedText(cr, "x" + std::to_string(tier + 1), 50, 75, 24);
+                     }
+                 }) &&
+         ok;
     return ok;
 }
 
@@ -123,50 +127,62 @@ bool drawRewardArt(const std::string& dir) {
     bool ok = true;
     for (int k = 0; k <= 18; ++k) ok = tile(dir, k) && ok;
     // The panel behind the reward dialogs.
-    ok = picture(dir + "/img/reward_panel.png", 600, 760, [&](cairo_t* cr) {
-        roundRect(cr, 6, 6, 588, 748, 40);
-        gradient(cr, 6, 754, {0.99, 0.93, 0.75}, {0.93, 0.78, 0.5});
-        cairo_set_source_rgb(cr, 0.55, 0.3, 0.12);
-        cairo_set_line_width(cr, 10);
-        cairo_stroke(cr);
-        roundRect(cr, 24, 24, 552, 90, 26);
-        cairo_set_source_rgba(cr, 0.55, 0.25, 0.1, 0.9);
-        cairo_fill(cr);
-    }) && ok;
+    ok = picture(dir + "/img/reward_panel.png", 600, 760,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 6, 6, 588, 748, 40);
+                     gradient(cr, 6, 754, {0.99, 0.93, 0.75}, {0.93, 0.78, 0.5});
+                     cairo_set_source_rgb(cr, 0.55, 0.3, 0.12);
+                     cairo_set_line_width(cr, 10);
+                     cairo_stroke(cr);
+                     roundRect(cr, 24, 24, 552, 90, 26);
+                     cairo_set_source_rgba(cr, 0.55, 0.25, 0.1, 0.9);
+                     cairo_fill(cr);
+                 }) &&
+         ok;
     // A day slot of the sign-in, and the frame of today's.
-    ok = picture(dir + "/img/reward_slot.png", 130, 150, [&](cairo_t* cr) {
-        roundRect(cr, 4, 4, 122, 142, 18);
-        gradient(cr, 4, 146, {0.75, 0.5, 0.3}, {0.5, 0.28, 0.15});
-        cairo_set_source_rgb(cr, 0.35, 0.18, 0.08);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
-    }) && ok;
-    ok = picture(dir + "/img/reward_today.png", 140, 160, [&](cairo_t* cr) {
-        roundRect(cr, 5, 5, 130, 150, 22);
-        cairo_set_source_rgb(cr, 1, 0.85, 0.2);
-        cairo_set_line_width(cr, 8);
-        cairo_stroke(cr);
-    }) && ok;
+    ok = picture(dir + "/img/reward_slot.png", 130, 150,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 4, 4, 122, 142, 18);
+                     gradient(cr, 4, 146, {0.75, 0.5, 0.3}, {0.5, 0.28, 0.15});
+                     cairo_set_source_rgb(cr, 0.35, 0.18, 0.08);
+                     cairo_set_line_width(cr, 4);
+                     cairo_stroke(cr);
+                 }) &&
+         ok;
+    ok = picture(dir + "/img/reward_today.png", 140, 160,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 5, 5, 130, 150, 22);
+                     cairo_set_source_rgb(cr, 1, 0.85, 0.2);
+                     cairo_set_line_width(cr, 8);
+                     cairo_stroke(cr);
+                 }) &&
+         ok;
     // The track under the star meter.
-    ok = picture(dir + "/img/jindutiao_di.png", 372, 36, [&](cairo_t* cr) {
-        roundRect(cr, 2, 2, 368, 32, 16);
-        cairo_set_source_rgb(cr, 0.3, 0.15, 0.08);
-        cairo_fill(cr);
-    }) && ok;
+    ok = picture(dir + "/img/jindutiao_di.png", 372, 36,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 2, 2, 368, 32, 16);
+                     cairo_set_source_rgb(cr, 0.3, 0.15, 0.08);
+                     cairo_fill(cr);
+                 }) &&
+         ok;
     // The dark pill under a white progress label on the light rows.
-    ok = picture(dir + "/img/reward_pill.png", 130, 50, [&](cairo_t* cr) {
-        roundRect(cr, 2, 2, 126, 46, 23);
-        cairo_set_source_rgba(cr, 0.45, 0.2, 0.07, 0.95);
-        cairo_fill(cr);
-    }) && ok;
+    ok = picture(dir + "/img/reward_pill.png", 130, 50,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 2, 2, 126, 46, 23);
+                     cairo_set_source_rgba(cr, 0.45, 0.2, 0.07, 0.95);
+                     cairo_fill(cr);
+                 }) &&
+         ok;
     // A task row's background on the daily tasks page.
-    ok = picture(dir + "/img/reward_row.png", 480, 110, [&](cairo_t* cr) {
-        roundRect(cr, 3, 3, 474, 104, 20);
-        cairo_set_source_rgba(cr, 1, 0.97, 0.88, 0.95);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.7, 0.45, 0.2);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-    }) && ok;
+    ok = picture(dir + "/img/reward_row.png", 480, 110,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 3, 3, 474, 104, 20);
+                     cairo_set_source_rgba(cr, 1, 0.97, 0.88, 0.95);
+                     cairo_fill_preserve(cr);
+                     cairo_set_source_rgb(cr, 0.7, 0.45, 0.2);
+                     cairo_set_line_width(cr, 3);
+                     cairo_stroke(cr);
+                 }) &&
+         ok;
     return ok;
 }

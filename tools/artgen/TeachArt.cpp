@@ -11,10 +11,10 @@
 // pixels cover the 720 x 1280 screen.
 #include <cairo.h>
 
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "tutorial/TeachSteps.h"

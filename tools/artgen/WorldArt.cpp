@@ -15,11 +15,11 @@
 #include <cairo.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace worldart {
@@ -302,14 +302,28 @@ bool drawMapPicture(const std::string& path, int m) {
             if (x < 20 || x > kMapW - 20) continue;
             const double s = 50 + r.next() * 40;
             switch (m) {
-                case 0: (i % 3) ? tree(cr, x, Y(yUp), s, {0.3, 0.65, 0.25}) : flower(cr, x, Y(yUp), 7, {1, 0.5, 0.7}); break;
-                case 1: (i % 2) ? dune(cr, x, Y(yUp), s, th.ground) : rock(cr, x, Y(yUp), s * 0.35, {0.8, 0.6, 0.4}); break;
-                case 2: (i % 4 == 0) ? pond(cr, x, Y(yUp), s * 0.9, s * 0.5)
-                                     : (i % 2 ? flower(cr, x, Y(yUp), 6, {0.6, 0.7, 1}) : rock(cr, x, Y(yUp), s * 0.3, {0.7, 0.7, 0.7}));
-                        break;
-                case 3: (i % 4) ? pine(cr, x, Y(yUp), s * 1.2, {0.15, 0.45, 0.2}, false) : tree(cr, x, Y(yUp), s, {0.2, 0.5, 0.2}); break;
-                case 4: (i % 3) ? pine(cr, x, Y(yUp), s * 1.1, {0.2, 0.5, 0.4}, true) : rock(cr, x, Y(yUp), s * 0.35, {0.8, 0.85, 0.95}); break;
-                default: (i % 2) ? lavaCrack(cr, r, x - 40, Y(yUp)) : rock(cr, x, Y(yUp), s * 0.4, {0.35, 0.25, 0.25}); break;
+                case 0:
+                    (i % 3) ? tree(cr, x, Y(yUp), s, {0.3, 0.65, 0.25}) : flower(cr, x, Y(yUp), 7, {1, 0.5, 0.7});
+                    break;
+                case 1:
+                    (i % 2) ? dune(cr, x, Y(yUp), s, th.ground) : rock(cr, x, Y(yUp), s * 0.35, {0.8, 0.6, 0.4});
+                    break;
+                case 2:
+                    (i % 4 == 0) ? pond(cr, x, Y(yUp), s * 0.9, s * 0.5)
+                                 : (i % 2 ? flower(cr, x, Y(yUp), 6, {0.6, 0.7, 1})
+                                          : rock(cr, x, Y(yUp), s * 0.3, {0.7, 0.7, 0.7}));
+                    break;
+                case 3:
+                    (i % 4) ? pine(cr, x, Y(yUp), s * 1.2, {0.15, 0.45, 0.2}, false)
+                            : tree(cr, x, Y(yUp), s, {0.2, 0.5, 0.2});
+                    break;
+                case 4:
+                    (i % 3) ? pine(cr, x, Y(yUp), s * 1.1, {0.2, 0.5, 0.4}, true)
+                            : rock(cr, x, Y(yUp), s * 0.35, {0.8, 0.85, 0.95});
+                    break;
+                default:
+                    (i % 2) ? lavaCrack(cr, r, x - 40, Y(yUp)) : rock(cr, x, Y(yUp), s * 0.4, {0.35, 0.25, 0.25});
+                    break;
             }
         }
         // The path: an edge, the path itself, then a dashed middle line.
@@ -394,8 +408,9 @@ std::string layerData(const std::vector<uint32_t>& gids, bool compressed) {
 bool writeMapFile(const std::string& path, int m) {
     const std::string pic = "background" + std::to_string(m + 1) + ".png";
     std::string tmx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    tmx += "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"9\" height=\"17\" "
-           "tilewidth=\"80\" tileheight=\"80\">\n";
+    tmx +=
+        "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"9\" height=\"17\" "
+        "tilewidth=\"80\" tileheight=\"80\">\n";
     static const char* const names[6] = {"meadow", "desert", "lake", "forest", "snow", "volcano"};
     tmx += std::string(" <properties><property name=\"theme\" value=\"") + names[m] + "\"/></properties>\n";
     tmx += " <tileset firstgid=\"1\" name=\"" + std::string(names[m]) +
@@ -551,7 +566,8 @@ bool drawTitle(const std::string& img) {
             if (std::abs(x - 360) < 140) continue;
             tree(cr, x, y, 60 + r.next() * 40, {0.25, 0.6, 0.22});
         }
-        for (int i = 0; i < 40; ++i) flower(cr, r.next() * 720, 940 + r.next() * 340, 5, i % 2 ? Rgb{1, 0.5, 0.7} : Rgb{1, 1, 1});
+        for (int i = 0; i < 40; ++i)
+            flower(cr, r.next() * 720, 940 + r.next() * 340, 5, i % 2 ? Rgb{1, 0.5, 0.7} : Rgb{1, 1, 1});
         // The pieces of the game tumbling out of the sky.
         const Rgb colours[6] = {{0.62, 0.33, 0.88}, {0.27, 0.74, 0.27}, {0.92, 0.2, 0.2},
                                 {0.99, 0.8, 0.1},   {0.2, 0.48, 0.96},  {0.98, 0.47, 0.74}};
@@ -561,36 +577,40 @@ bool drawTitle(const std::string& img) {
             piece(cr, x, y, 20 + r.next() * 14, colours[i % 6], i);
         }
     });
-    ok = picture(img + "title_logo.png", 560, 220, [&](cairo_t* cr) {
-        bubbleText(cr, "TILE", 280, 62, 104, {1, 0.75, 0.15}, {0.55, 0.2, 0.05});
-        bubbleText(cr, "QUEST", 280, 160, 104, {0.98, 0.4, 0.55}, {0.45, 0.05, 0.2});
-    }) && ok;
-    ok = picture(img + "title_play.png", 300, 110, [&](cairo_t* cr) {
-        auto pill = [&](double inset) {
-            const double rr = 55 - inset;
-            cairo_new_path(cr);
-            cairo_arc(cr, 55, 55, rr, kPi / 2, 3 * kPi / 2);
-            cairo_arc(cr, 245, 55, rr, -kPi / 2, kPi / 2);
-            cairo_close_path(cr);
-        };
-        pill(2);
-        rgb(cr, {0.1, 0.35, 0.05});
-        cairo_fill(cr);
-        pill(8);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 110);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.6, 0.95, 0.35);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.2, 0.65, 0.1);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
-        cairo_save(cr);
-        cairo_translate(cr, 150, 32);
-        cairo_scale(cr, 120, 16);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-        cairo_restore(cr);
-        rgb(cr, {1, 1, 1}, 0.35);
-        cairo_fill(cr);
-    }) && ok;
+    ok = picture(img + "title_logo.png", 560, 220,
+                 [&](cairo_t* cr) {
+                     bubbleText(cr, "TILE", 280, 62, 104, {1, 0.75, 0.15}, {0.55, 0.2, 0.05});
+                     bubbleText(cr, "QUEST", 280, 160, 104, {0.98, 0.4, 0.55}, {0.45, 0.05, 0.2});
+                 }) &&
+         ok;
+    ok = picture(img + "title_play.png", 300, 110,
+                 [&](cairo_t* cr) {
+                     auto pill = [&](double inset) {
+                         const double rr = 55 - inset;
+                         cairo_new_path(cr);
+                         cairo_arc(cr, 55, 55, rr, kPi / 2, 3 * kPi / 2);
+                         cairo_arc(cr, 245, 55, rr, -kPi / 2, kPi / 2);
+                         cairo_close_path(cr);
+                     };
+                     pill(2);
+                     rgb(cr, {0.1, 0.35, 0.05});
+                     cairo_fill(cr);
+                     pill(8);
+                     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 110);
+                     cairo_pattern_add_color_stop_rgb(g, 0, 0.6, 0.95, 0.35);
+                     cairo_pattern_add_color_stop_rgb(g, 1, 0.2, 0.65, 0.1);
+                     cairo_set_source(cr, g);
+                     cairo_fill(cr);
+                     cairo_pattern_destroy(g);
+                     cairo_save(cr);
+                     cairo_translate(cr, 150, 32);
+                     cairo_scale(cr, 120, 16);
+                     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+                     cairo_restore(cr);
+                     rgb(cr, {1, 1, 1}, 0.35);
+                     cairo_fill(cr);
+                 }) &&
+         ok;
     return ok;
 }
 

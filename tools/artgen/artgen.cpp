@@ -7,10 +7,10 @@
 #include <SDL_image.h>
 #include <cairo.h>
 
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 #include "RewardArt.h"
 
@@ -19,7 +19,9 @@ namespace {
 constexpr double kTile = 80;
 constexpr double kPi = 3.14159265358979323846;
 
-struct Rgb { double r, g, b; };
+struct Rgb {
+    double r, g, b;
+};
 
 // Piece colours 1..6: purple, green, red, yellow, blue, pink.
 const Rgb kColours[7] = {{0, 0, 0},          {0.62, 0.33, 0.88}, {0.27, 0.74, 0.27}, {0.92, 0.20, 0.20},
@@ -66,7 +68,7 @@ void shapePath(cairo_t* cr, int c) {
             break;
         }
         case 3: cairo_arc(cr, 40, 40, 30, 0, 2 * kPi); break;  // circle
-        case 4: {  // five-pointed star
+        case 4: {                                              // five-pointed star
             for (int i = 0; i < 10; ++i) {
                 const double r = i % 2 ? 14.5 : 34;
                 const double a = -kPi / 2 + kPi * i / 5;
@@ -78,7 +80,7 @@ void shapePath(cairo_t* cr, int c) {
             break;
         }
         case 5: roundRect(cr, 13, 13, 54, 54, 9); break;  // square
-        case 6: regular(cr, 40, 40, 32, 6, 0); break;      // hexagon
+        case 6: regular(cr, 40, 40, 32, 6, 0); break;     // hexagon
     }
 }
 
@@ -306,7 +308,8 @@ void inTile(cairo_t* cr, int col, int row, double scale, F f) {
 // run leaves the picture of the last good build.
 bool save(cairo_surface_t* s, const std::string& path) {
     const std::string temp = path + ".tmp";
-    if (cairo_surface_write_to_png(s, temp.c_str()) != CAIRO_STATUS_SUCCESS || std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (cairo_surface_write_to_png(s, temp.c_str()) != CAIRO_STATUS_SUCCESS ||
+        std::rename(temp.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
         std::remove(temp.c_str());
         return false;
@@ -408,9 +411,15 @@ bool drawEdge(const std::string& path) {
     auto left = [&](double x0) { strip(x0, 0, w, 80); };
     auto bottom = [&](double x0) { strip(x0, 80 - w, 80, w); };
     auto right = [&](double x0) { strip(x0 + 80 - w, 0, w, 80); };
-    top(0); left(0); bottom(0); right(0);
-    top(82); left(82); bottom(82);
-    top(164); left(164);
+    top(0);
+    left(0);
+    bottom(0);
+    right(0);
+    top(82);
+    left(82);
+    bottom(82);
+    top(164);
+    left(164);
     left(246);
     cairo_move_to(cr, 327, 0);
     cairo_arc(cr, 327, 0, 2 * w, 0, kPi / 2);
@@ -474,16 +483,18 @@ bool drawFrags(const std::string& dir) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
     for (int k = 0; k < 9; ++k) {
         char entry[512];
-        std::snprintf(entry, sizeof entry,
-                      "    <key>task%d.png</key>\n    <dict>\n      <key>frame</key><string>{{%d,%d},{100,100}}</string>\n"
-                      "      <key>offset</key><string>{0,0}</string>\n      <key>rotated</key><false/>\n"
-                      "      <key>sourceSize</key><string>{100,100}</string>\n    </dict>\n",
-                      k, (k % 3) * 100, (k / 3) * 100);
+        std::snprintf(
+            entry, sizeof entry,
+            "    <key>task%d.png</key>\n    <dict>\n      <key>frame</key><string>{{%d,%d},{100,100}}</string>\n"
+            "      <key>offset</key><string>{0,0}</string>\n      <key>rotated</key><false/>\n"
+            "      <key>sourceSize</key><string>{100,100}</string>\n    </dict>\n",
+            k, (k % 3) * 100, (k / 3) * 100);
         plist += entry;
     }
-    plist += "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key><integer>2</integer>\n"
-             "    <key>textureFileName</key><string>frags.png</string>\n    <key>size</key><string>{300,300}</string>\n"
-             "  </dict>\n</dict>\n</plist>\n";
+    plist +=
+        "  </dict>\n  <key>metadata</key>\n  <dict>\n    <key>format</key><integer>2</integer>\n"
+        "    <key>textureFileName</key><string>frags.png</string>\n    <key>size</key><string>{300,300}</string>\n"
+        "  </dict>\n</dict>\n</plist>\n";
     const std::string path = dir + "/frags.plist", temp = path + ".tmp";
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f || std::fwrite(plist.data(), 1, plist.size(), f) != plist.size()) ok = false;
@@ -536,7 +547,13 @@ bool drawBanners(const std::string& dir) {
             bannerText(cr, t, d * 32 + 16, 20, 34, {1, 0.75, 0.1}, {0.45, 0.15, 0});
         }
     });
-    struct Banner { const char* file; const char* text; int w, h; double size; Rgb fill; };
+    struct Banner {
+        const char* file;
+        const char* text;
+        int w, h;
+        double size;
+        Rgb fill;
+    };
     const Banner banners[] = {
         {"youxineiwz11.png", "COMBO", 260, 80, 54, {1, 0.55, 0.1}},
         {"youxineiwz14.png", "GOOD!", 360, 110, 80, {0.4, 0.9, 0.3}},
@@ -546,49 +563,56 @@ bool drawBanners(const std::string& dir) {
     };
     for (const Banner& b : banners)
         ok = picture(dir + "/font/" + b.file, b.w, b.h,
-                     [&](cairo_t* cr) { bannerText(cr, b.text, b.w / 2.0, b.h / 2.0, b.size, b.fill, {0.2, 0.05, 0.15}); }) && ok;
+                     [&](cairo_t* cr) {
+                         bannerText(cr, b.text, b.w / 2.0, b.h / 2.0, b.size, b.fill, {0.2, 0.05, 0.15});
+                     }) &&
+             ok;
     // The target banner over the board at the start of a level.
-    ok = picture(dir + "/bigPic/ui_top_z.png", 420, 130, [&](cairo_t* cr) {
-        roundRect(cr, 10, 15, 400, 100, 30);
-        cairo_set_source_rgba(cr, 0.55, 0.12, 0.3, 0.92);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 0.85, 0.4);
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
-        bannerText(cr, "TARGET", 210, 65, 54, {1, 0.9, 0.4}, {0.35, 0.05, 0.1});
-    }) && ok;
+    ok = picture(dir + "/bigPic/ui_top_z.png", 420, 130,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 10, 15, 400, 100, 30);
+                     cairo_set_source_rgba(cr, 0.55, 0.12, 0.3, 0.92);
+                     cairo_fill_preserve(cr);
+                     cairo_set_source_rgb(cr, 1, 0.85, 0.4);
+                     cairo_set_line_width(cr, 5);
+                     cairo_stroke(cr);
+                     bannerText(cr, "TARGET", 210, 65, 54, {1, 0.9, 0.4}, {0.35, 0.05, 0.1});
+                 }) &&
+         ok;
     // The stage band at the top of a level, drawn at 1.5 times its size.
-    ok = picture(dir + "/bigPic/GameLevelStageBG.png", 480, 240, [&](cairo_t* cr) {
-        for (int side = 0; side < 2; ++side) {  // curtains
-            cairo_save(cr);
-            if (side) {
-                cairo_translate(cr, 480, 0);
-                cairo_scale(cr, -1, 1);
-            }
-            cairo_move_to(cr, 0, 0);
-            cairo_line_to(cr, 110, 0);
-            cairo_curve_to(cr, 70, 80, 40, 150, 60, 240);
-            cairo_line_to(cr, 0, 240);
-            cairo_close_path(cr);
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 110, 0);
-            cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.05, 0.12);
-            cairo_pattern_add_color_stop_rgb(g, 1, 0.8, 0.15, 0.25);
-            cairo_set_source(cr, g);
-            cairo_fill(cr);
-            cairo_pattern_destroy(g);
-            cairo_restore(cr);
-        }
-        cairo_rectangle(cr, 0, 0, 480, 26);  // valance
-        cairo_set_source_rgb(cr, 0.55, 0.08, 0.18);
-        cairo_fill(cr);
-        for (int i = 0; i < 12; ++i) {
-            cairo_arc(cr, 20 + i * 40, 26, 20, 0, kPi);
-            cairo_fill(cr);
-        }
-        cairo_rectangle(cr, 0, 226, 480, 14);  // stage floor
-        cairo_set_source_rgb(cr, 0.55, 0.35, 0.18);
-        cairo_fill(cr);
-    }) && ok;
+    ok = picture(dir + "/bigPic/GameLevelStageBG.png", 480, 240,
+                 [&](cairo_t* cr) {
+                     for (int side = 0; side < 2; ++side) {  // curtains
+                         cairo_save(cr);
+                         if (side) {
+                             cairo_translate(cr, 480, 0);
+                             cairo_scale(cr, -1, 1);
+                         }
+                         cairo_move_to(cr, 0, 0);
+                         cairo_line_to(cr, 110, 0);
+                         cairo_curve_to(cr, 70, 80, 40, 150, 60, 240);
+                         cairo_line_to(cr, 0, 240);
+                         cairo_close_path(cr);
+                         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 110, 0);
+                         cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.05, 0.12);
+                         cairo_pattern_add_color_stop_rgb(g, 1, 0.8, 0.15, 0.25);
+                         cairo_set_source(cr, g);
+                         cairo_fill(cr);
+                         cairo_pattern_destroy(g);
+                         cairo_restore(cr);
+                     }
+                     cairo_rectangle(cr, 0, 0, 480, 26);  // valance
+                     cairo_set_source_rgb(cr, 0.55, 0.08, 0.18);
+                     cairo_fill(cr);
+                     for (int i = 0; i < 12; ++i) {
+                         cairo_arc(cr, 20 + i * 40, 26, 20, 0, kPi);
+                         cairo_fill(cr);
+                     }
+                     cairo_rectangle(cr, 0, 226, 480, 14);  // stage floor
+                     cairo_set_source_rgb(cr, 0.55, 0.35, 0.18);
+                     cairo_fill(cr);
+                 }) &&
+         ok;
     return ok;
 }
 
@@ -623,30 +647,34 @@ bool drawUltimate(const std::string& dir) {
     if (sdl) SDL_FreeSurface(sdl);
     cairo_surface_destroy(s);
     mkdir((dir + "/bigPic/dazhao").c_str(), 0755);
-    ok = picture(dir + "/bigPic/dazhao/xbj.png", 300, 300, [&](cairo_t* c) {
-        cairo_pattern_t* p = cairo_pattern_create_radial(150, 150, 10, 150, 150, 150);
-        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.7, 0.9);
-        cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 0.5, 0.1, 0.45);
-        cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.3, 0, 0);
-        cairo_set_source(c, p);
-        cairo_paint(c);
-        cairo_pattern_destroy(p);
-    }) && ok;
+    ok = picture(dir + "/bigPic/dazhao/xbj.png", 300, 300,
+                 [&](cairo_t* c) {
+                     cairo_pattern_t* p = cairo_pattern_create_radial(150, 150, 10, 150, 150, 150);
+                     cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.7, 0.9);
+                     cairo_pattern_add_color_stop_rgba(p, 0.6, 1, 0.5, 0.1, 0.45);
+                     cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.3, 0, 0);
+                     cairo_set_source(c, p);
+                     cairo_paint(c);
+                     cairo_pattern_destroy(p);
+                 }) &&
+         ok;
     for (int k = 1; k <= 2; ++k) {
         const int size = k == 1 ? 420 : 320;
-        ok = picture(dir + "/bigPic/dazhao/huan" + std::to_string(k) + ".png", size, size, [&](cairo_t* c) {
-            const double r = size / 2.0 - 12;
-            const int dashes = k == 1 ? 16 : 10;
-            for (int i = 0; i < dashes; ++i) {  // a broken ring, so its turning shows
-                const double a = 2 * kPi * i / dashes;
-                cairo_new_sub_path(c);
-                cairo_arc(c, size / 2.0, size / 2.0, r, a, a + kPi / dashes);
-            }
-            cairo_set_source_rgba(c, 1, k == 1 ? 0.85 : 0.6, 0.3, 0.85);
-            cairo_set_line_width(c, k == 1 ? 10 : 7);
-            cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
-            cairo_stroke(c);
-        }) && ok;
+        ok = picture(dir + "/bigPic/dazhao/huan" + std::to_string(k) + ".png", size, size,
+                     [&](cairo_t* c) {
+                         const double r = size / 2.0 - 12;
+                         const int dashes = k == 1 ? 16 : 10;
+                         for (int i = 0; i < dashes; ++i) {  // a broken ring, so its turning shows
+                             const double a = 2 * kPi * i / dashes;
+                             cairo_new_sub_path(c);
+                             cairo_arc(c, size / 2.0, size / 2.0, r, a, a + kPi / dashes);
+                         }
+                         cairo_set_source_rgba(c, 1, k == 1 ? 0.85 : 0.6, 0.3, 0.85);
+                         cairo_set_line_width(c, k == 1 ? 10 : 7);
+                         cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+                         cairo_stroke(c);
+                     }) &&
+             ok;
     }
     return ok;
 }
@@ -715,8 +743,7 @@ void boosterIcon(cairo_t* cr, int b) {
             arrow(cr, 22, 38, 74, 38, 16);
             arrow(cr, 74, 60, 22, 60, 16);
             break;
-        default:
-            bannerText(cr, "+5", 48, 50, 40, {1, 1, 1}, {0.1, 0.3, 0.5});
+        default: bannerText(cr, "+5", 48, 50, 40, {1, 1, 1}, {0.1, 0.3, 0.5});
     }
 }
 
@@ -787,119 +814,155 @@ bool drawInterface(const std::string& dir) {
     const char* boosters[5] = {"chuizi", "qicaixuan", "random_color_item", "jiaohuan", "5moves"};
     for (int b = 0; b < 5; ++b)
         ok = picture(img + boosters[b] + ".png", 96, 96, [&](cairo_t* cr) { boosterIcon(cr, b); }) && ok;
-    ok = picture(img + "zuan.png", 64, 64, [&](cairo_t* cr) {
-        const double p[] = {32, 58, 6, 24, 18, 8, 46, 8, 58, 24};
-        polygon(cr, p, 5);
-        glossyFill(cr, {0.3, 0.85, 1});
-        cairo_set_source_rgb(cr, 0.05, 0.35, 0.55);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-    }) && ok;
+    ok = picture(img + "zuan.png", 64, 64,
+                 [&](cairo_t* cr) {
+                     const double p[] = {32, 58, 6, 24, 18, 8, 46, 8, 58, 24};
+                     polygon(cr, p, 5);
+                     glossyFill(cr, {0.3, 0.85, 1});
+                     cairo_set_source_rgb(cr, 0.05, 0.35, 0.55);
+                     cairo_set_line_width(cr, 3);
+                     cairo_stroke(cr);
+                 }) &&
+         ok;
     for (int k = 1; k <= 3; ++k)
-        ok = picture(img + "star" + std::to_string(k) + ".png", 64, 64, [&](cairo_t* cr) {
-            starShape(cr, 32, 34, 30, 13);
-            glossyFill(cr, {1, 0.82, 0.15});
-            cairo_set_source_rgb(cr, 0.55, 0.35, 0);
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
-        }) && ok;
-    ok = picture(img + "star_for_bar_01.png", 32, 32, [&](cairo_t* cr) {
-        starShape(cr, 16, 17, 15, 6.5);
-        glossyFill(cr, {1, 0.85, 0.2});
-    }) && ok;
+        ok = picture(img + "star" + std::to_string(k) + ".png", 64, 64,
+                     [&](cairo_t* cr) {
+                         starShape(cr, 32, 34, 30, 13);
+                         glossyFill(cr, {1, 0.82, 0.15});
+                         cairo_set_source_rgb(cr, 0.55, 0.35, 0);
+                         cairo_set_line_width(cr, 3);
+                         cairo_stroke(cr);
+                     }) &&
+             ok;
+    ok = picture(img + "star_for_bar_01.png", 32, 32,
+                 [&](cairo_t* cr) {
+                     starShape(cr, 16, 17, 15, 6.5);
+                     glossyFill(cr, {1, 0.85, 0.2});
+                 }) &&
+         ok;
     ok = picture(img + "duihao.png", 48, 48, [&](cairo_t* cr) { tick(cr, 24, 24, 16); }) && ok;
-    ok = picture(img + "v_completed.png", 64, 64, [&](cairo_t* cr) {
-        disc(cr, 32, 32, 28, {1, 1, 1});
-        tick(cr, 32, 32, 18);
-    }) && ok;
-    ok = picture(img + "guangquan.png", 120, 120, [&](cairo_t* cr) {
-        cairo_arc(cr, 60, 60, 50, 0, 2 * kPi);
-        cairo_set_source_rgba(cr, 1, 0.95, 0.6, 0.9);
-        cairo_set_line_width(cr, 8);
-        cairo_stroke(cr);
-    }) && ok;
-    ok = picture(img + "bo.png", 120, 40, [&](cairo_t* cr) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 120, 0);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
-        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.95, 0.6, 0.9);
-        cairo_set_source(cr, g);
-        cairo_move_to(cr, 0, 20);
-        cairo_curve_to(cr, 40, 6, 80, 4, 120, 8);
-        cairo_line_to(cr, 120, 32);
-        cairo_curve_to(cr, 80, 36, 40, 34, 0, 20);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
-    }) && ok;
+    ok = picture(img + "v_completed.png", 64, 64,
+                 [&](cairo_t* cr) {
+                     disc(cr, 32, 32, 28, {1, 1, 1});
+                     tick(cr, 32, 32, 18);
+                 }) &&
+         ok;
+    ok = picture(img + "guangquan.png", 120, 120,
+                 [&](cairo_t* cr) {
+                     cairo_arc(cr, 60, 60, 50, 0, 2 * kPi);
+                     cairo_set_source_rgba(cr, 1, 0.95, 0.6, 0.9);
+                     cairo_set_line_width(cr, 8);
+                     cairo_stroke(cr);
+                 }) &&
+         ok;
+    ok = picture(img + "bo.png", 120, 40,
+                 [&](cairo_t* cr) {
+                     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 120, 0);
+                     cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
+                     cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.95, 0.6, 0.9);
+                     cairo_set_source(cr, g);
+                     cairo_move_to(cr, 0, 20);
+                     cairo_curve_to(cr, 40, 6, 80, 4, 120, 8);
+                     cairo_line_to(cr, 120, 32);
+                     cairo_curve_to(cr, 80, 36, 40, 34, 0, 20);
+                     cairo_fill(cr);
+                     cairo_pattern_destroy(g);
+                 }) &&
+         ok;
     ok = picture(img + "dahuilang.png", 120, 130, [&](cairo_t* cr) { face(cr, {0.55, 0.55, 0.62}, true); }) && ok;
     ok = picture(img + "slm.png", 120, 130, [&](cairo_t* cr) { face(cr, {0.45, 0.8, 0.35}, false); }) && ok;
-    ok = picture(img + "player_icon.png", 70, 84, [&](cairo_t* cr) {
-        cairo_move_to(cr, 35, 82);
-        cairo_curve_to(cr, 5, 50, 0, 34, 0, 34);
-        cairo_arc(cr, 35, 34, 33, kPi, 0);
-        cairo_curve_to(cr, 70, 34, 65, 50, 35, 82);
-        glossyFill(cr, {0.95, 0.3, 0.35});
-        cairo_new_path(cr);
-        disc(cr, 35, 34, 20, {1, 0.9, 0.75});
-    }) && ok;
-    ok = picture(img + "rect.png", 80, 80, [&](cairo_t* cr) {
-        roundRect(cr, 3, 3, 74, 74, 10);
-        cairo_set_source_rgba(cr, 1, 1, 0.6, 0.95);
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
-    }) && ok;
-    ok = picture(img + "toolchoose.png", 104, 104, [&](cairo_t* cr) {
-        cairo_arc(cr, 52, 52, 48, 0, 2 * kPi);
-        cairo_set_source_rgba(cr, 1, 0.85, 0.2, 0.95);
-        cairo_set_line_width(cr, 6);
-        cairo_stroke(cr);
-    }) && ok;
-    ok = picture(img + "GameLevelStarFillArea.png", 360, 90, [&](cairo_t* cr) { frame(cr, 360, 90, 20, {1, 0.85, 0.4}, 0.75); }) && ok;
+    ok = picture(img + "player_icon.png", 70, 84,
+                 [&](cairo_t* cr) {
+                     cairo_move_to(cr, 35, 82);
+                     cairo_curve_to(cr, 5, 50, 0, 34, 0, 34);
+                     cairo_arc(cr, 35, 34, 33, kPi, 0);
+                     cairo_curve_to(cr, 70, 34, 65, 50, 35, 82);
+                     glossyFill(cr, {0.95, 0.3, 0.35});
+                     cairo_new_path(cr);
+                     disc(cr, 35, 34, 20, {1, 0.9, 0.75});
+                 }) &&
+         ok;
+    ok = picture(img + "rect.png", 80, 80,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 3, 3, 74, 74, 10);
+                     cairo_set_source_rgba(cr, 1, 1, 0.6, 0.95);
+                     cairo_set_line_width(cr, 5);
+                     cairo_stroke(cr);
+                 }) &&
+         ok;
+    ok = picture(img + "toolchoose.png", 104, 104,
+                 [&](cairo_t* cr) {
+                     cairo_arc(cr, 52, 52, 48, 0, 2 * kPi);
+                     cairo_set_source_rgba(cr, 1, 0.85, 0.2, 0.95);
+                     cairo_set_line_width(cr, 6);
+                     cairo_stroke(cr);
+                 }) &&
+         ok;
+    ok = picture(img + "GameLevelStarFillArea.png", 360, 90,
+                 [&](cairo_t* cr) {
+                     frame(cr, 360, 90, 20, {1, 0.85, 0.4}, 0.75);
+                 }) &&
+         ok;
     const Rgb barColours[3] = {{0.95, 0.5, 0.2}, {0.95, 0.8, 0.2}, {0.5, 0.9, 0.3}};
     for (int k = 1; k <= 3; ++k)
-        ok = picture(img + "jindutiao_" + std::to_string(k) + ".png", 86, 18, [&](cairo_t* cr) { bar(cr, 86, 18, barColours[k - 1]); }) && ok;
+        ok = picture(img + "jindutiao_" + std::to_string(k) + ".png", 86, 18,
+                     [&](cairo_t* cr) { bar(cr, 86, 18, barColours[k - 1]); }) &&
+             ok;
     ok = picture(img + "jindutiao.png", 300, 24, [&](cairo_t* cr) { bar(cr, 300, 24, {0.4, 0.8, 1}); }) && ok;
-    ok = picture(img + "Witchbar2.png", 420, 44, [&](cairo_t* cr) { frame(cr, 420, 44, 18, {0.9, 0.8, 0.6}, 0.8); }) && ok;
+    ok = picture(img + "Witchbar2.png", 420, 44,
+                 [&](cairo_t* cr) {
+                     frame(cr, 420, 44, 18, {0.9, 0.8, 0.6}, 0.8);
+                 }) &&
+         ok;
     ok = picture(img + "witch_bar1.png", 404, 28, [&](cairo_t* cr) { bar(cr, 404, 28, {0.9, 0.2, 0.25}); }) && ok;
-    ok = picture(img + "dazhaojindu.png", 60, 160, [&](cairo_t* cr) {
-        roundRect(cr, 4, 4, 52, 152, 20);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 160, 0, 0);
-        cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.35, 0.05);
-        cairo_pattern_add_color_stop_rgb(g, 1, 1, 0.9, 0.3);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
-    }) && ok;
+    ok = picture(img + "dazhaojindu.png", 60, 160,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 4, 4, 52, 152, 20);
+                     cairo_pattern_t* g = cairo_pattern_create_linear(0, 160, 0, 0);
+                     cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.35, 0.05);
+                     cairo_pattern_add_color_stop_rgb(g, 1, 1, 0.9, 0.3);
+                     cairo_set_source(cr, g);
+                     cairo_fill(cr);
+                     cairo_pattern_destroy(g);
+                 }) &&
+         ok;
     ok = picture(img + "jiemian_gift001.png", 90, 100, [&](cairo_t* cr) { bar(cr, 90, 100, {0.95, 0.75, 0.2}); }) && ok;
-    ok = picture(img + "jiemian_gift002.png", 100, 100, [&](cairo_t* cr) {
-        roundRect(cr, 10, 38, 80, 56, 8);
-        glossyFill(cr, {0.85, 0.25, 0.3});
-        cairo_new_path(cr);
-        roundRect(cr, 6, 24, 88, 20, 6);
-        glossyFill(cr, {0.95, 0.35, 0.4});
-        cairo_new_path(cr);
-        cairo_rectangle(cr, 44, 24, 12, 70);
-        cairo_set_source_rgb(cr, 1, 0.85, 0.3);
-        cairo_fill(cr);
-    }) && ok;
+    ok = picture(img + "jiemian_gift002.png", 100, 100,
+                 [&](cairo_t* cr) {
+                     roundRect(cr, 10, 38, 80, 56, 8);
+                     glossyFill(cr, {0.85, 0.25, 0.3});
+                     cairo_new_path(cr);
+                     roundRect(cr, 6, 24, 88, 20, 6);
+                     glossyFill(cr, {0.95, 0.35, 0.4});
+                     cairo_new_path(cr);
+                     cairo_rectangle(cr, 44, 24, 12, 70);
+                     cairo_set_source_rgb(cr, 1, 0.85, 0.3);
+                     cairo_fill(cr);
+                 }) &&
+         ok;
     for (int c = 1; c <= 6; ++c)
-        ok = picture(img + "caibo-" + std::to_string(c) + ".png", 200, 30, [&](cairo_t* cr) {
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 30);
-            const Rgb k = kColours[c];
-            cairo_pattern_add_color_stop_rgba(g, 0, k.r, k.g, k.b, 0);
-            cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 1);
-            cairo_pattern_add_color_stop_rgba(g, 1, k.r, k.g, k.b, 0);
-            cairo_set_source(cr, g);
-            cairo_rectangle(cr, 0, 0, 200, 30);
-            cairo_fill(cr);
-            cairo_pattern_destroy(g);
-        }) && ok;
+        ok = picture(img + "caibo-" + std::to_string(c) + ".png", 200, 30,
+                     [&](cairo_t* cr) {
+                         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 30);
+                         const Rgb k = kColours[c];
+                         cairo_pattern_add_color_stop_rgba(g, 0, k.r, k.g, k.b, 0);
+                         cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 1);
+                         cairo_pattern_add_color_stop_rgba(g, 1, k.r, k.g, k.b, 0);
+                         cairo_set_source(cr, g);
+                         cairo_rectangle(cr, 0, 0, 200, 30);
+                         cairo_fill(cr);
+                         cairo_pattern_destroy(g);
+                     }) &&
+             ok;
     // Digit atlas of the octopus's hit points: 18 x 24 cells from "0".
-    ok = picture(dir + "/uiLayer/shangdian/djsd_payabishuzi.png", 180, 24, [&](cairo_t* cr) {
-        for (int d = 0; d < 10; ++d) {
-            const char t[2] = {static_cast<char>('0' + d), 0};
-            bannerText(cr, t, d * 18 + 9, 12, 20, {1, 1, 1}, {0.3, 0, 0.2});
-        }
-    }) && ok;
+    ok = picture(dir + "/uiLayer/shangdian/djsd_payabishuzi.png", 180, 24,
+                 [&](cairo_t* cr) {
+                     for (int d = 0; d < 10; ++d) {
+                         const char t[2] = {static_cast<char>('0' + d), 0};
+                         bannerText(cr, t, d * 18 + 9, 12, 20, {1, 1, 1}, {0.3, 0, 0.2});
+                     }
+                 }) &&
+         ok;
     return ok;
 }
 
@@ -916,7 +979,9 @@ bool drawTitleArt(const std::string& dir);
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::printf("usage: artgen OUTDIR\nartgen: draws the board atlases, backgrounds and page art of the default pack into OUTDIR.\n");
+        std::printf(
+            "usage: artgen OUTDIR\nartgen: draws the board atlases, backgrounds and page art of the default pack into "
+            "OUTDIR.\n");
         return 0;
     }
     if (argc != 2) {

@@ -29,16 +29,17 @@ int usage() {
 }
 
 int help() {
-    std::printf("contentc: compiles the readable sources in content/ into the game's binary files.\n\n%s\n"
-                "  -o OUTPUT          the file to write (written beside it and renamed, so a failed\n"
-                "                     build leaves the last good file)\n"
-                "  --map, --settings  the level map and level settings tables (kind levels)\n"
-                "  --control FILE     the game-control source: its level count (col 4) must match\n"
-                "                     the number of level sources, or contentc names the line to change\n"
-                "  --key NAME         the list key of a links file (kind links)\n"
-                "A bad source is reported as file:line: reason and nothing is written.\n"
-                "Source syntax: tools/contentc/README.md.\n",
-                kUsage);
+    std::printf(
+        "contentc: compiles the readable sources in content/ into the game's binary files.\n\n%s\n"
+        "  -o OUTPUT          the file to write (written beside it and renamed, so a failed\n"
+        "                     build leaves the last good file)\n"
+        "  --map, --settings  the level map and level settings tables (kind levels)\n"
+        "  --control FILE     the game-control source: its level count (col 4) must match\n"
+        "                     the number of level sources, or contentc names the line to change\n"
+        "  --key NAME         the list key of a links file (kind links)\n"
+        "A bad source is reported as file:line: reason and nothing is written.\n"
+        "Source syntax: tools/contentc/README.md.\n",
+        kUsage);
     return 0;
 }
 
@@ -105,12 +106,17 @@ int main(int argc, char** argv) {
             *into = argv[++i];
             return true;
         };
-        if (a == "-o") { if (!next(&output)) return usage(); }
-        else if (a == "--map") { if (!next(&mapOut)) return usage(); }
-        else if (a == "--settings") { if (!next(&settingsOut)) return usage(); }
-        else if (a == "--key") { if (!next(&linksKey)) return usage(); }
-        else if (a == "--control") { if (!next(&control)) return usage(); }
-        else if (a == "--help" || a == "-h") return help();
+        if (a == "-o") {
+            if (!next(&output)) return usage();
+        } else if (a == "--map") {
+            if (!next(&mapOut)) return usage();
+        } else if (a == "--settings") {
+            if (!next(&settingsOut)) return usage();
+        } else if (a == "--key") {
+            if (!next(&linksKey)) return usage();
+        } else if (a == "--control") {
+            if (!next(&control)) return usage();
+        } else if (a == "--help" || a == "-h") return help();
         else inputs.push_back(a);
     }
     if (inputs.empty()) return usage();

@@ -174,8 +174,8 @@ void rainbowLook(cairo_t* cr) {
                        cx + r * std::cos(a0 + 0.2), cy + r * std::sin(a0 + 0.2), cx + r * std::cos(a0),
                        cy + r * std::sin(a0));
         cairo_arc(cr, cx, cy, r, a0, a1);
-        cairo_curve_to(cr, cx + r * std::cos(a1 + 0.2), cy + r * std::sin(a1 + 0.2),
-                       cx + r * 0.5 * std::cos(a1 + 0.6), cy + r * 0.5 * std::sin(a1 + 0.6), cx, cy);
+        cairo_curve_to(cr, cx + r * std::cos(a1 + 0.2), cy + r * std::sin(a1 + 0.2), cx + r * 0.5 * std::cos(a1 + 0.6),
+                       cy + r * 0.5 * std::sin(a1 + 0.6), cx, cy);
         cairo_close_path(cr);
         rgb(cr, kColours[i % 6 + 1]);
         cairo_fill(cr);
@@ -250,7 +250,10 @@ std::string hex(Rgb c, double alpha) {
 }
 
 // Cell of each region on the page (column, row), 6 × 3 cells of 96.
-struct Region { std::string name; int col, row; };
+struct Region {
+    std::string name;
+    int col, row;
+};
 std::vector<Region> regions() {
     std::vector<Region> r;
     for (int c = 1; c <= 6; ++c) r.push_back({"line" + std::to_string(c), c - 1, 0});
@@ -291,8 +294,8 @@ Bytes boomPage() {
 std::string boomAtlas(const std::string& page) {
     std::string t = "# the special pieces' looks\npage " + page + "\n";
     for (const Region& reg : regions())
-        t += "region " + reg.name + " " + std::to_string(reg.col * kCell) + " " + std::to_string(reg.row * kCell) + " " +
-             std::to_string(kCell) + " " + std::to_string(kCell) + "\n";
+        t += "region " + reg.name + " " + std::to_string(reg.col * kCell) + " " + std::to_string(reg.row * kCell) +
+             " " + std::to_string(kCell) + " " + std::to_string(kCell) + "\n";
     return t;
 }
 
@@ -301,7 +304,8 @@ std::string boomAtlas(const std::string& page) {
 // plain piece's 80-point box inside filling a cell.
 std::string boomSkeleton() {
     std::string bones = "{\"name\":\"root\"},{\"name\":\"glow\",\"parent\":\"root\"}";
-    std::string slots = "{\"name\":\"glow\",\"bone\":\"glow\",\"region\":\"glow\",\"color\":\"ffffff00\",\"blend\":\"additive\"}";
+    std::string slots =
+        "{\"name\":\"glow\",\"bone\":\"glow\",\"region\":\"glow\",\"color\":\"ffffff00\",\"blend\":\"additive\"}";
     for (const Region& reg : regions()) {
         if (reg.name == "glow") continue;
         bones += ",{\"name\":\"" + reg.name + "\",\"parent\":\"root\",\"scaleX\":0.83,\"scaleY\":0.83}";
@@ -319,7 +323,9 @@ std::string boomSkeleton() {
                "\"]]}";
     };
     auto pulse = [](const std::string& bone) {
-        return "\"" + bone + "\":{\"scale\":[[0,1,1],[0.5,1.07,1.07],[1,1,1]]},\"glow\":{\"scale\":[[0,1,1],[0.5,1.15,1.15],[1,1,1]]}";
+        return "\"" + bone +
+               "\":{\"scale\":[[0,1,1],[0.5,1.07,1.07],[1,1,1]]},\"glow\":{\"scale\":[[0,1,1],[0.5,1.15,1.15],[1,1,1]]"
+               "}";
     };
     std::vector<std::string> anims;
     for (int c = 1; c <= 6; ++c) {
@@ -334,10 +340,11 @@ std::string boomSkeleton() {
                              "\"" + look + "\":{\"rotate\":[[0,-6],[0.5,6],[1,-6]]}",
                              glowKeys(kColours[c]) + ",\"" + look + "\":{\"color\":[[0,\"ffffffff\"]]}"));
     }
-    anims.push_back(anim("MAX15", 2.0,
-                         "\"rainbow\":{\"rotate\":[[0,0],[2,-360]]},\"glow\":{\"scale\":[[0,1.1,1.1],[1,1.3,1.3],[2,1.1,1.1]]}",
-                         "\"glow\":{\"color\":[[0,\"ffffffaa\"],[1,\"ffffffee\"],[2,\"ffffffaa\"]]},"
-                         "\"rainbow\":{\"color\":[[0,\"ffffffff\"]]}"));
+    anims.push_back(
+        anim("MAX15", 2.0,
+             "\"rainbow\":{\"rotate\":[[0,0],[2,-360]]},\"glow\":{\"scale\":[[0,1.1,1.1],[1,1.3,1.3],[2,1.1,1.1]]}",
+             "\"glow\":{\"color\":[[0,\"ffffffaa\"],[1,\"ffffffee\"],[2,\"ffffffaa\"]]},"
+             "\"rainbow\":{\"color\":[[0,\"ffffffff\"]]}"));
     anims.push_back(anim("jiantou13", 0.8, "\"arrowH\":{\"scale\":[[0,1,1],[0.4,1.12,1],[0.8,1,1]]}",
                          "\"arrowH\":{\"color\":[[0,\"ffffffff\"]]}"));
     anims.push_back(anim("jiantou14", 0.8, "\"arrowV\":{\"scale\":[[0,1,1],[0.4,1,1.12],[0.8,1,1]]}",

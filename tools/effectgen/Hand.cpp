@@ -25,9 +25,9 @@ void drawHand(cairo_t* cr) {
         cairo_move_to(cr, 20, 20);
         cairo_arc(cr, 30, 18, 10, kPi, 0);  // fingertip
         cairo_line_to(cr, 40, 56);
-        cairo_arc(cr, 50, 56, 9, kPi, 0);   // middle knuckle
-        cairo_arc(cr, 66, 60, 8, kPi, 0);   // ring knuckle
-        cairo_arc(cr, 80, 66, 7, kPi, 0);   // little knuckle
+        cairo_arc(cr, 50, 56, 9, kPi, 0);  // middle knuckle
+        cairo_arc(cr, 66, 60, 8, kPi, 0);  // ring knuckle
+        cairo_arc(cr, 80, 66, 7, kPi, 0);  // little knuckle
         cairo_line_to(cr, 87, 92);
         cairo_curve_to(cr, 86, 106, 70, 110, 56, 110);
         cairo_line_to(cr, 38, 110);
@@ -85,20 +85,27 @@ std::string handPage() {
 // A drag: appear, press, slide to (dx, dy), hold, lift and fade.
 std::string drag(const char* name, int dx, int dy) {
     const std::string to = std::to_string(dx) + "," + std::to_string(dy);
-    return std::string("{\"name\":\"") + name + "\",\"duration\":1.8,\"loop\":true,\"bones\":{"
-           "\"hand\":{\"translate\":[[0,6,14],[0.25,0,0],[0.4,0,0],[1.15," + to + "],[1.8," + to + "]],"
+    return std::string("{\"name\":\"") + name +
+           "\",\"duration\":1.8,\"loop\":true,\"bones\":{"
+           "\"hand\":{\"translate\":[[0,6,14],[0.25,0,0],[0.4,0,0],[1.15," +
+           to + "],[1.8," + to +
+           "]],"
            "\"scale\":[[0,1,1],[0.25,0.9,0.9],[1.15,0.9,0.9],[1.35,1,1]]},"
-           "\"ring\":{\"translate\":[[0,0,0],[0.4,0,0],[1.15," + to + "]],"
+           "\"ring\":{\"translate\":[[0,0,0],[0.4,0,0],[1.15," +
+           to +
+           "]],"
            "\"scale\":[[0,0.4,0.4],[0.25,0.6,0.6],[1.15,0.6,0.6],[1.4,1.1,1.1]]}},"
-           "\"slots\":{\"hand\":{\"color\":[[0,\"ffffff00\"],[0.15,\"ffffffff\"],[1.4,\"ffffffff\"],[1.7,\"ffffff00\"]]},"
+           "\"slots\":{\"hand\":{\"color\":[[0,\"ffffff00\"],[0.15,\"ffffffff\"],[1.4,\"ffffffff\"],[1.7,\"ffffff00\"]]"
+           "},"
            "\"ring\":{\"color\":[[0,\"ffffff00\"],[0.25,\"ffffffaa\"],[1.15,\"ffffffaa\"],[1.4,\"ffffff00\"]]}}}";
 }
 
 }  // namespace
 
 void writeHandArmature(const std::string& outDir) {
-    const std::string atlas = "# regions of shouzhi2.png\\npage shouzhi2.png\\n"
-                              "region hand 0 0 96 112\\nregion ring 128 0 96 96\\n";
+    const std::string atlas =
+        "# regions of shouzhi2.png\\npage shouzhi2.png\\n"
+        "region hand 0 0 96 112\\nregion ring 128 0 96 96\\n";
     // The region is drawn centred on its bone: the bone sits so that the
     // fingertip (30, 6 of the 96 x 112 picture) is on the origin.
     const std::string skeleton =
@@ -111,9 +118,10 @@ void writeHandArmature(const std::string& outDir) {
         "\"hand\":{\"translate\":[[0,6,16],[0.3,0,0],[0.45,0,0],[0.75,6,16]],"
         "\"scale\":[[0,1,1],[0.3,0.9,0.9],[0.45,0.9,0.9],[0.75,1,1]]},"
         "\"ring\":{\"scale\":[[0,0.3,0.3],[0.3,0.3,0.3],[0.8,1.2,1.2]]}},"
-        "\"slots\":{\"ring\":{\"color\":[[0,\"ffffff00\"],[0.3,\"ffffffdd\"],[0.8,\"ffffff00\"]]}}},"
-        + drag("down", 0, -80) + "," + drag("right", 80, 0) + "]}";
-    const std::string json = "{\"format\":\"tilegame-armature-1\",\"atlas\":\"" + atlas + "\",\"skeleton\":" + skeleton + "}";
+        "\"slots\":{\"ring\":{\"color\":[[0,\"ffffff00\"],[0.3,\"ffffffdd\"],[0.8,\"ffffff00\"]]}}}," +
+        drag("down", 0, -80) + "," + drag("right", 80, 0) + "]}";
+    const std::string json =
+        "{\"format\":\"tilegame-armature-1\",\"atlas\":\"" + atlas + "\",\"skeleton\":" + skeleton + "}";
     writeFile(outDir + "/animation_1/shouzhi2.csb", json);
     writeFile(outDir + "/animation_1/shouzhi2.png", handPage());
 }

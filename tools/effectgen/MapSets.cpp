@@ -30,8 +30,10 @@ void rgb(cairo_t* cr, double r, double g, double b, double a = 1) { cairo_set_so
 
 // A disc shaded from a light top-left to a dark rim, with a soft highlight.
 void shadedDisc(cairo_t* cr, double cx, double cy, double radius, Rgb c) {
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - radius * 0.35, cy - radius * 0.4, radius * 0.1, cx, cy, radius);
-    cairo_pattern_add_color_stop_rgb(p, 0, std::min(1.0, c.r + 0.35), std::min(1.0, c.g + 0.35), std::min(1.0, c.b + 0.35));
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - radius * 0.35, cy - radius * 0.4, radius * 0.1, cx, cy, radius);
+    cairo_pattern_add_color_stop_rgb(p, 0, std::min(1.0, c.r + 0.35), std::min(1.0, c.g + 0.35),
+                                     std::min(1.0, c.b + 0.35));
     cairo_pattern_add_color_stop_rgb(p, 0.75, c.r, c.g, c.b);
     cairo_pattern_add_color_stop_rgb(p, 1, c.r * 0.55, c.g * 0.55, c.b * 0.55);
     cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
@@ -85,7 +87,8 @@ void mushroom(cairo_t* cr, double x, double y, double w, double h, Rgb cap) {
     cairo_restore(cr);
     cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, base - h * 0.92, 0, base - h * 0.5);
-    cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, cap.r + 0.25), std::min(1.0, cap.g + 0.25), std::min(1.0, cap.b + 0.25));
+    cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, cap.r + 0.25), std::min(1.0, cap.g + 0.25),
+                                     std::min(1.0, cap.b + 0.25));
     cairo_pattern_add_color_stop_rgb(g, 1, cap.r * 0.8, cap.g * 0.8, cap.b * 0.8);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
@@ -156,7 +159,8 @@ void cactus(cairo_t* cr, double x, double y, double w, double h, Rgb body, bool 
 }
 
 void cloud(cairo_t* cr, double x, double y, double w, double h) {
-    const double puffs[5][3] = {{0.2, 0.62, 0.2}, {0.38, 0.42, 0.26}, {0.6, 0.38, 0.28}, {0.8, 0.58, 0.19}, {0.5, 0.66, 0.22}};
+    const double puffs[5][3] = {
+        {0.2, 0.62, 0.2}, {0.38, 0.42, 0.26}, {0.6, 0.38, 0.28}, {0.8, 0.58, 0.19}, {0.5, 0.66, 0.22}};
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& p : puffs) {
             cairo_arc(cr, x + p[0] * w, y + p[1] * h, p[2] * w + (pass == 0 ? 3 : 0), 0, 2 * M_PI);
@@ -190,10 +194,10 @@ struct Region {
 
 // The "backgroud" page, 512 x 512.
 const std::vector<Region> kBackRegions = {
-    {"mogu1", 0, 0, 96, 96},      {"mogu2", 96, 0, 96, 96},      {"mogu3", 192, 0, 96, 96},
-    {"cactus1", 288, 0, 80, 128}, {"cactus2", 368, 0, 80, 128},  {"cactus3", 432, 128, 80, 128},
-    {"cloud", 0, 128, 192, 96},   {"locked", 192, 128, 64, 64},  {"open", 256, 128, 64, 64},
-    {"won", 320, 128, 64, 64},    {"halo", 0, 256, 128, 128},    {"shine", 128, 256, 64, 64}};
+    {"mogu1", 0, 0, 96, 96},      {"mogu2", 96, 0, 96, 96},     {"mogu3", 192, 0, 96, 96},
+    {"cactus1", 288, 0, 80, 128}, {"cactus2", 368, 0, 80, 128}, {"cactus3", 432, 128, 80, 128},
+    {"cloud", 0, 128, 192, 96},   {"locked", 192, 128, 64, 64}, {"open", 256, 128, 64, 64},
+    {"won", 320, 128, 64, 64},    {"halo", 0, 256, 128, 128},   {"shine", 128, 256, 64, 64}};
 
 Bytes backPage() {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 512, 512);
@@ -257,7 +261,8 @@ struct Move {
 
 std::string skeleton(const std::vector<Piece>& pieces, const std::vector<Move>& moves) {
     std::string j = "{\"bones\":[{\"name\":\"root\"}";
-    for (const Piece& p : pieces) j += std::string(",{\"name\":\"") + p.slot + "\",\"parent\":\"root\",\"y\":" + num(p.y) + "}";
+    for (const Piece& p : pieces)
+        j += std::string(",{\"name\":\"") + p.slot + "\",\"parent\":\"root\",\"y\":" + num(p.y) + "}";
     j += "],\"slots\":[";
     for (size_t i = 0; i < pieces.size(); ++i)
         j += std::string(i ? "," : "") + "{\"name\":\"" + pieces[i].slot + "\",\"bone\":\"" + pieces[i].slot +
@@ -280,28 +285,29 @@ std::string skeleton(const std::vector<Piece>& pieces, const std::vector<Move>& 
 
 // Timelines: a sway (rotation back and forth), a bob (up and down with a squash).
 std::string sway(const char* bone, double d, double deg) {
-    return std::string("\"") + bone + "\":{\"rotate\":[[0,0],[" + num(d / 4) + "," + num(deg) + "],[" + num(d * 3 / 4) + "," +
-           num(-deg) + "],[" + num(d) + ",0]]}";
+    return std::string("\"") + bone + "\":{\"rotate\":[[0,0],[" + num(d / 4) + "," + num(deg) + "],[" + num(d * 3 / 4) +
+           "," + num(-deg) + "],[" + num(d) + ",0]]}";
 }
 std::string bob(const char* bone, double d, double lift) {
     return std::string("\"") + bone + "\":{\"translate\":[[0,0,0],[" + num(d / 2) + ",0," + num(lift) + "],[" + num(d) +
            ",0,0]],\"scale\":[[0,1,1],[" + num(d / 2) + ",0.96,1.05],[" + num(d) + ",1,1]]}";
 }
 std::string drift(const char* bone, double d, double dx) {
-    return std::string("\"") + bone + "\":{\"translate\":[[0,0,0],[" + num(d / 2) + "," + num(dx) + ",4],[" + num(d) + ",0,0]]}";
+    return std::string("\"") + bone + "\":{\"translate\":[[0,0,0],[" + num(d / 2) + "," + num(dx) + ",4],[" + num(d) +
+           ",0,0]]}";
 }
 std::string pulse(const char* bone, double d, double lo, double hi) {
-    return std::string("\"") + bone + "\":{\"scale\":[[0," + num(lo) + "," + num(lo) + "],[" + num(d / 2) + "," + num(hi) + "," +
-           num(hi) + "],[" + num(d) + "," + num(lo) + "," + num(lo) + "]]}";
+    return std::string("\"") + bone + "\":{\"scale\":[[0," + num(lo) + "," + num(lo) + "],[" + num(d / 2) + "," +
+           num(hi) + "," + num(hi) + "],[" + num(d) + "," + num(lo) + "," + num(lo) + "]]}";
 }
 
 }  // namespace
 
 void writeMapSets(const std::string& out) {
-    const std::vector<Piece> back = {{"cloud", 0, "normal"},   {"mogu1", 40, "normal"},   {"mogu2", 40, "normal"},
-                                     {"mogu3", 40, "normal"},  {"cactus1", 56, "normal"}, {"cactus2", 56, "normal"},
-                                     {"cactus3", 56, "normal"}, {"halo", 0, "additive"},  {"locked", 0, "normal"},
-                                     {"open", 0, "normal"},    {"won", 0, "normal"},      {"shine", 22, "additive"}};
+    const std::vector<Piece> back = {{"cloud", 0, "normal"},    {"mogu1", 40, "normal"},   {"mogu2", 40, "normal"},
+                                     {"mogu3", 40, "normal"},   {"cactus1", 56, "normal"}, {"cactus2", 56, "normal"},
+                                     {"cactus3", 56, "normal"}, {"halo", 0, "additive"},   {"locked", 0, "normal"},
+                                     {"open", 0, "normal"},     {"won", 0, "normal"},      {"shine", 22, "additive"}};
     std::vector<Move> moves = {
         {"01xianrenzhang09", {"cactus1"}, sway("cactus1", 1.6, 4), 1.6, true},
         {"03xianrenzhang11", {"cactus3"}, sway("cactus3", 1.8, 5), 1.8, true},
@@ -322,11 +328,13 @@ void writeMapSets(const std::string& out) {
         m.name = name;
         moves.push_back(m);
     }
-    writeFile(out + "/effects/backgroud.ja", skeletalBundle(atlasFor("backgroud.png", kBackRegions), skeleton(back, moves)));
+    writeFile(out + "/effects/backgroud.ja",
+              skeletalBundle(atlasFor("backgroud.png", kBackRegions), skeleton(back, moves)));
     writeFile(out + "/effects/backgroud.bin", pictureContainer(backPage()));
 
     // The chest's glow: its own page.
-    const std::vector<Region> giftRegions = {{"glow", 0, 0, 128, 128}, {"star", 128, 0, 64, 64}, {"plus", 192, 0, 64, 64}};
+    const std::vector<Region> giftRegions = {
+        {"glow", 0, 0, 128, 128}, {"star", 128, 0, 64, 64}, {"plus", 192, 0, 64, 64}};
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 128);
     cairo_t* cr = cairo_create(s);
     softGlow(cr, 64, 64, 62, {1, 0.85, 0.4});
@@ -348,20 +356,29 @@ void writeMapSets(const std::string& out) {
     cairo_surface_destroy(s);
     const std::vector<Piece> gift = {{"glow", 0, "additive"}, {"star", 0, "additive"}, {"plus", 20, "normal"}};
     std::vector<Move> giftMoves = {
-        {"zenjia", {"plus", "glow"},
+        {"zenjia",
+         {"plus", "glow"},
          "\"plus\":{\"translate\":[[0,0,0],[0.8,0,60]],\"scale\":[[0,0.4,0.4],[0.3,1.2,1.2],[0.8,1,1]]},"
          "\"glow\":{\"scale\":[[0,0.5,0.5],[0.4,1.1,1.1],[0.8,0.6,0.6]]}",
-         0.8, false},
-        {"manle", {"glow", "star"},
-         pulse("glow", 1.0, 0.8, 1.15) + ",\"star\":{\"rotate\":[[0,0],[1,-180]],\"translate\":[[0,0,30]]}", 1.0, true},
-        {"dakai", {"glow", "star"},
-         "\"glow\":{\"scale\":[[0,0.6,0.6],[0.5,2.4,2.4],[0.8,3,3]]},\"star\":{\"scale\":[[0,0.4,0.4],[0.4,1.8,1.8],[0.8,0,0]],"
+         0.8,
+         false},
+        {"manle",
+         {"glow", "star"},
+         pulse("glow", 1.0, 0.8, 1.15) + ",\"star\":{\"rotate\":[[0,0],[1,-180]],\"translate\":[[0,0,30]]}",
+         1.0,
+         true},
+        {"dakai",
+         {"glow", "star"},
+         "\"glow\":{\"scale\":[[0,0.6,0.6],[0.5,2.4,2.4],[0.8,3,3]]},\"star\":{\"scale\":[[0,0.4,0.4],[0.4,1.8,1.8],[0."
+         "8,0,0]],"
          "\"rotate\":[[0,0],[0.8,-270]]}",
-         0.8, false},
+         0.8,
+         false},
         {"gift", {"glow", "star"}, pulse("glow", 1.0, 0.8, 1.15), 1.0, true},
         {"open", {"glow"}, "\"glow\":{\"scale\":[[0,0.6,0.6],[0.8,3,3]]}", 0.8, false},
     };
-    writeFile(out + "/effects/map_gift.ja", skeletalBundle(atlasFor("map_gift.png", giftRegions), skeleton(gift, giftMoves)));
+    writeFile(out + "/effects/map_gift.ja",
+              skeletalBundle(atlasFor("map_gift.png", giftRegions), skeleton(gift, giftMoves)));
     writeFile(out + "/effects/map_gift.bin", pictureContainer(png));
 }
 

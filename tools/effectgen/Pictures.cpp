@@ -58,7 +58,8 @@ Bytes digitStrip(int cellW, int cellH, int advance, Rgb fill, Rgb outline) {
         cairo_set_line_width(cr, std::max(1.5, cellH / 14.0));
         cairo_stroke_preserve(cr);
         cairo_pattern_t* grad = cairo_pattern_create_linear(0, 0, 0, cellH);
-        cairo_pattern_add_color_stop_rgb(grad, 0, std::min(1.0, fill.r + 0.35), std::min(1.0, fill.g + 0.35), std::min(1.0, fill.b + 0.35));
+        cairo_pattern_add_color_stop_rgb(grad, 0, std::min(1.0, fill.r + 0.35), std::min(1.0, fill.g + 0.35),
+                                         std::min(1.0, fill.b + 0.35));
         cairo_pattern_add_color_stop_rgb(grad, 1, fill.r, fill.g, fill.b);
         cairo_set_source(cr, grad);
         cairo_fill(cr);
@@ -193,17 +194,22 @@ void symbol(cairo_t* cr, int kind, double cx, double cy, double s) {
         case 0: cairo_arc(cr, cx, cy, s, 0, 2 * M_PI); break;  // dot
         case 1: star(cr, cx, cy, s * 1.2, s * 0.5, 5); break;
         case 2:  // triangle (play)
-            cairo_move_to(cr, cx - s * 0.7, cy - s); cairo_line_to(cr, cx + s, cy); cairo_line_to(cr, cx - s * 0.7, cy + s);
+            cairo_move_to(cr, cx - s * 0.7, cy - s);
+            cairo_line_to(cr, cx + s, cy);
+            cairo_line_to(cr, cx - s * 0.7, cy + s);
             cairo_close_path(cr);
             break;
         case 3: cairo_rectangle(cr, cx - s * 0.8, cy - s * 0.8, s * 1.6, s * 1.6); break;  // square
-        case 4:  // plus
+        case 4:                                                                            // plus
             cairo_rectangle(cr, cx - s, cy - s * 0.3, s * 2, s * 0.6);
             cairo_rectangle(cr, cx - s * 0.3, cy - s, s * 0.6, s * 2);
             break;
         case 5:  // diamond
-            cairo_move_to(cr, cx, cy - s); cairo_line_to(cr, cx + s, cy); cairo_line_to(cr, cx, cy + s);
-            cairo_line_to(cr, cx - s, cy); cairo_close_path(cr);
+            cairo_move_to(cr, cx, cy - s);
+            cairo_line_to(cr, cx + s, cy);
+            cairo_line_to(cr, cx, cy + s);
+            cairo_line_to(cr, cx - s, cy);
+            cairo_close_path(cr);
             break;
         case 6:  // heart
             cairo_move_to(cr, cx, cy + s);
@@ -212,8 +218,10 @@ void symbol(cairo_t* cr, int kind, double cx, double cy, double s) {
             cairo_close_path(cr);
             break;
         default:  // cross (close)
-            cairo_move_to(cr, cx - s, cy - s); cairo_line_to(cr, cx + s, cy + s);
-            cairo_move_to(cr, cx + s, cy - s); cairo_line_to(cr, cx - s, cy + s);
+            cairo_move_to(cr, cx - s, cy - s);
+            cairo_line_to(cr, cx + s, cy + s);
+            cairo_move_to(cr, cx + s, cy - s);
+            cairo_line_to(cr, cx - s, cy + s);
             break;
     }
 }
@@ -333,7 +341,8 @@ Bytes uiSheet(Rgb base) {
         if (k % 3 == 2) c = {c.b, c.r, c.g};
         roundedRect(cr, x + 4, y + 4, 120, 56, 14);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + 64);
-        cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, c.r + 0.3), std::min(1.0, c.g + 0.3), std::min(1.0, c.b + 0.3));
+        cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, c.r + 0.3), std::min(1.0, c.g + 0.3),
+                                         std::min(1.0, c.b + 0.3));
         cairo_pattern_add_color_stop_rgb(g, 1, c.r * 0.8, c.g * 0.8, c.b * 0.8);
         cairo_set_source(cr, g);
         cairo_fill_preserve(cr);
@@ -345,7 +354,8 @@ Bytes uiSheet(Rgb base) {
         symbol(cr, k, x + 64, y + 32, 16);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_set_line_width(cr, 5);
-        if (k % 8 == 7) cairo_stroke(cr); else cairo_fill(cr);
+        if (k % 8 == 7) cairo_stroke(cr);
+        else cairo_fill(cr);
     }
     cairo_destroy(cr);
     Bytes png = toPng(s);

@@ -7,7 +7,9 @@
 
 namespace effectgen {
 
-struct Rgb { double r, g, b; };
+struct Rgb {
+    double r, g, b;
+};
 
 // Cells for "0".."9" and ":" in one row; each glyph is squeezed to about
 // `advance` points so neighbouring digits touch the way the style intends.

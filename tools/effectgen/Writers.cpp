@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 
 namespace effectgen {
 
@@ -47,9 +47,7 @@ void writeFile(const std::string& path, const Bytes& bytes) {
     }
 }
 
-void writeFile(const std::string& path, const std::string& text) {
-    writeFile(path, Bytes(text.begin(), text.end()));
-}
+void writeFile(const std::string& path, const std::string& text) { writeFile(path, Bytes(text.begin(), text.end())); }
 
 Bytes pictureContainer(const Bytes& png) {
     static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -78,14 +76,22 @@ std::string base64(const Bytes& data) {
     size_t i = 0;
     for (; i + 2 < data.size(); i += 3) {
         uint32_t v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        out += k[v >> 18]; out += k[(v >> 12) & 63]; out += k[(v >> 6) & 63]; out += k[v & 63];
+        out += k[v >> 18];
+        out += k[(v >> 12) & 63];
+        out += k[(v >> 6) & 63];
+        out += k[v & 63];
     }
     if (i + 1 == data.size()) {
         uint32_t v = data[i] << 16;
-        out += k[v >> 18]; out += k[(v >> 12) & 63]; out += "==";
+        out += k[v >> 18];
+        out += k[(v >> 12) & 63];
+        out += "==";
     } else if (i + 2 == data.size()) {
         uint32_t v = (data[i] << 16) | (data[i + 1] << 8);
-        out += k[v >> 18]; out += k[(v >> 12) & 63]; out += k[(v >> 6) & 63]; out += '=';
+        out += k[v >> 18];
+        out += k[(v >> 12) & 63];
+        out += k[(v >> 6) & 63];
+        out += '=';
     }
     return out;
 }

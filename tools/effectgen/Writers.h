@@ -9,8 +9,8 @@ namespace effectgen {
 
 using Bytes = std::vector<uint8_t>;
 
-void putInt(Bytes& out, int32_t v);    // big-endian
-void putShort(Bytes& out, int16_t v);  // big-endian
+void putInt(Bytes& out, int32_t v);              // big-endian
+void putShort(Bytes& out, int16_t v);            // big-endian
 void putText(Bytes& out, const std::string& s);  // 16-bit byte length + UTF-8
 
 // Writes `bytes` to `path`, making the folders on the way; exits on failure.

@@ -27,7 +27,11 @@ std::string at(const std::string& rel) { return g_out + "/" + rel; }
 // --- digit pictures ---------------------------------------------------------
 
 void writeDigits() {
-    struct D { const char* file; int w, h, adv; Rgb fill, outline; };
+    struct D {
+        const char* file;
+        int w, h, adv;
+        Rgb fill, outline;
+    };
     const D styles[] = {
         {"img/num3.png", 35, 38, 18, {1.0, 0.85, 0.2}, {0.45, 0.2, 0.0}},
         {"img/num1.png", 18, 19, 10, {1.0, 1.0, 1.0}, {0.2, 0.2, 0.35}},
@@ -68,66 +72,100 @@ std::string animJson(const Anim& a) {
     std::string bones, slots;
     switch (a.look) {
         case Burst:
-            bones = "\"glow\":{\"scale\":[[0,0.3,0.3],[" + t + ",1.6,1.6],[" + d + ",2,2]]},"
-                    "\"ring\":{\"scale\":[[0,0.2,0.2],[" + d + ",2.6,2.6]]},"
-                    "\"star\":{\"rotate\":[[0,0],[" + d + ",-180]],\"scale\":[[0,0.4,0.4],[" + h + ",1.2,1.2],[" + d + ",0,0]]}";
-            slots = "\"glow\":{\"color\":[[0,\"ffffffff\"],[" + d + ",\"ffffff00\"]]},"
-                    "\"ring\":{\"color\":[[0,\"ffffffff\"],[" + d + ",\"ffffff00\"]]},"
+            bones = "\"glow\":{\"scale\":[[0,0.3,0.3],[" + t + ",1.6,1.6],[" + d +
+                    ",2,2]]},"
+                    "\"ring\":{\"scale\":[[0,0.2,0.2],[" +
+                    d +
+                    ",2.6,2.6]]},"
+                    "\"star\":{\"rotate\":[[0,0],[" +
+                    d + ",-180]],\"scale\":[[0,0.4,0.4],[" + h + ",1.2,1.2],[" + d + ",0,0]]}";
+            slots = "\"glow\":{\"color\":[[0,\"ffffffff\"],[" + d +
+                    ",\"ffffff00\"]]},"
+                    "\"ring\":{\"color\":[[0,\"ffffffff\"],[" +
+                    d +
+                    ",\"ffffff00\"]]},"
                     "\"star\":{\"color\":[[0,\"ffffffff\"]]}";
             break;
         case Loop:
-            bones = "\"glow\":{\"scale\":[[0,1,1],[" + h + ",1.35,1.35],[" + d + ",1,1]]},"
-                    "\"star\":{\"rotate\":[[0,0],[" + d + ",-360]],\"scale\":[[0,0.7,0.7]]}";
-            slots = "\"glow\":{\"color\":[[0,\"ffffffcc\"],[" + h + ",\"ffffffff\"],[" + d + ",\"ffffffcc\"]]},"
+            bones = "\"glow\":{\"scale\":[[0,1,1],[" + h + ",1.35,1.35],[" + d +
+                    ",1,1]]},"
+                    "\"star\":{\"rotate\":[[0,0],[" +
+                    d + ",-360]],\"scale\":[[0,0.7,0.7]]}";
+            slots = "\"glow\":{\"color\":[[0,\"ffffffcc\"],[" + h + ",\"ffffffff\"],[" + d +
+                    ",\"ffffffcc\"]]},"
                     "\"star\":{\"color\":[[0,\"ffffffff\"]]}";
             break;
         case Idle:
-            bones = "\"body\":{\"translate\":[[0,0,0],[" + h + ",0,10],[" + d + ",0,0]],"
-                    "\"scale\":[[0,1,1],[" + h + ",0.95,1.06],[" + d + ",1,1]]}";
+            bones = "\"body\":{\"translate\":[[0,0,0],[" + h + ",0,10],[" + d +
+                    ",0,0]],"
+                    "\"scale\":[[0,1,1],[" +
+                    h + ",0.95,1.06],[" + d + ",1,1]]}";
             slots = "\"body\":{\"color\":[[0,\"ffffffff\"]]}";
             break;
         case Title:
-            bones = "\"title\":{\"scale\":[[0,0.2,0.2],[" + t + ",1.2,1.2],[" + h + ",1,1]]},"
-                    "\"glow\":{\"scale\":[[0,1,1],[" + d + ",4,4]]}";
-            slots = "\"title\":{\"color\":[[0,\"ffffffff\"],[" + f2s(a.duration * 0.85f) + ",\"ffffffff\"],[" + d + ",\"ffffff00\"]]},"
-                    "\"glow\":{\"color\":[[0,\"ffffffaa\"],[" + d + ",\"ffffff00\"]]}";
+            bones = "\"title\":{\"scale\":[[0,0.2,0.2],[" + t + ",1.2,1.2],[" + h +
+                    ",1,1]]},"
+                    "\"glow\":{\"scale\":[[0,1,1],[" +
+                    d + ",4,4]]}";
+            slots = "\"title\":{\"color\":[[0,\"ffffffff\"],[" + f2s(a.duration * 0.85f) + ",\"ffffffff\"],[" + d +
+                    ",\"ffffff00\"]]},"
+                    "\"glow\":{\"color\":[[0,\"ffffffaa\"],[" +
+                    d + ",\"ffffff00\"]]}";
             break;
         case DragDown:
         case DragRight: {
             std::string to = a.look == DragDown ? "0,-80" : "80,0";
-            bones = "\"star\":{\"translate\":[[0,0,0],[" + t + ",0,0],[" + f2s(a.duration * 0.8f) + "," + to + "],[" + d + "," + to + "]],"
+            bones = "\"star\":{\"translate\":[[0,0,0],[" + t + ",0,0],[" + f2s(a.duration * 0.8f) + "," + to + "],[" +
+                    d + "," + to +
+                    "]],"
                     "\"scale\":[[0,0.6,0.6]]}";
-            slots = "\"star\":{\"color\":[[0,\"ffffffff\"],[" + f2s(a.duration * 0.8f) + ",\"ffffffff\"],[" + d + ",\"ffffff00\"]]}";
+            slots = "\"star\":{\"color\":[[0,\"ffffffff\"],[" + f2s(a.duration * 0.8f) + ",\"ffffffff\"],[" + d +
+                    ",\"ffffff00\"]]}";
             break;
         }
         // The boss's looks all key its body, so it stays on screen in every
         // state; each state moves or tints it its own way.
         case BossAttack:
-            bones = "\"body\":{\"translate\":[[0,0,0],[" + t + ",0,-40],[" + d + ",0,0]],"
-                    "\"scale\":[[0,1,1],[" + t + ",1.25,1.2],[" + d + ",1,1]]},"
-                    "\"ring\":{\"scale\":[[0,0.3,0.3],[" + d + ",3,3]]}";
-            slots = "\"body\":{\"color\":[[0,\"ffffffff\"]]},"
-                    "\"ring\":{\"color\":[[0,\"ffffffff\"],[" + d + ",\"ffffff00\"]]}";
+            bones = "\"body\":{\"translate\":[[0,0,0],[" + t + ",0,-40],[" + d +
+                    ",0,0]],"
+                    "\"scale\":[[0,1,1],[" +
+                    t + ",1.25,1.2],[" + d +
+                    ",1,1]]},"
+                    "\"ring\":{\"scale\":[[0,0.3,0.3],[" +
+                    d + ",3,3]]}";
+            slots =
+                "\"body\":{\"color\":[[0,\"ffffffff\"]]},"
+                "\"ring\":{\"color\":[[0,\"ffffffff\"],[" +
+                d + ",\"ffffff00\"]]}";
             break;
         case BossHurt: {
             const std::string q = f2s(a.duration * 0.25f), tq = f2s(a.duration * 0.75f);
-            bones = "\"body\":{\"translate\":[[0,0,0],[" + q + ",-14,0],[" + h + ",14,0],[" + tq + ",-8,0],[" + d + ",0,0]]}";
+            bones = "\"body\":{\"translate\":[[0,0,0],[" + q + ",-14,0],[" + h + ",14,0],[" + tq + ",-8,0],[" + d +
+                    ",0,0]]}";
             slots = "\"body\":{\"color\":[[0,\"ff5050ff\"],[" + h + ",\"ffa0a0ff\"],[" + d + ",\"ffffffff\"]]}";
             break;
         }
         case BossStun: {
             const std::string q = f2s(a.duration * 0.25f), tq = f2s(a.duration * 0.75f);
-            bones = "\"body\":{\"rotate\":[[0,-8],[" + h + ",8],[" + d + ",-8]]},"
-                    "\"star\":{\"translate\":[[0,-80,200],[" + q + ",0,180],[" + h + ",80,200],[" + tq + ",0,220],[" + d + ",-80,200]],"
-                    "\"rotate\":[[0,0],[" + d + ",-360]],\"scale\":[[0,0.5,0.5]]}";
+            bones = "\"body\":{\"rotate\":[[0,-8],[" + h + ",8],[" + d +
+                    ",-8]]},"
+                    "\"star\":{\"translate\":[[0,-80,200],[" +
+                    q + ",0,180],[" + h + ",80,200],[" + tq + ",0,220],[" + d +
+                    ",-80,200]],"
+                    "\"rotate\":[[0,0],[" +
+                    d + ",-360]],\"scale\":[[0,0.5,0.5]]}";
             slots = "\"body\":{\"color\":[[0,\"c8c8ffff\"]]},\"star\":{\"color\":[[0,\"ffffffff\"]]}";
             break;
         }
         case BossDie:
-            bones = "\"body\":{\"rotate\":[[0,0],[" + d + ",-90]],\"scale\":[[0,1,1],[" + d + ",0.3,0.3]]},"
-                    "\"glow\":{\"scale\":[[0,0.5,0.5],[" + d + ",3,3]]}";
-            slots = "\"body\":{\"color\":[[0,\"ffffffff\"],[" + f2s(a.duration * 0.6f) + ",\"ffffffff\"],[" + d + ",\"ffffff00\"]]},"
-                    "\"glow\":{\"color\":[[0,\"ffffffff\"],[" + d + ",\"ffffff00\"]]}";
+            bones = "\"body\":{\"rotate\":[[0,0],[" + d + ",-90]],\"scale\":[[0,1,1],[" + d +
+                    ",0.3,0.3]]},"
+                    "\"glow\":{\"scale\":[[0,0.5,0.5],[" +
+                    d + ",3,3]]}";
+            slots = "\"body\":{\"color\":[[0,\"ffffffff\"],[" + f2s(a.duration * 0.6f) + ",\"ffffffff\"],[" + d +
+                    ",\"ffffff00\"]]},"
+                    "\"glow\":{\"color\":[[0,\"ffffffff\"],[" +
+                    d + ",\"ffffff00\"]]}";
             break;
     }
     std::string j = "{\"name\":\"" + a.name + "\",\"duration\":" + d;
@@ -139,10 +177,14 @@ std::string animJson(const Anim& a) {
 // bodyY lifts the body above the node's origin (skeleton units).
 std::string skeletonJson(const std::vector<Anim>& anims, int bodyY = 0) {
     std::string j =
-        "{\"bones\":[{\"name\":\"root\"},{\"name\":\"glow\",\"parent\":\"root\"},{\"name\":\"ring\",\"parent\":\"root\"},"
-        "{\"name\":\"star\",\"parent\":\"root\"},{\"name\":\"body\",\"parent\":\"root\",\"y\":" + std::to_string(bodyY) + "},"
+        "{\"bones\":[{\"name\":\"root\"},{\"name\":\"glow\",\"parent\":\"root\"},{\"name\":\"ring\",\"parent\":"
+        "\"root\"},"
+        "{\"name\":\"star\",\"parent\":\"root\"},{\"name\":\"body\",\"parent\":\"root\",\"y\":" +
+        std::to_string(bodyY) +
+        "},"
         "{\"name\":\"title\",\"parent\":\"root\"}],"
-        "\"slots\":[{\"name\":\"glow\",\"bone\":\"glow\",\"region\":\"glow\",\"color\":\"ffffff00\",\"blend\":\"additive\"},"
+        "\"slots\":[{\"name\":\"glow\",\"bone\":\"glow\",\"region\":\"glow\",\"color\":\"ffffff00\",\"blend\":"
+        "\"additive\"},"
         "{\"name\":\"ring\",\"bone\":\"ring\",\"region\":\"ring\",\"color\":\"ffffff00\"},"
         "{\"name\":\"body\",\"bone\":\"body\",\"region\":\"body\",\"color\":\"ffffff00\"},"
         "{\"name\":\"star\",\"bone\":\"star\",\"region\":\"star\",\"color\":\"ffffff00\"},"
@@ -182,16 +224,35 @@ std::vector<Anim> padded(std::vector<Anim> anims) {
 }
 
 void writeSkeletons() {
-    struct B { std::string name; std::vector<Anim> anims; };
+    struct B {
+        std::string name;
+        std::vector<Anim> anims;
+    };
     const std::vector<B> bundles = {
-        {"effects", {{"boom", Burst, 0.6f, false}, {"boom01", Loop, 1.0f, true}, {"boom02", Loop, 1.0f, true},
-                     {"baozha07", Burst, 0.5f, false}, {"hollow05", Burst, 0.8f, false}, {"creat06", Burst, 0.8f, false}}},
+        {"effects",
+         {{"boom", Burst, 0.6f, false},
+          {"boom01", Loop, 1.0f, true},
+          {"boom02", Loop, 1.0f, true},
+          {"baozha07", Burst, 0.5f, false},
+          {"hollow05", Burst, 0.8f, false},
+          {"creat06", Burst, 0.8f, false}}},
         {"monster", {{"animation", Idle, 1.0f, true}}},
-        {"guanzi", {{"00stand", Idle, 1.2f, true}, {"01open", Burst, 0.4f, false}, {"02open", Burst, 0.4f, false},
-                    {"03open", Burst, 0.4f, false}, {"04close", Burst, 0.4f, false}}},
-        {"Redcape", {{"happy_large", Idle, 1.0f, false}, {"happy_little", Idle, 0.8f, false}, {"jingkong", Idle, 0.6f, true},
-                     {"jump", Idle, 0.8f, false}, {"shengli", Idle, 1.0f, true}, {"shibai", Idle, 1.0f, false},
-                     {"sleep_little", Idle, 0.8f, false}, {"sleep_large", Idle, 2.0f, true}, {"zhengchang", Idle, 1.2f, true}}},
+        {"guanzi",
+         {{"00stand", Idle, 1.2f, true},
+          {"01open", Burst, 0.4f, false},
+          {"02open", Burst, 0.4f, false},
+          {"03open", Burst, 0.4f, false},
+          {"04close", Burst, 0.4f, false}}},
+        {"Redcape",
+         {{"happy_large", Idle, 1.0f, false},
+          {"happy_little", Idle, 0.8f, false},
+          {"jingkong", Idle, 0.6f, true},
+          {"jump", Idle, 0.8f, false},
+          {"shengli", Idle, 1.0f, true},
+          {"shibai", Idle, 1.0f, false},
+          {"sleep_little", Idle, 0.8f, false},
+          {"sleep_large", Idle, 2.0f, true},
+          {"zhengchang", Idle, 1.2f, true}}},
         {"lanzi", {{"open", Burst, 0.6f, false}, {"normal", Idle, 1.2f, true}}},
     };
     for (const auto& b : bundles) {
@@ -207,16 +268,25 @@ void writeSkeletons() {
     // The boss: a wolf drawn twice the size of the other characters, lifted
     // above its node so that the hits flying to (0, 80) land on it and the
     // target area beside it stays clear.
-    const std::vector<Anim> boss = {{"zhengchang", Idle, 1.2f, true}, {"gongji", BossAttack, 0.8f, false},
-                                    {"shoushang", BossHurt, 0.6f, false}, {"siwang", BossDie, 1.0f, false},
+    const std::vector<Anim> boss = {{"zhengchang", Idle, 1.2f, true},
+                                    {"gongji", BossAttack, 0.8f, false},
+                                    {"shoushang", BossHurt, 0.6f, false},
+                                    {"siwang", BossDie, 1.0f, false},
                                     {"yun", BossStun, 1.0f, true}};
-    writeFile(at("effects/dahuilang.ja"), skeletalBundle(bossAtlasText("dahuilang.png"), skeletonJson(padded(boss), 120)));
+    writeFile(at("effects/dahuilang.ja"),
+              skeletalBundle(bossAtlasText("dahuilang.png"), skeletonJson(padded(boss), 120)));
     writeFile(at("effects/dahuilang.bin"), pictureContainer(bossPage()));
     // Sound track of the "effects" bundle: the burst is heard as it starts.
     Bytes sp;
     putShort(sp, 2);
-    putText(sp, "boom"); putShort(sp, 1); putText(sp, "0.05"); putShort(sp, 0);
-    putText(sp, "baozha07"); putShort(sp, 1); putText(sp, "0.02"); putShort(sp, 1);
+    putText(sp, "boom");
+    putShort(sp, 1);
+    putText(sp, "0.05");
+    putShort(sp, 0);
+    putText(sp, "baozha07");
+    putShort(sp, 1);
+    putText(sp, "0.02");
+    putShort(sp, 1);
     putShort(sp, 0);
     writeFile(at("ANIMATION/effects.sp"), sp);
 }
@@ -224,15 +294,28 @@ void writeSkeletons() {
 // --- armatures ----------------------------------------------------------------
 
 void writeArmatures() {
-    struct A { std::string name; std::string title; std::vector<Anim> moves; };
+    struct A {
+        std::string name;
+        std::string title;
+        std::vector<Anim> moves;
+    };
     const std::vector<A> armatures = {
-        {"zhangyu", "", {{"idle", Idle, 1.0f, true}, {"attack", Burst, 0.6f, false}, {"hurt", Idle, 0.5f, false},
-                         {"die", Burst, 0.8f, false}, {"ink", Burst, 0.6f, false}}},
+        {"zhangyu",
+         "",
+         {{"idle", Idle, 1.0f, true},
+          {"attack", Burst, 0.6f, false},
+          {"hurt", Idle, 0.5f, false},
+          {"die", Burst, 0.8f, false},
+          {"ink", Burst, 0.6f, false}}},
         {"bingbp", "", {{"break", Burst, 0.5f, false}}},
         {"shishitoubp", "", {{"break", Burst, 0.5f, false}}},
         {"heibp", "", {{"break", Burst, 0.5f, false}}},
-        {"caisepaopao", "", {{"idle", Loop, 1.0f, true}, {"bubble", Burst, 0.6f, false}, {"float", Loop, 1.0f, true},
-                             {"pop", Burst, 0.6f, false}}},
+        {"caisepaopao",
+         "",
+         {{"idle", Loop, 1.0f, true},
+          {"bubble", Burst, 0.6f, false},
+          {"float", Loop, 1.0f, true},
+          {"pop", Burst, 0.6f, false}}},
         {"readygo2", "READY GO!", {{"go", Title, 1.2f, false}}},
         {"biaotidh", "", {{"flash", Burst, 1.0f, false}}},
         {"youwin", "YOU WIN!", {{"win", Title, 1.5f, false}}},
@@ -240,15 +323,17 @@ void writeArmatures() {
         {"fever2", "FEVER!", {{"fever", Title, 1.2f, false}}},
         {"quanpingbao", "", {{"blast", Burst, 0.8f, false}}},
         {"ping", "", {{"wand", Burst, 0.8f, false}}},
-        {"guanqiandaoju", "", {{"item0", Burst, 0.8f, false}, {"item1", Burst, 0.8f, false}, {"item2", Burst, 0.8f, false}}},
+        {"guanqiandaoju",
+         "",
+         {{"item0", Burst, 0.8f, false}, {"item1", Burst, 0.8f, false}, {"item2", Burst, 0.8f, false}}},
     };
     for (const auto& a : armatures) {
         std::string page = a.name + ".png";
         std::string atlas = atlasText(page);
         std::string escaped;
         for (char c : atlas) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
-        std::string json = "{\"format\":\"tilegame-armature-1\",\"atlas\":\"" + escaped + "\",\"skeleton\":" +
-                           skeletonJson(a.moves) + "}";
+        std::string json = "{\"format\":\"tilegame-armature-1\",\"atlas\":\"" + escaped +
+                           "\",\"skeleton\":" + skeletonJson(a.moves) + "}";
         writeFile(at("animation_1/" + a.name + ".csb"), json);
         writeFile(at("animation_1/" + page), effectPage(tintOf(a.name), a.title));
     }
@@ -258,11 +343,11 @@ void writeArmatures() {
 
 struct P {
     std::string name;
-    bool burst;       // a short one-shot (duration 0.3 s) or an endless emitter
-    bool radius;      // radius emitter
+    bool burst;   // a short one-shot (duration 0.3 s) or an endless emitter
+    bool radius;  // radius emitter
     Rgb start, end;
     float size, speed, life, gravityY;
-    bool embedded;    // texture carried inside the file
+    bool embedded;  // texture carried inside the file
 };
 
 std::string plistReal(const char* key, float v) {
@@ -299,9 +384,11 @@ void writeParticles() {
     const std::string embeddedPlain = base64(dot);
     const std::string embeddedZipped = base64(gzipStored(dot));
     for (const auto& p : list) {
-        std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                        "<plist version=\"1.0\">\n<dict>\n";
+        std::string x =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist version=\"1.0\">\n<dict>\n";
         int maxP = p.burst ? 60 : 40;
         x += plistReal("maxParticles", static_cast<float>(maxP));
         x += plistReal("duration", p.burst ? 0.3f : -1.f);
@@ -376,15 +463,16 @@ void writeActorSource(const std::string& cls, const std::string& sourceDir) {
     };
     // Effects: pulse scales and fading ring alphas (x/y scale in hundredths, ARGB colour).
     const int pulse[4] = {100, 106, 112, 106};
-    for (int i = 0; i < 4; ++i) t += "effect 0 " + std::to_string(pulse[i]) + " " + std::to_string(pulse[i]) + " 4294967295\n";
+    for (int i = 0; i < 4; ++i)
+        t += "effect 0 " + std::to_string(pulse[i]) + " " + std::to_string(pulse[i]) + " 4294967295\n";
     for (int i = 0; i < 6; ++i) {
         unsigned alpha = 255 - i * 40;
         t += "effect 0 " + std::to_string(60 + i * 40) + " " + std::to_string(60 + i * 40) + " " +
              std::to_string((alpha << 24) | 0xFFFFFFu) + "\n";
     }
-    for (int k = 0; k < 32; ++k) still(k, "");                                   // frames 0-31
+    for (int k = 0; k < 32; ++k) still(k, "");  // frames 0-31
     for (int k = 0; k < 8; ++k)
-        for (int i = 0; i < 4; ++i) still(k, " effect=" + std::to_string(i));    // frames 32-63
+        for (int i = 0; i < 4; ++i) still(k, " effect=" + std::to_string(i));  // frames 32-63
     // Actions 40-43 turn by quarter turns (none, 90°, 180°, 270°); 44-47 flip
     // (none, mirrored, 180°, mirrored and 180°), keeping the button's shape.
     const int quarter[4] = {0, 3, 2, 1};
@@ -394,9 +482,10 @@ void writeActorSource(const std::string& cls, const std::string& sourceDir) {
             const int* turn = k < 4 ? quarter : flips;
             // a quarter-turned 128 × 64 piece is 64 wide and 128 high
             std::string at = (turn[i] == 1 || turn[i] == 3) ? " -32 -64" : " -64 -32";
-            t += "frame\npiece " + std::to_string(8 + k) + at + " transform=" + std::to_string(turn[i]) + "\n";  // frames 64-95
+            t += "frame\npiece " + std::to_string(8 + k) + at + " transform=" + std::to_string(turn[i]) +
+                 "\n";  // frames 64-95
         }
-    for (int i = 0; i < 6; ++i) still(0, " effect=" + std::to_string(4 + i));   // frames 96-101
+    for (int i = 0; i < 6; ++i) still(0, " effect=" + std::to_string(4 + i));  // frames 96-101
     for (int a = 0; a < 121; ++a) {
         t += "action\n";
         if (a < 32 || (a >= 48 && a < 120)) {
@@ -413,9 +502,14 @@ void writeActorSource(const std::string& cls, const std::string& sourceDir) {
 }
 
 void writeFrameAnimations(const std::string& sourceDir) {
-    const struct { const char* cls; Rgb colour; } classes[] = {
-        {"uibase", {0.35, 0.75, 0.35}}, {"uiicons", {0.35, 0.55, 0.95}},
-        {"uistars", {0.95, 0.8, 0.25}}, {"uieffect", {0.9, 0.45, 0.85}}, {"ui", {0.95, 0.6, 0.3}}};
+    const struct {
+        const char* cls;
+        Rgb colour;
+    } classes[] = {{"uibase", {0.35, 0.75, 0.35}},
+                   {"uiicons", {0.35, 0.55, 0.95}},
+                   {"uistars", {0.95, 0.8, 0.25}},
+                   {"uieffect", {0.9, 0.45, 0.85}},
+                   {"ui", {0.95, 0.6, 0.3}}};
     for (const auto& c : classes) {
         writeFile(at(std::string("vfs/") + c.cls + ".bin"), pictureContainer(uiSheet(c.colour)));
         writeActorSource(c.cls, sourceDir);
@@ -426,7 +520,11 @@ void writeFrameAnimations(const std::string& sourceDir) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::printf("usage: effectgen OUTDIR ACTOR_SOURCE_DIR\neffectgen: draws the effect assets of the default pack into OUTDIR (digit pictures, skeletal bundles with the looks of the special pieces, armatures, particles) and writes the frame-animation sources for contentc into ACTOR_SOURCE_DIR. Formats: docs/effects-formats.md.\n");
+        std::printf(
+            "usage: effectgen OUTDIR ACTOR_SOURCE_DIR\neffectgen: draws the effect assets of the default pack into "
+            "OUTDIR (digit pictures, skeletal bundles with the looks of the special pieces, armatures, particles) and "
+            "writes the frame-animation sources for contentc into ACTOR_SOURCE_DIR. Formats: "
+            "docs/effects-formats.md.\n");
         return 0;
     }
     if (argc != 3) {

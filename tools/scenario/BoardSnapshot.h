@@ -28,7 +28,7 @@ struct BoardSnapshot {
 
 // The level's target as far as the bot cares (from the counter store).
 struct LevelGoal {
-    int mode = 0;        // 1 ice, 2 stones, 3 colours, 4 boss, 5 monsters
+    int mode = 0;  // 1 ice, 2 stones, 3 colours, 4 boss, 5 monsters
     int ice = 0;
     int stone = 0;
     int colours[6] = {-1, -1, -1, -1, -1, -1};  // still to collect; -1 = not a target

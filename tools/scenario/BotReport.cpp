@@ -64,9 +64,9 @@ bool parseLevelList(const std::string& text, std::vector<int>& out, std::string&
         const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const size_t dash = item.find('-');
         int a = 0, b = 0;
-        bool ok = dash == std::string::npos ? parseInt(item, 1, 9999, a) && ((b = a), true)
-                                            : parseInt(item.substr(0, dash), 1, 9999, a) &&
-                                                  parseInt(item.substr(dash + 1), 1, 9999, b);
+        bool ok = dash == std::string::npos
+                      ? parseInt(item, 1, 9999, a) && ((b = a), true)
+                      : parseInt(item.substr(0, dash), 1, 9999, a) && parseInt(item.substr(dash + 1), 1, 9999, b);
         if (!ok || b < a) {
             reason = "bad level range \"" + item + "\" (use N, N-M or a comma list)";
             return false;

@@ -8,10 +8,10 @@ namespace scenario {
 
 struct RunResult {
     bool won = false;
-    int movesLeft = 0;  // moves left when the target was met (wins only)
+    int movesLeft = 0;           // moves left when the target was met (wins only)
     float endingSeconds = -1.f;  // from the target met to the result page (wins only)
     int score = 0;
-    int stars = 0;      // 0 to 3 (0 on a loss)
+    int stars = 0;         // 0 to 3 (0 on a loss)
     bool finished = true;  // false when the run was cut off (time limit, stuck board)
 };
 
@@ -20,10 +20,10 @@ struct LevelStats {
     std::vector<RunResult> runs;
 
     int runCount() const { return static_cast<int>(runs.size()); }
-    double winRate() const;        // 0..1
-    double avgMovesLeft() const;   // over wins; 0 without wins
+    double winRate() const;       // 0..1
+    double avgMovesLeft() const;  // over wins; 0 without wins
     double avgScore() const;
-    double avgStars() const;       // over all runs
+    double avgStars() const;  // over all runs
     int unfinished() const;
 };
 

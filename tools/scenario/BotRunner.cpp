@@ -12,7 +12,7 @@ constexpr int kTeachPendingBase = 2000;  // UD_TEACH_PENDING_BASE
 // reseeds some of its draws from the clock, so a run depends only on its
 // level and seed, not on the runs played before it in the same process.
 constexpr double kRunStartTime = 1767268800.0;
-}
+}  // namespace
 
 uint32_t seedFor(uint32_t baseSeed, int level, int run) {
     return baseSeed + static_cast<uint32_t>(level) * 100003u + static_cast<uint32_t>(run) * 7919u;
@@ -25,10 +25,8 @@ RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, s
     game.seed(seed);
     // Every run meets the level's tutorial as a first start does (the bot
     // follows it), or none at all when asked.
-    if (skipTutorial)
-        game.setUserData(kTeachPendingBase + level, 0);
-    else
-        game.restoreTutorial(level);
+    if (skipTutorial) game.setUserData(kTeachPendingBase + level, 0);
+    else game.restoreTutorial(level);
     std::string reason;
     if (!game.startLevel(level, reason)) {
         if (note) *note = reason;
@@ -45,8 +43,7 @@ RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, s
     // A run whose tutorial never ended counts as not played to its end.
     const TeachState teach = game.teach();
     const bool teachOpen = teach.level == level && !teach.onDialog;
-    if (teachOpen && note && note->empty())
-        *note = "tutorial still at step " + std::to_string(teach.step);
+    if (teachOpen && note && note->empty()) *note = "tutorial still at step " + std::to_string(teach.step);
     result.finished = outcome.ended && !teachOpen;
     result.won = outcome.won;
     result.score = game.counters()[0];
@@ -69,7 +66,10 @@ bool runBot(GameDriver& game, const BotRunOptions& options, std::vector<LevelSta
             stats.runs.push_back(r);
             if (options.progress) {
                 *options.progress << "bot: level " << level << " run " << (k + 1) << "/" << options.runs << ": "
-                                  << (r.won ? "won" : r.finished ? "lost" : "unfinished") << " score " << r.score;
+                                  << (r.won        ? "won"
+                                      : r.finished ? "lost"
+                                                   : "unfinished")
+                                  << " score " << r.score;
                 if (r.won) *options.progress << " moves_left " << r.movesLeft << " ending " << r.endingSeconds << " s";
                 if (!note.empty()) *options.progress << " (" << note << ")";
                 *options.progress << std::endl;

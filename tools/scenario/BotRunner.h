@@ -16,7 +16,7 @@ struct BotRunOptions {
     std::vector<int> levels;
     int runs = 10;
     uint32_t baseSeed = 1;
-    int maxMoves = 1000;       // per run; the level's own move limit ends it first
+    int maxMoves = 1000;               // per run; the level's own move limit ends it first
     std::ostream* progress = nullptr;  // one line per finished run
     bool skipTutorials = false;        // clear the level's tutorial instead of following it
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "BotRunner.h"
 #include "ParallelBot.h"
@@ -52,7 +52,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             out.seed = static_cast<uint32_t>(s);
         } else if (a == "--jobs") {
             if (!value(v)) return false;
-            if (!parseInt(v, 0, 1024, out.jobs)) return (error = "--jobs needs a count from 0 (0 = one per processor)"), false;
+            if (!parseInt(v, 0, 1024, out.jobs))
+                return (error = "--jobs needs a count from 0 (0 = one per processor)"), false;
             jobsGiven = true;
         } else if (a == "--no-tutorial") {
             out.skipTutorials = true;
@@ -76,7 +77,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         }
     }
     if (!out.active) {
-        if (runsGiven || plotGiven || jobsGiven) return (error = "--runs, --plot, --jobs and --no-tutorial go with --bot"), false;
+        if (runsGiven || plotGiven || jobsGiven)
+            return (error = "--runs, --plot, --jobs and --no-tutorial go with --bot"), false;
         return true;
     }
     if (!unknown.empty()) return (error = "unknown option " + unknown + " for a scenario run"), false;
@@ -136,7 +138,8 @@ int runCommandLine(const CommandLine& options, GameDriver& game, std::istream& i
     int jobs = options.jobs;
     if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
     const auto start = std::chrono::steady_clock::now();
-    const bool played = jobs > 1 ? runBotParallel(bot, jobs, options.assets, table, why) : runBot(game, bot, table, why);
+    const bool played =
+        jobs > 1 ? runBotParallel(bot, jobs, options.assets, table, why) : runBot(game, bot, table, why);
     if (!played) {
         err << "error: " << why << std::endl;
         return 1;

@@ -23,7 +23,9 @@ public:
     int rows() const { return static_cast<int>(m_rows.size()); }
     int cols() const { return m_cols; }
     // A table that was never parsed (a missing file) starts with this many columns.
-    void setCols(int cols) { if (m_rows.empty()) m_cols = cols; }
+    void setCols(int cols) {
+        if (m_rows.empty()) m_cols = cols;
+    }
 
     int cell(int row, int col) const { return m_rows[row].ints[col]; }
     void setCell(int row, int col, int value) { m_rows[row].ints[col] = value; }

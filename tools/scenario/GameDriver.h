@@ -13,24 +13,24 @@
 namespace scenario {
 
 struct PlayState {
-    bool level = false;        // a level layer exists
-    bool playing = false;      // its ready-go has ended and its per-frame step runs
-    int phase = 0;             // current turn phase
-    int pending = 0;           // pending turn phase
-    bool gate = false;         // the input gate
-    bool effectBusy = false;   // a booster's effect (hammer, wand, extra moves) is running
-    int endState = 0;          // 0 playing, 1 targets met, 2 finishing
+    bool level = false;       // a level layer exists
+    bool playing = false;     // its ready-go has ended and its per-frame step runs
+    int phase = 0;            // current turn phase
+    int pending = 0;          // pending turn phase
+    bool gate = false;        // the input gate
+    bool effectBusy = false;  // a booster's effect (hammer, wand, extra moves) is running
+    int endState = 0;         // 0 playing, 1 targets met, 2 finishing
     int bonusState = 0;
     bool rage = false;
     int toolMode = 0;
-    bool resultShown = false;  // a result page (complete, win, revive, failed) is open
-    bool won = false;          // the completion banner or the win page is open
+    bool resultShown = false;    // a result page (complete, win, revive, failed) is open
+    bool won = false;            // the completion banner or the win page is open
     bool ultimateReady = false;  // energy full, skill not active, its button (block 22) open
 };
 
 // The tutorial running in the level (or on the level start dialog).
 struct TeachState {
-    int level = 0;             // 0 without a tutorial
+    int level = 0;  // 0 without a tutorial
     int step = 0;
     bool onDialog = false;     // the step is on the level start dialog
     int dialogBlock = -1;      // the dialog's block it lets through
@@ -94,7 +94,7 @@ public:
     virtual void back() = 0;
 
     virtual PlayState state() = 0;
-    virtual bool board(BoardSnapshot& out) = 0;     // false without a level
+    virtual bool board(BoardSnapshot& out) = 0;  // false without a level
     virtual LevelGoal goal() = 0;
     virtual eng::Vec2 cellCentre(int row, int col) = 0;
     // score, moves, combo, ice, stone, c1..c6, monster, energy

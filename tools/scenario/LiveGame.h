@@ -14,7 +14,7 @@
 namespace eng {
 class OffscreenRenderer;
 class Renderer;
-}
+}  // namespace eng
 
 namespace scenario {
 

@@ -29,7 +29,8 @@ std::vector<uint8_t> LiveGame::loadTable(const std::string& path) {
     DbsTable table(maps ? std::set<int>{1} : std::set<int>{});
     std::string why;
     if (!table.parse(bytes, why)) {
-        if (!bytes.empty()) eng::log("scenario: %s is damaged (%s); overrides start from an empty table", path.c_str(), why.c_str());
+        if (!bytes.empty())
+            eng::log("scenario: %s is damaged (%s); overrides start from an empty table", path.c_str(), why.c_str());
         table = DbsTable(maps ? std::set<int>{1} : std::set<int>{});
         table.setCols(control ? 32 : maps ? 2 : kSettingsColumns);
     }

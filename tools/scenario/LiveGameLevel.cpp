@@ -12,8 +12,8 @@
 #include <unordered_map>
 
 #include "DbsTable.h"
-#include "board/CDataCenter.h"
 #include "board/CBoxSprite.h"
+#include "board/CDataCenter.h"
 #include "board/CGameMap.h"
 #include "board/CGameRect.h"
 #include "data/CFileManager.h"
@@ -21,13 +21,13 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "pages/level/MainPage.h"
-#include "tutorial/CTeachLayer.h"
-#include "tutorial/TeachPage.h"
 #include "play/CGameLayer.h"
 #include "play/PlayContext.h"
 #include "player/CProtectNum.h"
 #include "player/CUserDataCenter.h"
 #include "player/eNumTag.h"
+#include "tutorial/CTeachLayer.h"
+#include "tutorial/TeachPage.h"
 #include "ui/CSceneManager.h"
 #include "ui/UILayer.h"
 #include "ui/UIPage.h"
@@ -60,9 +60,8 @@ std::vector<KITE_GAME_LIB::UIPage*> openPages() {
     if (!root || !root->getPageContainer()) return pages;
     for (eng::Node* child : root->getPageContainer()->getChildren())
         if (auto* page = dynamic_cast<KITE_GAME_LIB::UIPage*>(child)) pages.push_back(page);
-    std::stable_sort(pages.begin(), pages.end(), [](eng::Node* a, eng::Node* b) {
-        return a->getLocalZOrder() < b->getLocalZOrder();
-    });
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](eng::Node* a, eng::Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
     return pages;
 }
 
@@ -91,8 +90,8 @@ bool checkMapString(const std::string& map, std::string& reason) {
         while (at <= cell.size()) {
             const size_t comma = cell.find(',', at);
             const std::string code = cell.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-            const bool digits = !code.empty() && code.size() <= 3 &&
-                                code.find_first_not_of("0123456789") == std::string::npos;
+            const bool digits =
+                !code.empty() && code.size() <= 3 && code.find_first_not_of("0123456789") == std::string::npos;
             if (!digits || std::atoi(code.c_str()) / 100 > 6) {
                 reason = "map cell " + std::to_string(i) + " (row " + std::to_string(i / 11) + ", col " +
                          std::to_string(i % 11) + "): bad code \"" + code + "\" (layer * 100 + value, layer 0 to 6)";
@@ -231,8 +230,8 @@ eng::Vec2 LiveGame::cellCentre(int row, int col) {
 
 std::vector<int> LiveGame::counters() {
     CProtectNum* n = CProtectNum::sharedProtectNum();
-    static const int tags[] = {NUM_SCORE,      NUM_MOVES,      NUM_COMBO,      NUM_AIM_ICE,    NUM_AIM_STONE,
-                               NUM_AIM_COLOR1, NUM_AIM_COLOR2, NUM_AIM_COLOR3, NUM_AIM_COLOR4, NUM_AIM_COLOR5,
+    static const int tags[] = {NUM_SCORE,      NUM_MOVES,       NUM_COMBO,      NUM_AIM_ICE,    NUM_AIM_STONE,
+                               NUM_AIM_COLOR1, NUM_AIM_COLOR2,  NUM_AIM_COLOR3, NUM_AIM_COLOR4, NUM_AIM_COLOR5,
                                NUM_AIM_COLOR6, NUM_AIM_MONSTER, NUM_ENERGY};
     std::vector<int> values;
     for (int tag : tags) values.push_back(n->GetNum(tag));
@@ -290,8 +289,10 @@ TeachState LiveGame::teach() {
     t.handCleaned = teach->isHandCleaned();
     t.relaxed = teach->isGateRelaxed();
     const TeachSteps::Gate gate = teach->currentStep().gate;
-    t.gate = gate.kind == TeachSteps::GATE_ANY ? 1 : gate.kind == TeachSteps::GATE_CELLS ? 2
-           : gate.kind == TeachSteps::GATE_RECT ? 3 : 0;
+    t.gate = gate.kind == TeachSteps::GATE_ANY     ? 1
+             : gate.kind == TeachSteps::GATE_CELLS ? 2
+             : gate.kind == TeachSteps::GATE_RECT  ? 3
+                                                   : 0;
     for (const TeachSteps::Cell& c : gate.cells) t.cells.push_back({c.row, c.col});
     t.x0 = gate.x0, t.x1 = gate.x1, t.y0 = gate.y0, t.y1 = gate.y1;
     return t;
@@ -324,4 +325,3 @@ bool LiveGame::blockCentre(int block, eng::Vec2& out, std::string& reason) {
 }
 
 }  // namespace scenario
-

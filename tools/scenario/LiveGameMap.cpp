@@ -42,7 +42,8 @@ bool LiveGame::levelOnScreen(int level, eng::Vec2& out, std::string& reason) {
     KITE_GAME_LIB::GameMainPage* map = shownMap(reason);
     if (!map) return false;
     if (level < 1 || level > map->getLevelCount()) {
-        reason = "the map has no level " + std::to_string(level) + " (it has " + std::to_string(map->getLevelCount()) + ")";
+        reason =
+            "the map has no level " + std::to_string(level) + " (it has " + std::to_string(map->getLevelCount()) + ")";
         return false;
     }
     map->scrollLevelIntoView(level);

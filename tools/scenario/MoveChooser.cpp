@@ -27,21 +27,19 @@ int runThrough(const Grid& g, int r, int c, int dr, int dc) {
     const int v = g.v[r][c];
     if (!matchable(v)) return 0;
     int n = 1;
-    for (int rr = r + dr, cc = c + dc; rr >= 1 && rr <= 9 && cc >= 1 && cc <= 9 && g.v[rr][cc] == v;
-         rr += dr, cc += dc)
+    for (int rr = r + dr, cc = c + dc; rr >= 1 && rr <= 9 && cc >= 1 && cc <= 9 && g.v[rr][cc] == v; rr += dr, cc += dc)
         ++n;
-    for (int rr = r - dr, cc = c - dc; rr >= 1 && rr <= 9 && cc >= 1 && cc <= 9 && g.v[rr][cc] == v;
-         rr -= dr, cc -= dc)
+    for (int rr = r - dr, cc = c - dc; rr >= 1 && rr <= 9 && cc >= 1 && cc <= 9 && g.v[rr][cc] == v; rr -= dr, cc -= dc)
         ++n;
     return n;
 }
 
 struct MatchInfo {
-    int cells = 0;      // matched cells
-    int made = 0;       // 0 none, 1 line clearer, 2 bomb, 3 rainbow
-    int fired = 0;      // existing specials inside the match
-    int served = 0;     // target units the match works toward
-    int lowest = 0;     // lowest row touched (cascades start low)
+    int cells = 0;   // matched cells
+    int made = 0;    // 0 none, 1 line clearer, 2 bomb, 3 rainbow
+    int fired = 0;   // existing specials inside the match
+    int served = 0;  // target units the match works toward
+    int lowest = 0;  // lowest row touched (cascades start low)
 };
 
 bool isTargetColour(const LevelGoal& goal, int colour) {
@@ -70,8 +68,7 @@ MatchInfo evaluate(const BoardSnapshot& b, const Grid& g, const LevelGoal& goal)
             info.made = std::max(info.made, made);
             if (b.at(r, c).hasPiece && b.at(r, c).style >= 2) ++info.fired;
             if (isTargetColour(goal, g.v[r][c])) ++info.served;
-            if (goal.mode == 1 && (b.at(r, c).layer[1] != 0 || b.at(r, c).layer[5] != 0) && goal.ice > 0)
-                ++info.served;
+            if (goal.mode == 1 && (b.at(r, c).layer[1] != 0 || b.at(r, c).layer[5] != 0) && goal.ice > 0) ++info.served;
         }
     }
     // Stones and monsters are broken by matches next to them.

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <new>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 
 #include "LiveGame.h"
@@ -45,15 +45,18 @@ int workerMain(const BotRunOptions& options, const std::vector<Task>& tasks, Tas
     for (size_t i = queue.fetch_add(1); i < tasks.size(); i = queue.fetch_add(1)) {
         const Task& t = tasks[i];
         std::string note;
-        const RunResult r = playOneRun(game, t.level, seedFor(options.baseSeed, t.level, t.run), options.maxMoves, &note,
-                                       options.skipTutorials);
+        const RunResult r = playOneRun(game, t.level, seedFor(options.baseSeed, t.level, t.run), options.maxMoves,
+                                       &note, options.skipTutorials);
         results << i << ' ' << r.won << ' ' << r.finished << ' ' << r.movesLeft << ' ' << r.score << ' ' << r.stars
                 << '\n';
         results.flush();
         if (options.progress) {
             std::ostringstream line;
             line << "bot: level " << t.level << " run " << (t.run + 1) << "/" << options.runs << ": "
-                 << (r.won ? "won" : r.finished ? "lost" : "unfinished") << " score " << r.score;
+                 << (r.won        ? "won"
+                     : r.finished ? "lost"
+                                  : "unfinished")
+                 << " score " << r.score;
             if (r.won) line << " moves_left " << r.movesLeft << " ending " << r.endingSeconds << " s";
             if (!note.empty()) line << " (" << note << ")";
             line << '\n';

@@ -18,9 +18,7 @@ constexpr int kTeachTries = 5;
 // The gate is only written by the level's per-frame step, so right after the
 // touch that sets off a booster it still reads open; the booster's own busy
 // flag is set at once.
-bool idle(const PlayState& s) {
-    return s.gate && !s.effectBusy && s.phase == kPhaseIdle && s.pending == kPhaseIdle;
-}
+bool idle(const PlayState& s) { return s.gate && !s.effectBusy && s.phase == kPhaseIdle && s.pending == kPhaseIdle; }
 
 }  // namespace
 
@@ -149,8 +147,7 @@ Teach followTutorial(GameDriver& game, BotOutcome& outcome, std::string& reason,
 
 bool settleBoard(GameDriver& game, std::string& reason) { return settleWatching(game, reason, nullptr); }
 
-bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& reason,
-             std::vector<std::string>* log) {
+bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& reason, std::vector<std::string>* log) {
     outcome = BotOutcome{};
     if (!game.state().level) {
         reason = "no level is being played";
@@ -208,8 +205,8 @@ bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& r
             }
         }
         if (!swapCells(game, move.r1, move.c1, move.r2, move.c2, reason)) {
-            reason = "move " + std::to_string(move.r1) + " " + std::to_string(move.c1) + " " +
-                     std::to_string(move.r2) + " " + std::to_string(move.c2) + ": " + reason;
+            reason = "move " + std::to_string(move.r1) + " " + std::to_string(move.c1) + " " + std::to_string(move.r2) +
+                     " " + std::to_string(move.c2) + ": " + reason;
             return false;
         }
         ++outcome.moves;

@@ -24,18 +24,17 @@ bool swapCells(GameDriver& game, int r1, int c1, int r2, int c2, std::string& re
 bool settleBoard(GameDriver& game, std::string& reason);
 
 struct BotOutcome {
-    int moves = 0;        // moves made
-    bool ended = false;   // the level ended (won or out of moves)
+    int moves = 0;       // moves made
+    bool ended = false;  // the level ended (won or out of moves)
     bool won = false;
     int movesLeftAtWin = -1;
-    int endingFrames = -1;   // frames from the target met to the result page (wins)
-    std::string stopReason;  // why the bot stopped before the level ended
+    int endingFrames = -1;     // frames from the target met to the result page (wins)
+    std::string stopReason;    // why the bot stopped before the level ended
     int teachRelaxedStep = 0;  // a tutorial step whose swap no longer matched (the bot played its own move)
 };
 
 // Up to maxMoves bot moves, each followed by settleBoard, stopping when the
 // level ends. log (optional) receives one line per move.
-bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& reason,
-             std::vector<std::string>* log);
+bool botPlay(GameDriver& game, int maxMoves, BotOutcome& outcome, std::string& reason, std::vector<std::string>* log);
 
 }  // namespace scenario

@@ -9,10 +9,10 @@
 namespace scenario {
 
 struct Command {
-    int line = 0;                    // 1-based line number in the script
-    std::string name;                // first word
-    std::vector<std::string> args;   // the remaining words
-    std::string rest;                // everything after the first word, trimmed (for expect)
+    int line = 0;                   // 1-based line number in the script
+    std::string name;               // first word
+    std::vector<std::string> args;  // the remaining words
+    std::string rest;               // everything after the first word, trimmed (for expect)
 };
 
 // Splits one script line. Returns false for a line that holds no command

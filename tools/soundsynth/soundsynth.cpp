@@ -5,11 +5,11 @@
 // encoded with libvorbis. The output is the same on every build.
 #include <vorbis/vorbisenc.h>
 
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "Source.h"
@@ -30,7 +30,8 @@ std::vector<float> tone(double freq, double dur) {
     std::vector<float> out(static_cast<size_t>(dur * kRate));
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        out[i] = static_cast<float>(0.5 * envelope(t, dur) * (std::sin(2 * kPi * freq * t) + 0.25 * std::sin(4 * kPi * freq * t)));
+        out[i] = static_cast<float>(0.5 * envelope(t, dur) *
+                                    (std::sin(2 * kPi * freq * t) + 0.25 * std::sin(4 * kPi * freq * t)));
     }
     return out;
 }
@@ -81,10 +82,23 @@ std::vector<float> tune(const std::string& style, double dur) {
     // Scale degrees in semitones from the root; each style is a short pattern.
     std::vector<int> pattern = {0, 4, 7, 12, 7, 4, 2, 5, 9, 5, 2, 7};
     double root = 262, step = 0.25;
-    if (style == "minor") { pattern = {0, 3, 7, 3, 0, 3, 8, 3, -2, 2, 7, 2}; root = 196; step = 0.3; }
-    else if (style == "fast") { pattern = {0, 7, 12, 7, 3, 10, 15, 10}; root = 294; step = 0.125; }
-    else if (style == "major2") { pattern = {0, 4, 7, 4, 5, 9, 12, 9, 7, 11, 14, 11, 12, 7, 4, 7}; root = 330; step = 0.2; }
-    else if (style == "major3") { pattern = {0, 2, 4, 7, 9, 7, 4, 2}; root = 220; step = 0.35; }
+    if (style == "minor") {
+        pattern = {0, 3, 7, 3, 0, 3, 8, 3, -2, 2, 7, 2};
+        root = 196;
+        step = 0.3;
+    } else if (style == "fast") {
+        pattern = {0, 7, 12, 7, 3, 10, 15, 10};
+        root = 294;
+        step = 0.125;
+    } else if (style == "major2") {
+        pattern = {0, 4, 7, 4, 5, 9, 12, 9, 7, 11, 14, 11, 12, 7, 4, 7};
+        root = 330;
+        step = 0.2;
+    } else if (style == "major3") {
+        pattern = {0, 2, 4, 7, 9, 7, 4, 2};
+        root = 220;
+        step = 0.35;
+    }
     std::vector<float> out(static_cast<size_t>(dur * kRate), 0.f);
     const size_t noteLen = static_cast<size_t>(step * kRate);
     for (size_t n = 0; n * noteLen < out.size(); ++n) {
@@ -93,7 +107,8 @@ std::vector<float> tune(const std::string& style, double dur) {
         for (size_t i = 0; i < noteLen && n * noteLen + i < out.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
             const double e = std::exp(-4 * t / step);
-            out[n * noteLen + i] += static_cast<float>(0.3 * e * std::sin(2 * kPi * f * t) + 0.12 * std::sin(2 * kPi * bass * t));
+            out[n * noteLen + i] +=
+                static_cast<float>(0.3 * e * std::sin(2 * kPi * f * t) + 0.12 * std::sin(2 * kPi * bass * t));
         }
     }
     return out;
@@ -107,8 +122,13 @@ bool writeWav(const std::vector<float>& pcm, const std::string& path) {
         std::fprintf(stderr, "soundsynth: cannot write %s\n", path.c_str());
         return false;
     }
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) std::fputc((v >> (8 * i)) & 0xFF, f); };
-    auto u16 = [&](uint16_t v) { std::fputc(v & 0xFF, f); std::fputc(v >> 8, f); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) std::fputc((v >> (8 * i)) & 0xFF, f);
+    };
+    auto u16 = [&](uint16_t v) {
+        std::fputc(v & 0xFF, f);
+        std::fputc(v >> 8, f);
+    };
     const uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
     std::fwrite("RIFF", 1, 4, f);
     u32(36 + bytes);
@@ -207,7 +227,9 @@ bool encode(const std::vector<float>& pcm, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::printf("usage: soundsynth SOURCE OUTDIR\nsoundsynth: synthesizes the sounds listed in SOURCE (content/sound/music.txt) into OUTDIR.\n");
+        std::printf(
+            "usage: soundsynth SOURCE OUTDIR\nsoundsynth: synthesizes the sounds listed in SOURCE "
+            "(content/sound/music.txt) into OUTDIR.\n");
         return 0;
     }
     if (argc != 3) {

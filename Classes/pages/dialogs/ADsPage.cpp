@@ -70,10 +70,8 @@ void ADsPage::opened() {
 }
 
 void ADsPage::onReleaseEventHappen(eng::Vec2, int block) {
-    if (block == kOpen)
-        accept();
-    else if (block == kClose && !m_bOpening)
-        closePage(this);
+    if (block == kOpen) accept();
+    else if (block == kClose && !m_bOpening) closePage(this);
 }
 
 }  // namespace KITE_GAME_LIB

@@ -49,7 +49,8 @@ void panel(UIPage* page, int block, float w, float h, eng::Vec2 at) {
 
 eng::Node* fittedLabel(const std::string& text, float size, float maxWidth, float maxHeight, eng::Color3B colour) {
     eng::Node* l = PlayFx::label(text, kFont, size);
-    if (auto* label = dynamic_cast<eng::Label*>(l)) label->setTextColor(eng::Color4B(colour.r, colour.g, colour.b, 255));
+    if (auto* label = dynamic_cast<eng::Label*>(l))
+        label->setTextColor(eng::Color4B(colour.r, colour.g, colour.b, 255));
     else l->setColor(colour);
     const eng::Size c = l->getContentSize();
     float scale = 1.f;

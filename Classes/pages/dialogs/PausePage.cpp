@@ -17,9 +17,7 @@ constexpr int kQuit = 6, kMap = 7, kResume = 8, kTitle = 9;
 
 PausePage* PausePage::create(MainPage* page) { return autoreleased(new PausePage(page)); }
 
-std::string PausePage::levelMusic() {
-    return PlayContext::boss() ? "music/bossyinyue.mp3" : "music/game_music.mp3";
-}
+std::string PausePage::levelMusic() { return PlayContext::boss() ? "music/bossyinyue.mp3" : "music/game_music.mp3"; }
 
 void PausePage::onOpShowReady() {
     UIPage::onOpShowReady();

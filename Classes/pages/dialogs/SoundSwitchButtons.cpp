@@ -45,41 +45,40 @@ void show(UIPage* page) {
 bool press(UIPage* page, int block, const std::string& pageMusic) {
     SoundEffectManager* sound = SoundEffectManager::getInstance();
     switch (block) {
-    case kSoundOn:
-        page->setIsFunctionOpen(kSoundOn, false);
-        page->setIsFunctionOpen(kSoundOff, true);
-        sound->pauseAllSoundEffects();
-        PlayServices::saveUser(UD_SOUND_OFF, 1);
-        break;
-    case kSoundOff:
-        page->setIsFunctionOpen(kSoundOff, false);
-        page->setIsFunctionOpen(kSoundOn, true);
-        sound->resumeAllSoundEffects();
-        PlayServices::saveUser(UD_SOUND_OFF, 0);
-        break;
-    case kMusicOn:
-        page->setIsFunctionOpen(kMusicOn, false);
-        page->setIsFunctionOpen(kMusicOff, true);
-        if (!sound->musicClosed) sound->pauseBackGroundMusic();
-        heldMusic() = CMusic::getTarget()->lastMusicName();
-        PlayServices::saveUser(UD_MUSIC_OFF, 1);
-        break;
-    case kMusicOff:
-        page->setIsFunctionOpen(kMusicOff, false);
-        page->setIsFunctionOpen(kMusicOn, true);
-        PlayServices::saveUser(UD_MUSIC_OFF, 0);
-        if (!sound->musicClosed && heldMusic() == pageMusic) {
-            sound->resumeBackgroundMusic();
-        } else {
-            // Held closed since launch, or what was paused is another
-            // screen's tune: this screen's music starts afresh.
-            sound->musicClosed = false;
-            CMusic::getTarget()->PlayMusic(pageMusic.c_str(), true);
-        }
-        heldMusic().clear();
-        break;
-    default:
-        return false;
+        case kSoundOn:
+            page->setIsFunctionOpen(kSoundOn, false);
+            page->setIsFunctionOpen(kSoundOff, true);
+            sound->pauseAllSoundEffects();
+            PlayServices::saveUser(UD_SOUND_OFF, 1);
+            break;
+        case kSoundOff:
+            page->setIsFunctionOpen(kSoundOff, false);
+            page->setIsFunctionOpen(kSoundOn, true);
+            sound->resumeAllSoundEffects();
+            PlayServices::saveUser(UD_SOUND_OFF, 0);
+            break;
+        case kMusicOn:
+            page->setIsFunctionOpen(kMusicOn, false);
+            page->setIsFunctionOpen(kMusicOff, true);
+            if (!sound->musicClosed) sound->pauseBackGroundMusic();
+            heldMusic() = CMusic::getTarget()->lastMusicName();
+            PlayServices::saveUser(UD_MUSIC_OFF, 1);
+            break;
+        case kMusicOff:
+            page->setIsFunctionOpen(kMusicOff, false);
+            page->setIsFunctionOpen(kMusicOn, true);
+            PlayServices::saveUser(UD_MUSIC_OFF, 0);
+            if (!sound->musicClosed && heldMusic() == pageMusic) {
+                sound->resumeBackgroundMusic();
+            } else {
+                // Held closed since launch, or what was paused is another
+                // screen's tune: this screen's music starts afresh.
+                sound->musicClosed = false;
+                CMusic::getTarget()->PlayMusic(pageMusic.c_str(), true);
+            }
+            heldMusic().clear();
+            break;
+        default: return false;
     }
     captions(page);
     return true;

@@ -22,10 +22,9 @@ showConfirmPage* showConfirmPage::create(const String& text, UILayer::ConfirmCal
 }
 
 void showConfirmPage::install() {
-    UILayer::setConfirmPageFactory(
-        [](const String& text, UILayer::ConfirmCallback cb, void* context) -> UIPage* {
-            return showConfirmPage::create(text, cb, context);
-        });
+    UILayer::setConfirmPageFactory([](const String& text, UILayer::ConfirmCallback cb, void* context) -> UIPage* {
+        return showConfirmPage::create(text, cb, context);
+    });
 }
 
 void showConfirmPage::onAllOpShowReady() {

@@ -140,10 +140,8 @@ void GameMainLevelPage::createTeachLayer() {
     // createTeach(level, 1)) on block 27; null for every other level.
     m_pTeachLayer = CTeachLayer::createForLevelDialog(m_nLevel);
     if (!m_pTeachLayer) return;
-    if (eng::Node* host = getNodeIn(27))
-        host->addChild(m_pTeachLayer, 6);
-    else
-        addChild(m_pTeachLayer, 6);
+    if (eng::Node* host = getNodeIn(27)) host->addChild(m_pTeachLayer, 6);
+    else addChild(m_pTeachLayer, 6);
 }
 
 void GameMainLevelPage::initTargetInfo() {
@@ -164,7 +162,8 @@ void GameMainLevelPage::initTargetInfo() {
                 slot->setColor(eng::Color3B(90, 70, 80));
                 slot->setOpacity(110);
                 slot->setScale(star->getScaleX() * 90.f / 64.f);
-                slot->setPosition(panel->convertToNodeSpace(star->getParent()->convertToWorldSpace(star->getPosition())));
+                slot->setPosition(
+                    panel->convertToNodeSpace(star->getParent()->convertToWorldSpace(star->getPosition())));
                 panel->addChild(slot, 0, kSlotTag + k);
             }
         DialogLook::picture(this, kStarBlocks[k], "img/star" + std::to_string(k + 1) + ".png", 1.f);

@@ -4,23 +4,23 @@
 #include "engine/core/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/text/Label.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/text/Label.h"
 #include "pages/dialogs/ADsPage.h"
 #include "pages/dialogs/PausePage.h"
-#include "pages/rewards/BuyItemPage.h"
-#include "pages/rewards/IsWatchVideo.h"
 #include "pages/level/LeaveLevel.h"
 #include "pages/results/CompletePage.h"
 #include "pages/results/FailedPage.h"
 #include "pages/results/FuhuoPage.h"
 #include "pages/results/WinPage.h"
-#include "tutorial/CTeachLayer.h"
+#include "pages/rewards/BuyItemPage.h"
+#include "pages/rewards/IsWatchVideo.h"
 #include "play/CGameLayer.h"
 #include "play/PlayContext.h"
 #include "play/PlayFx.h"
 #include "play/PlayServices.h"
 #include "play/ShakeAction.h"
+#include "tutorial/CTeachLayer.h"
 #include "ui/CSceneManager.h"
 #include "ui/UILayer.h"
 
@@ -88,9 +88,8 @@ void MainPage::onEnter() {
     }
     // The basket that carries the moves counter.
     m_pBasket = PlayFx::FxCharacter::create("lanzi", 1.f);
-    static_cast<PlayFx::FxCharacter*>(m_pBasket)->play("open", false, [this]() {
-        static_cast<PlayFx::FxCharacter*>(m_pBasket)->play("normal", true);
-    });
+    static_cast<PlayFx::FxCharacter*>(m_pBasket)->play(
+        "open", false, [this]() { static_cast<PlayFx::FxCharacter*>(m_pBasket)->play("normal", true); });
     // Without its form block a node sits where the form normally puts it
     // (the page's origin is the screen centre), not over the board.
     if (eng::Node* basket = getNodeIn(kBlockBasket)) {
@@ -209,10 +208,8 @@ void MainPage::restrictToTutorialButton() {
 
 bool MainPage::handleSingleTouchBegan(eng::Touch* touch, bool claimed) {
     if (!CGameLayer::m_bIsCanTouch || !m_pGameLayer) return true;
-    if (!teachPending())
-        openUnlockedFunctions();
-    else
-        restrictToTutorialButton();
+    if (!teachPending()) openUnlockedFunctions();
+    else restrictToTutorialButton();
     m_pGameLayer->touchBegan(touch->getLocation());
     return UIPage::handleSingleTouchBegan(touch, claimed);
 }
@@ -320,10 +317,8 @@ void MainPage::updateHp(int hp, int max) {
     }
     if (!m_pHpLabel) {
         m_pHpLabel = PlayFx::label("", "font/walibi-holland.ttf", 30);
-        if (eng::Node* block = getNodeIn(kBlockHpText))
-            block->addChild(m_pHpLabel, 2);
-        else
-            addChild(m_pHpLabel, 30);
+        if (eng::Node* block = getNodeIn(kBlockHpText)) block->addChild(m_pHpLabel, 2);
+        else addChild(m_pHpLabel, 30);
     }
     if (m_pHpBar) PlayFx::setPercent(m_pHpBar, max > 0 ? hp * 100.f / max : 0.f);
     // Hits arrive many to a frame; the text is drawn once per frame.
@@ -342,8 +337,7 @@ void MainPage::updateHp(int hp, int max) {
 }
 
 void MainPage::updateToolsNum() {
-    for (int id = 0; id < 5; ++id)
-        addString(kBlockFirstStock + id, PlayServices::user(UD_TOOL_BASE + id), 0, 8, 26);
+    for (int id = 0; id < 5; ++id) addString(kBlockFirstStock + id, PlayServices::user(UD_TOOL_BASE + id), 0, 8, 26);
     markLockedBoosters();
 }
 

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kFont = "font/walibi-holland.ttf";
 
 struct Icon {
-    int tag;      // counter tag, or 0 for an enemy picture
+    int tag;  // counter tag, or 0 for an enemy picture
     float sheetX, sheetY;
 };
 
@@ -65,12 +65,12 @@ void place(eng::Node* node, int kind, float enemyScale, F under) {
 
 const char* describe(int kind) {
     switch (kind) {
-    case 1: return "Target: clear the ice";
-    case 2: return "Target: break the stones";
-    case 3: return "Target: collect the pieces";
-    case 4: return "Target: defeat the wolf";
-    case 5: return "Target: defeat the monsters";
-    default: return "Targets";
+        case 1: return "Target: clear the ice";
+        case 2: return "Target: break the stones";
+        case 3: return "Target: collect the pieces";
+        case 4: return "Target: defeat the wolf";
+        case 5: return "Target: defeat the monsters";
+        default: return "Targets";
     }
 }
 

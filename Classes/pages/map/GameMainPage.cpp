@@ -10,9 +10,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/ProgressTimer.h"
 #include "engine/sprite/Sprite.h"
@@ -21,8 +21,6 @@
 #include "models/SoundEffectManager.h"
 #include "models/UIData.h"
 #include "pages/PageHelpers.h"
-#include "promo/Promotion.h"
-#include "promo/PromotionButton.h"
 #include "pages/level/GameMainLevelPage.h"
 #include "pages/level/MainPage.h"
 #include "pages/map/LevelItem.h"
@@ -38,6 +36,8 @@
 #include "player/CProtectNum.h"
 #include "player/CTools.h"
 #include "player/CUserDataCenter.h"
+#include "promo/Promotion.h"
+#include "promo/PromotionButton.h"
 #include "sound/CMusic.h"
 #include "ui/CSceneManager.h"
 #include "ui/UILayer.h"
@@ -51,10 +51,10 @@ GameMainPage* g_livePage = nullptr;
 constexpr const char* kFont = "font/walibi-holland.ttf";
 constexpr int kIconZ = 10;
 constexpr float kIconLift = 70.f;
-constexpr float kMapShift = 8.f;            // every tile map sits 8 units left
+constexpr float kMapShift = 8.f;  // every tile map sits 8 units left
 constexpr float kItemOffsetX = 8.f, kItemOffsetY = 16.f;
-constexpr float kTapBottom = 160.f;         // the bar of buttons at the bottom takes these
-constexpr float kTapSlack = 10.f;           // a finger that moved more was a drag
+constexpr float kTapBottom = 160.f;  // the bar of buttons at the bottom takes these
+constexpr float kTapSlack = 10.f;    // a finger that moved more was a drag
 constexpr int kSpinLabelTag = 19;
 constexpr const char* kHeaderKey = "map.header";
 constexpr const char* kWheelKey = "map.wheel";
@@ -65,15 +65,50 @@ constexpr float kHeaderBand = 100.f;
 CUserDataCenter* ud() { return CUserDataCenter::sharedUserDataCenter(); }
 
 eng::Node* makeEffect(int texiao) {
-    static const char* const kParticles[22] = {
-        nullptr, "lizi/guang.plist", "lizi/water02.plist", "lizi/water01.plist", nullptr, nullptr, nullptr,
-        "lizi/water.plist", "lizi/water.plist", "lizi/paopao01.plist", "lizi/paopao01.plist", "lizi/paopao02.plist",
-        "lizi/water03.plist", "lizi/water.plist", "lizi/fire.plist", nullptr, nullptr, nullptr, nullptr,
-        "lizi/water04.plist", "lizi/leaf.plist", "lizi/leaf.plist"};
-    static const char* const kSkeletal[22] = {
-        nullptr, nullptr, nullptr, nullptr, "02mogu07", "03mogu08", "01mogu06", nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, "01xianrenzhang09", "03xianrenzhang11", "02xianrenzhang10", "yun12",
-        nullptr, nullptr, nullptr};
+    static const char* const kParticles[22] = {nullptr,
+                                               "lizi/guang.plist",
+                                               "lizi/water02.plist",
+                                               "lizi/water01.plist",
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               "lizi/water.plist",
+                                               "lizi/water.plist",
+                                               "lizi/paopao01.plist",
+                                               "lizi/paopao01.plist",
+                                               "lizi/paopao02.plist",
+                                               "lizi/water03.plist",
+                                               "lizi/water.plist",
+                                               "lizi/fire.plist",
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               "lizi/water04.plist",
+                                               "lizi/leaf.plist",
+                                               "lizi/leaf.plist"};
+    static const char* const kSkeletal[22] = {nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              "02mogu07",
+                                              "03mogu08",
+                                              "01mogu06",
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              "01xianrenzhang09",
+                                              "03xianrenzhang11",
+                                              "02xianrenzhang10",
+                                              "yun12",
+                                              nullptr,
+                                              nullptr,
+                                              nullptr};
     if (texiao < 1 || texiao > 21) return nullptr;
     if (kParticles[texiao]) return createParticleEffect(kParticles[texiao]);
     return createSpineEffect("backgroud", kSkeletal[texiao], true);
@@ -83,9 +118,10 @@ eng::Node* makeEffect(int texiao) {
 eng::Action* iconJump() { return eng::RepeatForever::create(eng::JumpBy::create(0.5f, eng::Vec2(0, 0), 10, 1)); }
 
 eng::Action* attention() {
-    auto* seq = eng::Sequence::create(eng::ScaleTo::create(0.28f, 0.81f, 1.25f), eng::ScaleTo::create(0.02f, 0.81f, 1.26f),
-                                      eng::ScaleTo::create(0.07f, 0.86f, 1.34f), eng::ScaleTo::create(0.23f, 1.18f, 0.9f),
-                                      eng::ScaleTo::create(0.2f, 1.f, 1.f), nullptr);
+    auto* seq =
+        eng::Sequence::create(eng::ScaleTo::create(0.28f, 0.81f, 1.25f), eng::ScaleTo::create(0.02f, 0.81f, 1.26f),
+                              eng::ScaleTo::create(0.07f, 0.86f, 1.34f), eng::ScaleTo::create(0.23f, 1.18f, 0.9f),
+                              eng::ScaleTo::create(0.2f, 1.f, 1.f), nullptr);
     return eng::Speed::create(seq, 1.5f);
 }
 
@@ -152,9 +188,9 @@ void GameMainPage::onOpShowReady() {
     if (Promotion::hasPicture()) {
         const eng::Size win = eng::Director::getInstance()->getWinSize();
         // In the page's space, whose origin is the screen's centre.
-        if (PromotionButton* button = PromotionButton::create(this, Promotion::picturePath(),
-                                                              eng::Vec2(win.width * 0.5f - 70, 100), 110.f, 0.9f, 1.0f,
-                                                              [this] { OpenURL(nullptr); }))
+        if (PromotionButton* button =
+                PromotionButton::create(this, Promotion::picturePath(), eng::Vec2(win.width * 0.5f - 70, 100), 110.f,
+                                        0.9f, 1.0f, [this] { OpenURL(nullptr); }))
             addChild(button, 40);
     }
 
@@ -197,8 +233,10 @@ void GameMainPage::initBaseInfo() {
         addChild(band, 2);
     }
     // What each side button is for.
-    static const struct { int block; const char* text; } kCaptions[] = {
-        {4, "Stars"}, {5, "Tasks"}, {6, "Daily"}, {7, "Settings"}, {17, "Wheel"}, {16, "Gift"}};
+    static const struct {
+        int block;
+        const char* text;
+    } kCaptions[] = {{4, "Stars"}, {5, "Tasks"}, {6, "Daily"}, {7, "Settings"}, {17, "Wheel"}, {16, "Gift"}};
     for (const auto& c : kCaptions) {
         if (eng::Label* l = headerLabel(c.text, 24)) {
             appendNode(c.block, l, 4, 5);
@@ -282,9 +320,10 @@ void GameMainPage::initTileMap() {
                             // the icon's own map's space.
                             const eng::Vec2 target = item->getPosition() + eng::Vec2(0, kIconLift) +
                                                      eng::Vec2(0, height - m_pPlayerIcon->getParent()->getPositionY());
-                            m_pPlayerIcon->runAction(eng::Sequence::create(
-                                eng::DelayTime::create(1.0f), eng::MoveTo::create(1.0f, target),
-                                eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { repeatFunc(); }), nullptr));
+                            m_pPlayerIcon->runAction(
+                                eng::Sequence::create(eng::DelayTime::create(1.0f), eng::MoveTo::create(1.0f, target),
+                                                      eng::DelayTime::create(0.5f),
+                                                      eng::CallFunc::create([this] { repeatFunc(); }), nullptr));
                         }
                         if (maxLevel > 7) ud()->changeData(UD_MAP_GIFT, 1, true);
                     }
@@ -302,7 +341,8 @@ void GameMainPage::initTileMap() {
         m_fTileHeight[i] = tiles->getContentSize().height;
         height += static_cast<float>(static_cast<int>(tiles->getContentSize().height));
     }
-    if (n != kLastLevel) eng::logLevel(eng::LogLevel::Warn, "map: %d level buttons on the map (expected %d)", n, kLastLevel);
+    if (n != kLastLevel)
+        eng::logLevel(eng::LogLevel::Warn, "map: %d level buttons on the map (expected %d)", n, kLastLevel);
 
     const eng::Size view = UIData::getInstance()->getBlockSize(uiId, 1);
     m_pScrollView = eng::ScrollView::create(view, m_pContainer);
@@ -381,7 +421,8 @@ eng::Node* GameMainPage::getLevelItem(int level) const {
 bool GameMainPage::levelScreenPoint(int level, eng::Vec2& out) const {
     if (!m_pScrollView || level < 1 || level > static_cast<int>(m_levelRects.size())) return false;
     const eng::Rect& r = m_levelRects[level - 1];
-    out = eng::Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2 + m_pScrollView->getContentOffset().y);
+    out =
+        eng::Vec2(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2 + m_pScrollView->getContentOffset().y);
     return true;
 }
 

@@ -54,8 +54,10 @@ void LevelItem::onEnter() {
     m_pStarNode = eng::Node::create();
     addChild(m_pStarNode, 11);
     m_nStars = starsFor(m_nLevel, best);
-    static const struct { const char* picture; float x, y; } kStars[3] = {
-        {"img/star1.png", -24, 28}, {"img/star2.png", -2, 36}, {"img/star3.png", 20, 30}};
+    static const struct {
+        const char* picture;
+        float x, y;
+    } kStars[3] = {{"img/star1.png", -24, 28}, {"img/star2.png", -2, 36}, {"img/star3.png", 20, 30}};
     for (int s = 0; s < m_nStars; ++s) {
         if (eng::Sprite* star = eng::Sprite::create(kStars[s].picture)) {
             star->setScale(0.6f);

@@ -24,8 +24,7 @@ void CompletePage::onEnter() {
         eng::DelayTime::create(0.1f),
         eng::EaseExponentialIn::create(eng::MoveTo::create(0.5f, eng::Vec2(0, -11 + 1200))),
         eng::DelayTime::create(0.25f), eng::CallFuncN::create([this](eng::Node* n) { finishCallBack(n); }));
-    if (banner != this)
-        banner->runAction(eng::Speed::create(drop, 0.5f));
+    if (banner != this) banner->runAction(eng::Speed::create(drop, 0.5f));
     else
         runAction(eng::Sequence::create(eng::DelayTime::create(3.2f),
                                         eng::CallFuncN::create([this](eng::Node* n) { finishCallBack(n); })));

@@ -89,30 +89,27 @@ void FuhuoPage::revive() {
 
 void FuhuoPage::onReleaseEventHappen(eng::Vec2, int block) {
     switch (block) {
-    case kGiveUp:
-        replaceBy(FailedPage::create(m_pMainPage), 20);
-        break;
-    case kItem:
-        if (PlayServices::user(UD_TOOL_BASE + 4) < 1) return;
-        PlayServices::changeUser(UD_TOOL_BASE + 4, -1);
-        revive();
-        break;
-    case kGems:
-        if (PlayServices::user(UD_DIAMOND) < kPrice) {
-            popup(GameShopPage::create(), 30);
-            return;
-        }
-        PlayServices::changeUser(UD_DIAMOND, -kPrice);
-        revive();
-        break;
-    case kVideo:
-        // The platform answers with the video's end; with none to show, the
-        // player hears why nothing happened.
-        if (m_bVideo && !SmsHelper::getFreeMoney(1))
-            DialogLook::caption(this, kStock, "No video available right now", 28, eng::Color3B(120, 40, 80));
-        break;
-    default:
-        break;
+        case kGiveUp: replaceBy(FailedPage::create(m_pMainPage), 20); break;
+        case kItem:
+            if (PlayServices::user(UD_TOOL_BASE + 4) < 1) return;
+            PlayServices::changeUser(UD_TOOL_BASE + 4, -1);
+            revive();
+            break;
+        case kGems:
+            if (PlayServices::user(UD_DIAMOND) < kPrice) {
+                popup(GameShopPage::create(), 30);
+                return;
+            }
+            PlayServices::changeUser(UD_DIAMOND, -kPrice);
+            revive();
+            break;
+        case kVideo:
+            // The platform answers with the video's end; with none to show, the
+            // player hears why nothing happened.
+            if (m_bVideo && !SmsHelper::getFreeMoney(1))
+                DialogLook::caption(this, kStock, "No video available right now", 28, eng::Color3B(120, 40, 80));
+            break;
+        default: break;
     }
 }
 

@@ -28,10 +28,8 @@ void RelifePage::onOpShowReady() {
     DialogLook::picture(this, kHeart, "img/life_heart.png", 1.f);
     char text[64];
     const int lives = std::max(0, PlayServices::user(UD_LIFE));
-    if (lives < kFullLives)
-        std::snprintf(text, sizeof text, "You have %d of %d lives", lives, kFullLives);
-    else
-        std::snprintf(text, sizeof text, "Your lives are full");
+    if (lives < kFullLives) std::snprintf(text, sizeof text, "You have %d of %d lives", lives, kFullLives);
+    else std::snprintf(text, sizeof text, "Your lives are full");
     DialogLook::caption(this, kLives, text, 34, eng::Color3B(120, 40, 80));
     std::snprintf(text, sizeof text, "1 life for %d gems", kPrice);
     DialogLook::button(this, kBuy, DialogLook::Button::Green, text, 34);

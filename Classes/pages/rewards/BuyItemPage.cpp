@@ -53,7 +53,8 @@ const char* BuyItemPage::getDaojuIcon(int goods) {
 }
 
 const char* BuyItemPage::getDaojuDesc(int goods) {
-    static const char* texts[kBoosters] = {"Remove \nelements in \nspecified grid", "Random the \norder of all \nthe elements",
+    static const char* texts[kBoosters] = {"Remove \nelements in \nspecified grid",
+                                           "Random the \norder of all \nthe elements",
                                            "Form cross \nremove in \nspecified grid",
                                            "Move one \nelement without \nreducing moves", "Gives you 5 \nmore moves"};
     return goods >= 2 && goods < 2 + kBoosters ? texts[goods - 2] : "";

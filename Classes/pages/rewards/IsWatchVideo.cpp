@@ -22,7 +22,8 @@ void IsWatchVideo::onEnter() {
             l->setPosition(0, -70);
             appendNode(2 + k, l, 4);
         }
-    if (eng::Label* l = rewardLabel("Watch video to fill the \ngalss bottle for free?", 25, kPanelText)) appendNode(4, l, 4);
+    if (eng::Label* l = rewardLabel("Watch video to fill the \ngalss bottle for free?", 25, kPanelText))
+        appendNode(4, l, 4);
 }
 
 void IsWatchVideo::onExit() {

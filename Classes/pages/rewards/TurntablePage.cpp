@@ -45,7 +45,8 @@ public:
         const eng::AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
         const eng::Vec2 a = toWorld.apply({-m_size.width / 2, -m_size.height / 2});
         const eng::Vec2 b = toWorld.apply({m_size.width / 2, m_size.height / 2});
-        renderer.setClipRect(eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)));
+        renderer.setClipRect(
+            eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)));
         eng::Node::visit(renderer, parentToWorld);
         renderer.clearClipRect();
     }
@@ -190,8 +191,7 @@ void TurntablePage::doLogic() {
     numFromCanHappen();
     CMusic::getTarget()->PlayEffect("sounds/item_scroll_sticker_01.wav", false);
     m_tiles.back()->setPosition(rewards::kWheelStep * 3 + rewards::kWheelStep * m_nFinishedMoves, 0);
-    if (m_nFinishedMoves == rewards::kWheelMoves - 1)
-        PlayFx::after(this, 0.5f, [this](eng::Node*) { getPrizeItem(); });
+    if (m_nFinishedMoves == rewards::kWheelMoves - 1) PlayFx::after(this, 0.5f, [this](eng::Node*) { getPrizeItem(); });
 }
 
 void TurntablePage::getPrizeItem() {
@@ -210,6 +210,5 @@ void TurntablePage::onReleaseEventHappen(eng::Vec2, int block) {
     if (block == kSpinBlock) spin();
     else if (block == kCloseBlock && !m_bSpinning) closePage(this);
 }
-
 
 }  // namespace KITE_GAME_LIB

@@ -19,10 +19,10 @@
 #include "pages/level/MainPage.h"
 #include "pages/map/GameMainPage.h"
 #include "pages/map/MapSeams.h"
-#include "promo/Promotion.h"
-#include "promo/PromotionButton.h"
 #include "player/CProtectNum.h"
 #include "player/CUserDataCenter.h"
+#include "promo/Promotion.h"
+#include "promo/PromotionButton.h"
 #include "sound/CMusic.h"
 #include "ui/CSceneManager.h"
 
@@ -60,9 +60,9 @@ void GameStartPage::showPromotion(bool afterDownload) {
     // The page's origin is the screen's centre. Centred between the title
     // and the play button (220 points lower it would cover play), at most
     // 200 points a side.
-    if (PromotionButton* button = PromotionButton::create(this, Promotion::picturePath(), eng::Vec2(0, 0), 200.f, 0.9f,
-                                                          afterDownload ? 1.0f : 1.2f,
-                                                          [] { SmsHelper::openUrl(Promotion::url); }))
+    if (PromotionButton* button =
+            PromotionButton::create(this, Promotion::picturePath(), eng::Vec2(0, 0), 200.f, 0.9f,
+                                    afterDownload ? 1.0f : 1.2f, [] { SmsHelper::openUrl(Promotion::url); }))
         addChild(button, 40);
 }
 
@@ -75,13 +75,15 @@ void GameStartPage::decorate() {
     }
     if (eng::Sprite* logo = eng::Sprite::create("img/title_logo.png")) {
         appendNode(6, logo, 4, 2);
-        logo->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::EaseSineOut::create(eng::ScaleTo::create(1.2f, 1.04f)),
-            eng::EaseSineIn::create(eng::ScaleTo::create(1.2f, 1.0f)), nullptr)));
+        logo->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::EaseSineOut::create(eng::ScaleTo::create(1.2f, 1.04f)),
+                                  eng::EaseSineIn::create(eng::ScaleTo::create(1.2f, 1.0f)), nullptr)));
     }
     // The meadow's friends either side of the play button.
-    static const struct { int block; const char* anim; } kFriends[] = {{7, "02mogu07"}, {8, "03mogu08"},
-                                                                      {9, "01xianrenzhang09"}, {10, "02xianrenzhang10"}};
+    static const struct {
+        int block;
+        const char* anim;
+    } kFriends[] = {{7, "02mogu07"}, {8, "03mogu08"}, {9, "01xianrenzhang09"}, {10, "02xianrenzhang10"}};
     for (const auto& f : kFriends)
         if (eng::SkeletonAnimation* a = createSpineEffect("backgroud", f.anim, true)) appendNode(f.block, a, 4, 2);
     if (eng::ParticleSystem* sparkle = createParticleEffect("lizi/guang.plist")) {
@@ -103,8 +105,8 @@ void GameStartPage::decorate() {
         appendNode(3, wait, 4, 2);
     }
     if (eng::Node* button = getNodeIn(1))
-        button->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::ScaleTo::create(0.6f, 1.06f), eng::ScaleTo::create(0.6f, 1.0f), nullptr)));
+        button->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::ScaleTo::create(0.6f, 1.06f), eng::ScaleTo::create(0.6f, 1.0f), nullptr)));
 }
 
 void GameStartPage::onReleaseEventHappen(eng::Vec2, int block) {

@@ -121,12 +121,13 @@ bool compileUiForms(const Source& src, std::vector<uint8_t>* out) {
             Form& form = forms.back();
             const int n = static_cast<int>(cx.num(line, 1, 0, 999));
             if (n != static_cast<int>(form.blocks.size())) {
-                cx.fail(line, "expected block " + std::to_string(form.blocks.size()) + ", found block " + std::to_string(n));
+                cx.fail(line,
+                        "expected block " + std::to_string(form.blocks.size()) + ", found block " + std::to_string(n));
                 continue;
             }
             Options o(src, line, 2,
-                      {"x", "y", "w", "h", "sx", "sy", "delay", "turn", "hidden", "look", "open", "selected",
-                       "f1", "f4", "f8", "f13", "f14", "f21", "f24"});
+                      {"x", "y", "w", "h", "sx", "sy", "delay", "turn", "hidden", "look", "open", "selected", "f1",
+                       "f4", "f8", "f13", "f14", "f21", "f24"});
             Block b;
             b.line = line.number;
             auto& f = b.f;
@@ -220,7 +221,8 @@ bool compileGameData(const Source& src, std::vector<uint8_t>* out) {
             for (const std::string& pair : split(st, ',')) {
                 const auto ab = split(pair, ':');
                 int64_t a = 0, b = 0;
-                if (ab.size() != 2 || !src.toInt(line, ab[0], -32768, 32767, &a) || !src.toInt(line, ab[1], -32768, 32767, &b))
+                if (ab.size() != 2 || !src.toInt(line, ab[0], -32768, 32767, &a) ||
+                    !src.toInt(line, ab[1], -32768, 32767, &b))
                     cx.fail(line, "states are a:b pairs");
                 states.push_back(a);
                 states.push_back(b);
@@ -265,7 +267,8 @@ bool compileAchievements(const Source& src, std::vector<uint8_t>* out) {
             cx.fail(line, "unknown statement '" + line.words[0].value + "' (expected achieve)");
             continue;
         }
-        Options o(src, line, 1, {"type", "a", "b", "c", "name", "desc", "target", "d", "rewards", "flag", "e", "extra"});
+        Options o(src, line, 1,
+                  {"type", "a", "b", "c", "name", "desc", "target", "d", "rewards", "flag", "e", "extra"});
         if (!o.plain().empty()) cx.fail(line, "'achieve' takes only key=value options");
         if (!o.has("name") || !o.has("target")) cx.fail(line, "an achievement needs name= and target=");
         body.i8(static_cast<int>(o.integer("type", 0, -128, 127)));
@@ -283,7 +286,8 @@ bool compileAchievements(const Source& src, std::vector<uint8_t>* out) {
             for (const std::string& p : split(t, ',')) {
                 const auto ab = split(p, ':');
                 int64_t a = 0, b = 0;
-                if (ab.size() != 2 || !src.toInt(line, ab[0], -32767, 32767, &a) || !src.toInt(line, ab[1], lo2, hi2, &b)) {
+                if (ab.size() != 2 || !src.toInt(line, ab[0], -32767, 32767, &a) ||
+                    !src.toInt(line, ab[1], lo2, hi2, &b)) {
                     cx.fail(line, key + " are first:second pairs");
                     continue;
                 }
@@ -411,13 +415,30 @@ bool compileSceneIndex(const Source& src, std::vector<uint8_t>* out) {
 
 bool compileActor(const Source& src, std::vector<uint8_t>* out) {
     Ctx cx{src};
-    struct Module { int image, x, y, w, h; };
-    struct Piece { int transform, module, x, y, effect; };
-    struct Frame { int collision = -1, attack = -1; std::vector<Piece> pieces; };
-    struct Item { int hurt, skip, move, reserve, delay, frame, sound; };
-    struct Action { int motion = 0; std::vector<Item> items; };
-    struct Box { int x1, y1, x2, y2; };
-    struct Effect { int rotation; int64_t sx, sy, colour; };
+    struct Module {
+        int image, x, y, w, h;
+    };
+    struct Piece {
+        int transform, module, x, y, effect;
+    };
+    struct Frame {
+        int collision = -1, attack = -1;
+        std::vector<Piece> pieces;
+    };
+    struct Item {
+        int hurt, skip, move, reserve, delay, frame, sound;
+    };
+    struct Action {
+        int motion = 0;
+        std::vector<Item> items;
+    };
+    struct Box {
+        int x1, y1, x2, y2;
+    };
+    struct Effect {
+        int rotation;
+        int64_t sx, sy, colour;
+    };
     int header = 0;
     std::vector<std::string> images;
     std::vector<Module> modules;
@@ -435,8 +456,10 @@ bool compileActor(const Source& src, std::vector<uint8_t>* out) {
         else if (cmd == "module") {
             if (line.words.size() != 6) cx.fail(line, "module IMAGE X Y W H");
             const int img = static_cast<int>(cx.num(line, 1, 0, 127));
-            if (img >= static_cast<int>(images.size())) cx.fail(line, "image " + std::to_string(img) + " is not declared");
-            modules.push_back({img, n16(2), n16(3), static_cast<int>(cx.num(line, 4, 1, S)), static_cast<int>(cx.num(line, 5, 1, S))});
+            if (img >= static_cast<int>(images.size()))
+                cx.fail(line, "image " + std::to_string(img) + " is not declared");
+            modules.push_back({img, n16(2), n16(3), static_cast<int>(cx.num(line, 4, 1, S)),
+                               static_cast<int>(cx.num(line, 5, 1, S))});
         } else if (cmd == "frame") {
             Options o(src, line, 1, {"collision", "attack"});
             Frame f;
@@ -452,7 +475,8 @@ bool compileActor(const Source& src, std::vector<uint8_t>* out) {
             if (o.plain().size() != 3) cx.fail(line, "piece MODULE X Y [transform=] [effect=]");
             Piece p{static_cast<int>(o.integer("transform", 0, 0, 5)), n16(1), n16(2), n16(3),
                     static_cast<int>(o.integer("effect", -1, -1, S))};
-            if (p.module < 0 || p.module >= static_cast<int>(modules.size())) cx.fail(line, "module " + std::to_string(p.module) + " is not declared");
+            if (p.module < 0 || p.module >= static_cast<int>(modules.size()))
+                cx.fail(line, "module " + std::to_string(p.module) + " is not declared");
             frames.back().pieces.push_back(p);
             cx.count(line, frames.back().pieces.size(), 127, "pieces in one frame");
         } else if (cmd == "action") {
@@ -467,11 +491,13 @@ bool compileActor(const Source& src, std::vector<uint8_t>* out) {
             }
             Options o(src, line, 1, {"sound", "hurt", "skip", "move", "reserve"});
             if (o.plain().size() != 2) cx.fail(line, "item FRAME DELAY [sound=] ...");
-            Item it{static_cast<int>(o.integer("hurt", 0, -32768, S)), static_cast<int>(o.integer("skip", 0, -32768, S)),
-                    static_cast<int>(o.integer("move", 0, -32768, S)), static_cast<int>(o.integer("reserve", 0, -32768, S)),
-                    static_cast<int>(cx.num(line, 2, 0, 127)), static_cast<int>(cx.num(line, 1, 0, S)),
-                    static_cast<int>(o.integer("sound", -1, -1, S))};
-            if (it.frame >= static_cast<int>(frames.size())) cx.fail(line, "frame " + std::to_string(it.frame) + " is not declared");
+            Item it{
+                static_cast<int>(o.integer("hurt", 0, -32768, S)), static_cast<int>(o.integer("skip", 0, -32768, S)),
+                static_cast<int>(o.integer("move", 0, -32768, S)), static_cast<int>(o.integer("reserve", 0, -32768, S)),
+                static_cast<int>(cx.num(line, 2, 0, 127)),         static_cast<int>(cx.num(line, 1, 0, S)),
+                static_cast<int>(o.integer("sound", -1, -1, S))};
+            if (it.frame >= static_cast<int>(frames.size()))
+                cx.fail(line, "frame " + std::to_string(it.frame) + " is not declared");
             actions.back().items.push_back(it);
             cx.count(line, actions.back().items.size(), 127, "items in one action");
         } else if (cmd == "collision" || cmd == "attack") {
@@ -479,8 +505,9 @@ bool compileActor(const Source& src, std::vector<uint8_t>* out) {
             (cmd == "collision" ? collisions : attacks).push_back({n16(1), n16(2), n16(3), n16(4)});
         } else if (cmd == "motion") {
             if (line.words.size() != 5) cx.fail(line, "motion VX VY AX AY");
-            motions.push_back({static_cast<int>(cx.num(line, 1, -128, 127)), static_cast<int>(cx.num(line, 2, -128, 127)),
-                               static_cast<int>(cx.num(line, 3, -128, 127)), static_cast<int>(cx.num(line, 4, -128, 127))});
+            motions.push_back(
+                {static_cast<int>(cx.num(line, 1, -128, 127)), static_cast<int>(cx.num(line, 2, -128, 127)),
+                 static_cast<int>(cx.num(line, 3, -128, 127)), static_cast<int>(cx.num(line, 4, -128, 127))});
         } else if (cmd == "effect") {
             if (line.words.size() != 5) cx.fail(line, "effect ROTATION XSCALE YSCALE COLOUR");
             effects.push_back({n16(1), cx.num(line, 2, INT32_MIN, INT32_MAX), cx.num(line, 3, INT32_MIN, INT32_MAX),
@@ -493,11 +520,13 @@ bool compileActor(const Source& src, std::vector<uint8_t>* out) {
         if (f.collision >= static_cast<int>(collisions.size()) || f.attack >= static_cast<int>(attacks.size()))
             cx.fail(0, "a frame names a box that is not declared");
         for (const Piece& p : f.pieces)
-            if (p.effect >= static_cast<int>(effects.size())) cx.fail(0, "a piece names an effect that is not declared");
+            if (p.effect >= static_cast<int>(effects.size()))
+                cx.fail(0, "a piece names an effect that is not declared");
     }
     for (const Action& a : actions) {
         if (a.items.empty()) cx.fail(0, "an action without items");
-        if (a.motion != 0 && a.motion >= static_cast<int>(motions.size())) cx.fail(0, "an action names a motion that is not declared");
+        if (a.motion != 0 && a.motion >= static_cast<int>(motions.size()))
+            cx.fail(0, "an action names a motion that is not declared");
     }
     size_t totalPieces = 0, totalItems = 0;
     for (const Frame& f : frames) totalPieces += f.pieces.size();

@@ -11,9 +11,9 @@ std::vector<DbsCell>& DbsTable::addRow() {
 
 std::vector<uint8_t> DbsTable::write() const {
     ByteWriter w(Endian::Little);
-    w.i16(0);             // no header entries
+    w.i16(0);  // no header entries
     const size_t base = w.size();
-    w.i32(0);             // base word: string offsets count from here
+    w.i32(0);  // base word: string offsets count from here
     w.i32(static_cast<int64_t>(rows.size()));
     w.i32(cols);
     std::vector<std::pair<size_t, const std::string*>> pending;

@@ -8,10 +8,25 @@ namespace contentc {
 namespace {
 
 enum Column {
-    kColId = 0, kColColours = 1, kColSpawn = 2, kColMode = 3, kColMoves = 5, kColIce = 7,
-    kColStone = 8, kColCollect = 9, kColStar1 = 16, kColBossA = 19, kColBossB = 20,
-    kColBossHp = 21, kColStunHits = 22, kColStunLen = 23, kColInterval = 24, kColThrows = 25,
-    kColAttacks = 26, kColBossColours = 32, kColMonster = 36
+    kColId = 0,
+    kColColours = 1,
+    kColSpawn = 2,
+    kColMode = 3,
+    kColMoves = 5,
+    kColIce = 7,
+    kColStone = 8,
+    kColCollect = 9,
+    kColStar1 = 16,
+    kColBossA = 19,
+    kColBossB = 20,
+    kColBossHp = 21,
+    kColStunHits = 22,
+    kColStunLen = 23,
+    kColInterval = 24,
+    kColThrows = 25,
+    kColAttacks = 26,
+    kColBossColours = 32,
+    kColMonster = 36
 };
 
 const char* kModeNames[] = {"", "ice", "stone", "collect", "boss", "monster"};
@@ -177,7 +192,8 @@ bool compileLevel(const Source& src, LevelDef* out) {
             haveStars = true;
         } else if (cmd == "boss") {
             haveBoss = true;
-            Options o(src, line, 1, {"hp", "interval", "throws", "stunhits", "stunlen", "a", "b", "attacks", "colours"});
+            Options o(src, line, 1,
+                      {"hp", "interval", "throws", "stunhits", "stunlen", "a", "b", "attacks", "colours"});
             if (!o.plain().empty()) fail(line.number, "'boss' takes only key=value options");
             s[kColBossA] = static_cast<int32_t>(o.integer("a", 0, -1000000, 1000000));
             s[kColBossB] = static_cast<int32_t>(o.integer("b", 0, -1000000, 1000000));
@@ -212,7 +228,8 @@ bool compileLevel(const Source& src, LevelDef* out) {
             const auto hurting = o.list("colours", 1, 6);
             if (hurting.empty()) fail(line.number, "boss needs colours= (the colours that hurt it)");
             if (hurting.size() > 4) fail(line.number, "a boss has at most four hurting colours");
-            for (size_t c = 0; c < hurting.size() && c < 4; ++c) s[kColBossColours + c] = static_cast<int32_t>(hurting[c]);
+            for (size_t c = 0; c < hurting.size() && c < 4; ++c)
+                s[kColBossColours + c] = static_cast<int32_t>(hurting[c]);
         } else if (cmd == "col") {
             exactly(2);
             const int32_t k = num(1, 0, kSettingsColumns - 1);

@@ -41,7 +41,10 @@ Source::Source(std::string fileName, const std::string& text, Diagnostics& diag)
                     bool closed = false;
                     while (i < raw.size()) {
                         char q = raw[i++];
-                        if (q == '"') { closed = true; break; }
+                        if (q == '"') {
+                            closed = true;
+                            break;
+                        }
                         if (q == '\\' && i < raw.size()) {
                             char e = raw[i++];
                             q = e == 'n' ? '\n' : e == 't' ? '\t' : e;
