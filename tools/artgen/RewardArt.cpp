@@ -6,31 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "CairoKit.h"
+
+using namespace art;
+
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-struct Rgb {
-    double r, g, b;
-};
-
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
-void gradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-}
 
 // Bold text with a dark outline, centred on (cx, cy).
 void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size) {
@@ -46,25 +26,6 @@ void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, do
     cairo_stroke_preserve(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill(cr);
-}
-
-bool save(cairo_surface_t* s, const std::string& path) {
-    if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
-template <typename F>
-bool picture(const std::string& path, int w, int h, F draw) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    draw(cr);
-    cairo_destroy(cr);
-    const bool ok = save(s, path);
-    cairo_surface_destroy(s);
-    return ok;
 }
 
 // A picture drawn earlier, scaled to fit a box of `size` centred on (cx, cy).
@@ -102,7 +63,7 @@ bool tile(const std::string& dir, int index) {
     ok = picture(dir + "/jiangli/jiangli" + std::to_string(index) + ".png", 100, 100,
                  [&](cairo_t* cr) {
                      roundRect(cr, 3, 3, 94, 94, 16);
-                     gradient(cr, 3, 97, frames[tier][0], frames[tier][1]);
+                     verticalGradient(cr, 3, 97, frames[tier][0], frames[tier][1]);
                      cairo_set_source_rgb(cr, 0.2, 0.1, 0.25);
                      cairo_set_line_width(cr, 3);
                      cairo_stroke(cr);
@@ -130,7 +91,7 @@ bool drawRewardArt(const std::string& dir) {
     ok = picture(dir + "/img/reward_panel.png", 600, 760,
                  [&](cairo_t* cr) {
                      roundRect(cr, 6, 6, 588, 748, 40);
-                     gradient(cr, 6, 754, {0.99, 0.93, 0.75}, {0.93, 0.78, 0.5});
+                     verticalGradient(cr, 6, 754, {0.99, 0.93, 0.75}, {0.93, 0.78, 0.5});
                      cairo_set_source_rgb(cr, 0.55, 0.3, 0.12);
                      cairo_set_line_width(cr, 10);
                      cairo_stroke(cr);
@@ -143,7 +104,7 @@ bool drawRewardArt(const std::string& dir) {
     ok = picture(dir + "/img/reward_slot.png", 130, 150,
                  [&](cairo_t* cr) {
                      roundRect(cr, 4, 4, 122, 142, 18);
-                     gradient(cr, 4, 146, {0.75, 0.5, 0.3}, {0.5, 0.28, 0.15});
+                     verticalGradient(cr, 4, 146, {0.75, 0.5, 0.3}, {0.5, 0.28, 0.15});
                      cairo_set_source_rgb(cr, 0.35, 0.18, 0.08);
                      cairo_set_line_width(cr, 4);
                      cairo_stroke(cr);

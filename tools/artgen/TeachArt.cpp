@@ -21,11 +21,14 @@
 
 bool drawTeachPictures(const std::string& dir);
 
+#include "CairoKit.h"
+
+using namespace art;
+
 namespace {
 
 using namespace TeachSteps;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kW = 465, kH = 800;
 
 struct Area {
@@ -78,21 +81,9 @@ std::vector<Area> litAreas(int level, int k, const Step& s) {
     return out;
 }
 
+// Corners never rounder than the rectangle allows.
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::fmin(r, std::fmin(w, h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
-bool save(cairo_surface_t* s, const std::string& path) {
-    cairo_surface_flush(s);
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    if (!ok) std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
-    return ok;
+    art::roundRect(cr, x, y, w, h, std::fmin(r, std::fmin(w, h) / 2));
 }
 
 bool stepPicture(const std::string& path, int level, int k) {

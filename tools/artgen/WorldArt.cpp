@@ -22,18 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "CairoKit.h"
+
+using namespace art;
+
 namespace worldart {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMapW = 720, kMapH = 1360, kLevelsPerMap = 20, kCols = 9, kRows = 17;
 
-struct Rgb {
-    double r, g, b;
-};
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-void rgb(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
 struct Rand {
     unsigned seed;
@@ -42,18 +40,6 @@ struct Rand {
         return (seed >> 8) % 10000 / 10000.0;
     }
 };
-
-template <class F>
-bool picture(const std::string& path, int w, int h, F draw) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    draw(cr);
-    cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    if (!ok) std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
-    return ok;
-}
 
 // The path of map m (0..5) at parameter t (0 at the map's foot, 1 at its
 // top), in map points, y up. Map 1's path starts higher: the bottom of the

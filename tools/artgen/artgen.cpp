@@ -14,45 +14,17 @@
 
 #include "RewardArt.h"
 
+#include "CairoKit.h"
+
+using namespace art;
+
 namespace {
 
 constexpr double kTile = 80;
-constexpr double kPi = 3.14159265358979323846;
-
-struct Rgb {
-    double r, g, b;
-};
-
 // Piece colours 1..6: purple, green, red, yellow, blue, pink.
 const Rgb kColours[7] = {{0, 0, 0},          {0.62, 0.33, 0.88}, {0.27, 0.74, 0.27}, {0.92, 0.20, 0.20},
                          {0.99, 0.80, 0.10}, {0.20, 0.48, 0.96}, {0.98, 0.47, 0.74}};
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-void rgb(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void polygon(cairo_t* cr, const double* pts, int n) {
-    cairo_move_to(cr, pts[0], pts[1]);
-    for (int i = 1; i < n; ++i) cairo_line_to(cr, pts[2 * i], pts[2 * i + 1]);
-    cairo_close_path(cr);
-}
-
-void regular(cairo_t* cr, double cx, double cy, double r, int n, double start) {
-    for (int i = 0; i < n; ++i) {
-        const double a = start + 2 * kPi * i / n;
-        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-    }
-    cairo_close_path(cr);
-}
-
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
 
 // The outline of piece colour c (1..6), centred in an 80 x 80 tile.
 void shapePath(cairo_t* cr, int c) {
@@ -304,19 +276,6 @@ void inTile(cairo_t* cr, int col, int row, double scale, F f) {
     cairo_restore(cr);
 }
 
-// Pictures are written beside their place and renamed over it, so a failed
-// run leaves the picture of the last good build.
-bool save(cairo_surface_t* s, const std::string& path) {
-    const std::string temp = path + ".tmp";
-    if (cairo_surface_write_to_png(s, temp.c_str()) != CAIRO_STATUS_SUCCESS ||
-        std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool drawAtlas(const std::string& path) {
     // One row per layer 1..6; the tile of code v sits in column v - 1.
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 15 * 80, 6 * 80);
@@ -526,17 +485,6 @@ void bannerText(cairo_t* cr, const char* text, double cx, double cy, double size
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-}
-
-template <typename F>
-bool picture(const std::string& path, int w, int h, F draw) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    draw(cr);
-    cairo_destroy(cr);
-    const bool ok = save(s, path);
-    cairo_surface_destroy(s);
-    return ok;
 }
 
 // In-level banners and the combo digits (a strip of 32 x 40 cells from "0").

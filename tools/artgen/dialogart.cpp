@@ -10,34 +10,12 @@
 #include <cstdio>
 #include <string>
 
+#include "CairoKit.h"
+
+using namespace art;
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-struct Rgb {
-    double r, g, b;
-};
-
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-void rgb(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
-void vertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-}
 
 void text(cairo_t* cr, const char* t, double cx, double cy, double size, Rgb fill, Rgb line) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -63,25 +41,13 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner) {
     cairo_close_path(cr);
 }
 
-template <typename F>
-bool picture(const std::string& path, int w, int h, F draw) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    draw(cr);
-    cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    if (!ok) std::fprintf(stderr, "dialogart: cannot write %s\n", path.c_str());
-    cairo_surface_destroy(s);
-    return ok;
-}
-
 // A glossy button face: a darker rim, a gradient body and a light band on top.
 void buttonFace(cairo_t* cr, double w, double h, Rgb c) {
     roundRect(cr, 3, 5, w - 6, h - 8, h * 0.3);
     rgb(cr, mix(c, {0, 0, 0}, 0.55));
     cairo_fill(cr);
     roundRect(cr, 3, 2, w - 6, h - 10, h * 0.3);
-    vertical(cr, 2, h - 8, mix(c, {1, 1, 1}, 0.35), mix(c, {0, 0, 0}, 0.15));
+    verticalGradient(cr, 2, h - 8, mix(c, {1, 1, 1}, 0.35), mix(c, {0, 0, 0}, 0.15));
     cairo_new_path(cr);
     roundRect(cr, 14, 7, w - 28, (h - 10) * 0.38, h * 0.16);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.28);
@@ -94,7 +60,7 @@ void buttonFace(cairo_t* cr, double w, double h, Rgb c) {
 
 void bomb(cairo_t* cr, double cx, double cy, double r) {
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-    vertical(cr, cy - r, cy + r, {0.45, 0.45, 0.55}, {0.1, 0.1, 0.15});
+    verticalGradient(cr, cy - r, cy + r, {0.45, 0.45, 0.55}, {0.1, 0.1, 0.15});
     cairo_new_path(cr);
     cairo_arc(cr, cx - r * 0.35, cy - r * 0.35, r * 0.25, 0, 2 * kPi);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
@@ -120,10 +86,10 @@ bool drawAll(const std::string& dir) {
                      cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
                      cairo_fill(cr);
                      roundRect(cr, 4, 4, 588, 742, 42);
-                     vertical(cr, 4, 746, {0.62, 0.22, 0.42}, {0.42, 0.1, 0.3});
+                     verticalGradient(cr, 4, 746, {0.62, 0.22, 0.42}, {0.42, 0.1, 0.3});
                      cairo_new_path(cr);
                      roundRect(cr, 22, 22, 552, 706, 30);
-                     vertical(cr, 22, 728, {1, 0.96, 0.86}, {0.98, 0.88, 0.7});
+                     verticalGradient(cr, 22, 728, {1, 0.96, 0.86}, {0.98, 0.88, 0.7});
                      cairo_set_source_rgb(cr, 0.85, 0.6, 0.35);
                      cairo_set_line_width(cr, 4);
                      cairo_stroke(cr);
@@ -149,7 +115,7 @@ bool drawAll(const std::string& dir) {
                      rgb(cr, {0.45, 0.08, 0.1});
                      cairo_fill(cr);
                      cairo_arc(cr, 35, 34, 30, 0, 2 * kPi);
-                     vertical(cr, 4, 64, {1, 0.45, 0.4}, {0.8, 0.12, 0.15});
+                     verticalGradient(cr, 4, 64, {1, 0.45, 0.4}, {0.8, 0.12, 0.15});
                      cairo_set_source_rgb(cr, 1, 1, 1);
                      cairo_set_line_width(cr, 4);
                      cairo_stroke(cr);
@@ -179,7 +145,7 @@ bool drawAll(const std::string& dir) {
                      rgb(cr, {0.6, 0.1, 0.25});
                      cairo_fill(cr);
                      roundRect(cr, 50, 30, 500, 130, 24);
-                     vertical(cr, 30, 160, {1, 0.45, 0.55}, {0.8, 0.15, 0.35});
+                     verticalGradient(cr, 30, 160, {1, 0.45, 0.55}, {0.8, 0.15, 0.35});
                      cairo_set_source_rgb(cr, 1, 0.85, 0.4);
                      cairo_set_line_width(cr, 6);
                      cairo_stroke(cr);
@@ -189,7 +155,7 @@ bool drawAll(const std::string& dir) {
     // Pre-level items: 1 a line clearer and a bomb, 2 a rainbow piece, 3 seven moves.
     auto itemBack = [](cairo_t* cr, Rgb c) {
         roundRect(cr, 6, 6, 108, 108, 22);
-        vertical(cr, 6, 114, mix(c, {1, 1, 1}, 0.45), c);
+        verticalGradient(cr, 6, 114, mix(c, {1, 1, 1}, 0.45), c);
         rgb(cr, mix(c, {0, 0, 0}, 0.45));
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
@@ -198,7 +164,7 @@ bool drawAll(const std::string& dir) {
                  [&](cairo_t* cr) {
                      itemBack(cr, {0.35, 0.6, 0.95});
                      roundRect(cr, 18, 74, 64, 20, 8);  // the line clearer
-                     vertical(cr, 74, 94, {1, 0.9, 0.5}, {0.95, 0.55, 0.1});
+                     verticalGradient(cr, 74, 94, {1, 0.9, 0.5}, {0.95, 0.55, 0.1});
                      cairo_new_path(cr);
                      for (int s = -1; s <= 1; s += 2) {
                          cairo_move_to(cr, 50 + s * 32, 84);
@@ -240,7 +206,7 @@ bool drawAll(const std::string& dir) {
                      cairo_set_line_width(cr, 9);
                      cairo_stroke(cr);
                      roundRect(cr, 32, 50, 56, 46, 8);
-                     vertical(cr, 50, 96, {1, 0.85, 0.35}, {0.8, 0.55, 0.1});
+                     verticalGradient(cr, 50, 96, {1, 0.85, 0.35}, {0.8, 0.55, 0.1});
                      cairo_new_path(cr);
                      cairo_arc(cr, 60, 68, 6, 0, 2 * kPi);
                      cairo_rectangle(cr, 57, 68, 6, 16);
@@ -256,7 +222,7 @@ bool drawAll(const std::string& dir) {
                      cairo_curve_to(cr, 78, 14, 106, 8, 122, 30);
                      cairo_curve_to(cr, 136, 50, 130, 84, 70, 126);
                      cairo_close_path(cr);
-                     vertical(cr, 10, 126, {1, 0.45, 0.5}, {0.8, 0.05, 0.15});
+                     verticalGradient(cr, 10, 126, {1, 0.45, 0.5}, {0.8, 0.05, 0.15});
                      cairo_set_source_rgb(cr, 0.45, 0, 0.05);
                      cairo_set_line_width(cr, 5);
                      cairo_stroke(cr);
@@ -317,13 +283,13 @@ bool drawAll(const std::string& dir) {
                      cairo_fill(cr);
                      cairo_pattern_destroy(g);
                      roundRect(cr, 60, 130, 180, 130, 14);
-                     vertical(cr, 130, 260, {0.95, 0.35, 0.4}, {0.7, 0.1, 0.2});
+                     verticalGradient(cr, 130, 260, {0.95, 0.35, 0.4}, {0.7, 0.1, 0.2});
                      cairo_new_path(cr);
                      roundRect(cr, 48, 96, 204, 46, 12);
-                     vertical(cr, 96, 142, {1, 0.5, 0.55}, {0.85, 0.2, 0.3});
+                     verticalGradient(cr, 96, 142, {1, 0.5, 0.55}, {0.85, 0.2, 0.3});
                      cairo_new_path(cr);
                      cairo_rectangle(cr, 136, 96, 28, 164);
-                     vertical(cr, 96, 260, {1, 0.95, 0.5}, {0.95, 0.7, 0.15});
+                     verticalGradient(cr, 96, 260, {1, 0.95, 0.5}, {0.95, 0.7, 0.15});
                      cairo_new_path(cr);
                      for (int s = -1; s <= 1; s += 2) {  // the bow
                          cairo_move_to(cr, 150, 96);
