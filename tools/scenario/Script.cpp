@@ -1,10 +1,11 @@
 #include "Script.h"
 
+#include "engine/base/Clock.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace scenario {
 
@@ -88,23 +89,9 @@ bool parseLocalDateTime(const std::string& date, const std::string& time, double
     char tail = 0;
     if (date.size() != 10 || std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail) != 3) return false;
     if (time.size() != 8 || std::sscanf(time.c_str(), "%2d:%2d:%2d%c", &h, &mi, &s, &tail) != 3) return false;
-    if (y < 1970 || y > 2999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 ||
-        mi < 0 || s < 0)
-        return false;
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return false;
-    // mktime normalises 31 February into March; such a date is a typo, not a wish.
-    if (tm.tm_mday != d || tm.tm_mon != mo - 1) return false;
-    epoch = static_cast<double>(t);
-    return true;
+    // The script's own range; the calendar checks are the engine clock's.
+    if (y > 2999) return false;
+    return eng::Clock::fromLocalTime(y, mo, d, h, mi, s, epoch);
 }
 
 }  // namespace scenario
