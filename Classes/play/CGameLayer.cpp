@@ -195,9 +195,15 @@ void CGameLayer::initStep(float) {
         stage->setPosition(win.width / 2, win.height);
         addChild(stage, 28);
     }
-    if (eng::Sprite* back = eng::Sprite::create("bigPic/back.png")) {
+    for (eng::Node* parent : {static_cast<eng::Node*>(this), static_cast<eng::Node*>(m_pBackCache)}) {
+        // The background, and the same again under the back tiles in their
+        // picture: nothing lies between the two, and over an opaque picture
+        // the board's rows are copied each frame instead of blended over the
+        // background (the back tiles are half transparent).
+        eng::Sprite* back = parent ? eng::Sprite::create("bigPic/back.png") : nullptr;
+        if (!back) continue;
         back->setPosition(win.width / 2, win.height / 2);
-        addChild(back, -1);
+        parent->addChild(back, -1);
     }
     // Score bar.
     buildScoreBar();

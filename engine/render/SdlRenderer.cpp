@@ -31,6 +31,21 @@ struct SdlTextureHandle : Texture2D::BackendHandle {
     bool alive() const override { return !rendererAlive.expired(); }
 };
 
+// The filler's own ARGB copy of a texture's texels, made on first need; null
+// when the texture holds no pixels of its size.
+const uint32_t* fillerTexels(Texture2D* texture, SdlTextureHandle* handle) {
+    const size_t n = size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh());
+    if (handle->argb.size() != n) {
+        const Image& image = texture->getImage();
+        if (image.getData().size() != n * 4) return nullptr;
+        handle->argb.resize(n);
+        SDL_ConvertPixels(image.getWidth(), image.getHeight(), SDL_PIXELFORMAT_RGBA32, image.getData().data(),
+                          image.getWidth() * 4, SDL_PIXELFORMAT_ARGB8888, handle->argb.data(), image.getWidth() * 4);
+        handle->transposed.clear();
+    }
+    return handle->argb.data();
+}
+
 SDL_BlendFactor toSdlFactor(BlendFactor f) {
     switch (f) {
         case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
@@ -105,7 +120,10 @@ bool wantsSmooth(const SdlRenderer::FlatQuad& q, const Texture2D* texture) {
 
 SdlRenderer::SdlRenderer() : serial_(nextSerial++) {}
 
-SdlRenderer::~SdlRenderer() { detach(); }
+SdlRenderer::~SdlRenderer() {
+    dropBase();
+    detach();
+}
 
 void SdlRenderer::attach(SDL_Renderer* renderer) {
     renderer_ = renderer;
@@ -162,37 +180,63 @@ int SdlRenderer::blendModeFor(const BlendFunc& blend) const {
 
 void SdlRenderer::beginFrame(const Color4B& clear) {
     stats_ = FrameStats{};
+    dropBase();
     if (!renderer_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_Surface* direct = directTarget();
     if (direct && direct->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(direct)) {
-        // Cleared when the first drawing needs it, and not at all when the
-        // first quad is an opaque copy over the whole target (a level's
-        // background): each full pass over the frame costs more than most
-        // sprites drawn on it.
-        clearPending_ = true;
-        clearPixel_ =
+        // The clear is the frame's first base (see the header).
+        base_ = Base::Fill;
+        basePixel_ =
             (uint32_t(clear.a) << 24) | (uint32_t(clear.r) << 16) | (uint32_t(clear.g) << 8) | uint32_t(clear.b);
         return;
     }
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::clearNow() {
-    if (!clearPending_) return;
-    clearPending_ = false;
+void SdlRenderer::dropBase() {
+    base_ = Base::None;
+    if (baseTexture_) baseTexture_->release();
+    baseTexture_ = nullptr;
+}
+
+void SdlRenderer::drawBaseExcept(int r0, int r1) {
+    if (base_ == Base::None) return;
+    const Base base = base_;
+    base_ = Base::None;
+    Texture2D* texture = baseTexture_;
+    baseTexture_ = nullptr;
     SDL_Surface* direct = directTarget();
-    if (!direct) return;
-    // Ordinary stores: SDL's clear streams past the caches, and the frame is
-    // read back as it is drawn.
-    SDL_RenderFlush(renderer_);
-    for (int y = 0; y < direct->h; ++y) {
-        uint32_t* row =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct->pixels) + size_t(y) * size_t(direct->pitch));
-        std::fill(row, row + direct->w, clearPixel_);
+    if (direct) {
+        // What SDL was given before lies under the base.
+        SDL_RenderFlush(renderer_);
+        r0 = std::min(std::max(r0, 0), direct->h);
+        r1 = std::min(std::max(r1, r0), direct->h);
+        const SDL_Rect bands[2] = {{0, 0, direct->w, r0}, {0, r1, direct->w, direct->h - r1}};
+        const uint32_t* texels = nullptr;
+        if (base == Base::Copy && texture) {
+            if (auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_)))
+                texels = fillerTexels(texture, handle);
+        }
+        for (const SDL_Rect& band : bands) {
+            if (band.h <= 0) continue;
+            if (texels) {
+                fillQuad(baseQuad_, texels, texture->getPixelsWide(), texture->getPixelsHigh(), SDL_BLENDMODE_NONE,
+                         direct, band);
+                continue;
+            }
+            // Ordinary stores: SDL's clear streams past the caches, and the
+            // frame is read back as it is drawn.
+            for (int y = band.y; y < band.y + band.h; ++y) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct->pixels) +
+                                                            size_t(y) * size_t(direct->pitch));
+                std::fill(row, row + direct->w, basePixel_);
+            }
+        }
     }
+    if (texture) texture->release();
 }
 
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
@@ -352,6 +396,19 @@ bool SdlRenderer::fillUprightRect(const Vertex* v, int vertexCount, const int* i
     float x0 = map.x(std::min(xs[0], xs[1])), x1 = map.x(std::max(xs[0], xs[1]));
     float y0 = map.y(std::max(ys[0], ys[1])), y1 = map.y(std::min(ys[0], ys[1]));
     SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_Surface* direct = directTarget();
+    if (mode == SDL_BLENDMODE_NONE && direct && direct->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        !SDL_MUSTLOCK(direct) && !SDL_RenderIsClipEnabled(renderer_) && x0 <= 0.f && y0 <= 0.f &&
+        x1 >= float(direct->w) && y1 >= float(direct->h)) {
+        // An opaque colour over everything: the frame's new base.
+        dropBase();
+        base_ = Base::Fill;
+        basePixel_ = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
+        stats_.drawCalls += 1;
+        stats_.triangles += 2;
+        return true;
+    }
+    drawBaseNow();
     SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     if (SDL_RenderFillRectF(renderer_, &r) != 0) return false;
@@ -364,8 +421,9 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
                                 int indexCount, const BlendFunc& blend) {
     if (!renderer_ || !vertices || vertexCount <= 0) return;
     if (indices && indexCount < 3) return;
-    if (!texture || !software_) clearNow();  // (drawSoftware sees to its own)
+    // (fillUprightRect and drawSoftware see to the base themselves)
     if (!texture && fillUprightRect(vertices, vertexCount, indices, indexCount, blend)) return;
+    if (!texture || !software_) drawBaseNow();
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : whiteTexture();
     if (!sdlTexture) return;
 
@@ -533,7 +591,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     bool ok = true;
     auto flush = [&] {
         if (pending_.empty()) return;
-        clearNow();
+        drawBaseNow();
         avoidRectShortcut(pending_.data(), int(pending_.size()), vertexCount);
         ok = SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, pending_.data(),
                                 int(pending_.size())) == 0 &&
@@ -555,18 +613,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
         direct = nullptr;
     // The filler's own ARGB copy of the texels, made when a quad first needs it.
     auto filler = [&]() -> const uint32_t* {
-        if (texels) return texels;
-        const size_t n = size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh());
-        if (handle->argb.size() != n) {
-            const Image& image = texture->getImage();
-            if (image.getData().size() != n * 4) return nullptr;
-            handle->argb.resize(n);
-            SDL_ConvertPixels(image.getWidth(), image.getHeight(), SDL_PIXELFORMAT_RGBA32, image.getData().data(),
-                              image.getWidth() * 4, SDL_PIXELFORMAT_ARGB8888, handle->argb.data(),
-                              image.getWidth() * 4);
-            handle->transposed.clear();
-        }
-        texels = handle->argb.data();
+        if (!texels) texels = fillerTexels(texture, handle);
         return texels;
     };
     // The clip rectangle cannot change within one call.
@@ -587,11 +634,25 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
             if (k[i] < 0 || k[i] >= vertexCount) return false;
         }
         if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, triangles) && filler()) {
-            if (clearPending_) {
-                if (triangles == SDL_BLENDMODE_NONE && clip.x == 0 && clip.y == 0 && clip.w == direct->w &&
-                    clip.h == direct->h && coversTarget(flat, direct->w, direct->h))
-                    clearPending_ = false;  // every pixel is about to be overwritten
-                else clearNow();
+            const bool wholeTarget = clip.x == 0 && clip.y == 0 && clip.w == direct->w && clip.h == direct->h;
+            int r0 = 0, r1 = 0;
+            if (triangles == SDL_BLENDMODE_NONE && wholeTarget && coversTarget(flat, direct->w, direct->h)) {
+                // Every pixel is about to be overwritten, what this call gathered for SDL too.
+                dropBase();
+                pending_.clear();
+                if (pendingCopyFits(flat)) {
+                    base_ = Base::Copy;
+                    baseQuad_ = flat;
+                    baseTexture_ = texture;
+                    texture->retain();
+                    t += 3;
+                    continue;
+                }
+            } else if (base_ != Base::None && triangles == SDL_BLENDMODE_NONE && wholeTarget &&
+                       coversRows(flat, direct->w, direct->h, r0, r1)) {
+                drawBaseExcept(r0, r1);  // the rows this copy covers are its own
+            } else {
+                drawBaseNow();
             }
             if (sdlQueued || !pending_.empty()) {
                 // What SDL was given before comes first.
@@ -618,7 +679,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
         sdlQueued = true;
         if (copies && t + 5 < count && turnedQuad(k, texture, copy)) {
             flush();
-            clearNow();
+            drawBaseNow();
             SDL_SetTextureBlendMode(sdlTexture, requested);
             // Nearest sampling, as SDL's triangle rasteriser samples: its
             // smooth rotation costs as much as the triangles.
@@ -647,6 +708,31 @@ bool SdlRenderer::coversTarget(const FlatQuad& q, int w, int h) {
     const float x0 = std::min(q.ox, q.ox + q.ax + q.bx), x1 = std::max(q.ox, q.ox + q.ax + q.bx);
     const float y0 = std::min(q.oy, q.oy + q.ay + q.by), y1 = std::max(q.oy, q.oy + q.ay + q.by);
     return x0 <= 0.f && y0 <= 0.f && x1 >= float(w) && y1 >= float(h);
+}
+
+bool SdlRenderer::coversRows(const FlatQuad& q, int w, int h, int& r0, int& r1) {
+    auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
+    if (!((zero(q.ay) && zero(q.bx)) || (zero(q.ax) && zero(q.by)))) return false;
+    const float x0 = std::min(q.ox, q.ox + q.ax + q.bx), x1 = std::max(q.ox, q.ox + q.ax + q.bx);
+    const float y0 = std::min(q.oy, q.oy + q.ay + q.by), y1 = std::max(q.oy, q.oy + q.ay + q.by);
+    // Every pixel centre a quarter pixel inside, so no rounding of the
+    // filler's edges can leave one out.
+    if (x0 > 0.25f || x1 < float(w) - 0.25f) return false;
+    r0 = std::max(0, int(std::ceil(y0 - 0.25f)));
+    r1 = std::min(h, int(std::floor(y1 - 0.75f)) + 1);
+    return r0 < r1;
+}
+
+bool SdlRenderer::pendingCopyFits(const FlatQuad& q) {
+    // Upright at one texel per pixel on whole pixels: every pixel centre sits
+    // on a texel centre, so the copy gives the same pixels whichever rows of
+    // it are drawn later.
+    auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
+    auto whole = [](float x) { return std::fabs(x - std::round(x)) < 1e-3f; };
+    return zero(q.ay) && zero(q.bx) && zero(q.vA) && zero(q.uB) &&
+           std::fabs(std::fabs(q.ax) - std::fabs(q.uA)) < 1e-3f &&
+           std::fabs(std::fabs(q.by) - std::fabs(q.vB)) < 1e-3f && whole(q.ox) && whole(q.oy) && whole(q.u0) &&
+           whole(q.v0) && whole(q.ax) && whole(q.by);
 }
 
 bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) const {
@@ -687,7 +773,7 @@ bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) co
     return true;
 }
 
-void SdlRenderer::endFrame() { clearNow(); }
+void SdlRenderer::endFrame() { drawBaseNow(); }
 
 void SdlRenderer::setClipRect(const Rect& design) {
     if (!renderer_) return;

@@ -32,8 +32,15 @@
 // unscaled, untinted and blended (its blitter is fastest there). Smooth
 // textures magnified more than 1.5 times upright (glows) take bilinear spans,
 // as SDL scales them; quarter-turned quads read a transposed copy of their
-// texture. The frame's clear is done by the engine too, when the first
-// drawing needs it, and skipped when an opaque copy covers the whole target.
+// texture.
+//
+// What a frame starts with is drawn late, and only where it shows: the clear,
+// an opaque rectangle over the whole target (a page's backdrop colour) and an
+// opaque one-texel-per-pixel copy over the whole target (a page's background)
+// are each kept pending as the frame's base. A later one of them replaces the
+// base; any other drawing first paints it, except the rows that drawing
+// copies over itself (a board picture across the whole width). Each full pass
+// over the frame costs more than most sprites drawn on it.
 //
 // Bad input spoils only itself: a texture coordinate outside 0..1 (which SDL
 // refuses for a whole call) is pinned to the texture's edge, and a triangle
@@ -82,9 +89,9 @@ protected:
     virtual SDL_Surface* directTarget() const { return nullptr; }
     // Called by a backend once it has made its SDL_Renderer.
     void attach(SDL_Renderer* renderer);
-    // The clear of the frame begun last, done before anything else is drawn
-    // (or read back).
-    void clearNow();
+    // Paints the pending base of the frame (see above), before anything else
+    // is drawn or read back.
+    void drawBaseNow() { drawBaseExcept(0, 0); }
     void detach();
 
 private:
@@ -120,6 +127,13 @@ private:
     bool turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out) const;
     bool flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) const;
     static bool coversTarget(const FlatQuad& q, int w, int h);
+    // The pixel rows [r0, r1) in which q covers every pixel of a target w
+    // wide (an upright quad across the whole width); false when none.
+    static bool coversRows(const FlatQuad& q, int w, int h, int& r0, int& r1);
+    // An opaque copy over the whole target that can stay pending as the base.
+    static bool pendingCopyFits(const FlatQuad& q);
+    void drawBaseExcept(int r0, int r1);
+    void dropBase();
     bool fillUprightRect(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                          const BlendFunc& blend);
 
@@ -136,8 +150,13 @@ private:
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> pending_;
     std::vector<int> kept_;
-    bool clearPending_ = false;
-    uint32_t clearPixel_ = 0;
+    // The frame's pending base: nothing, a colour, or an opaque copy of a
+    // texture (retained while pending).
+    enum class Base { None, Fill, Copy };
+    Base base_ = Base::None;
+    uint32_t basePixel_ = 0;
+    FlatQuad baseQuad_{};
+    Texture2D* baseTexture_ = nullptr;
     bool warnedUv_ = false;
     bool warnedIndex_ = false;
 };

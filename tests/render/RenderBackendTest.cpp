@@ -350,3 +350,98 @@ TEST(RenderBackend, ExactFitCoversEveryOutputSizeToTheLastPixel) {
     }
     white->release();
 }
+
+TEST(RenderBackend, AFramesBaseDrawnLateLooksAsDrawnInOrder) {
+    // The offscreen target keeps what a frame starts with (the clear, an
+    // opaque colour over everything, an opaque full-size copy) pending and
+    // paints it only where later drawing does not copy over it. A window
+    // (SDL's own renderer) draws every call in order: both must give the
+    // same pixels, whatever comes next.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        constexpr int W = 120, H = 200;
+        Texture2D* back = rt::newTexture(rt::makeImage(
+            W, H, [](int x, int y) { return Color4B(uint8_t(x * 2), uint8_t(y), uint8_t((x * y) % 251), 255); }));
+        Texture2D* board = rt::newTexture(
+            rt::makeImage(W, 80, [](int x, int y) { return Color4B(uint8_t(250 - x), uint8_t(3 * y), 40, 255); }));
+        Texture2D* piece = rt::newTexture(rt::makeImage(16, 16, [](int x, int y) {
+            return Color4B(255, uint8_t(16 * x), uint8_t(16 * y), uint8_t(x < 4 ? 0 : 60 + 12 * y));
+        }));
+        for (Texture2D* t : {back, board, piece}) t->setAliasTexParameters();
+        const BlendFunc blend = BlendFunc::alphaNonPremultiplied();
+        const Color4B white = kWhiteOpaque;
+        using Steps = std::function<void(Renderer&)>;
+        auto colour = [](Renderer& r) {
+            quad(r, nullptr, Rect(0, 0, W, H), Color4B(10, 200, 30, 255), BlendFunc::disable());
+        };
+        auto background = [&](Renderer& r) { quad(r, back, Rect(0, 0, W, H), white, blend); };
+        auto boardRows = [&](Renderer& r) { quad(r, board, Rect(0, 60, W, 80), white, blend); };
+        auto pieces = [&](Renderer& r) {
+            quad(r, piece, Rect(10, 10, 16, 16), white, blend);                         // under the board's rows
+            quad(r, piece, Rect(50, 100, 16, 16), white, blend);                        // on them
+            quad(r, piece, Rect(90, 132, 16, 16), Color4B(255, 255, 255, 180), blend);  // across their edge
+        };
+        struct Case {
+            const char* name;
+            std::vector<Steps> steps;
+        } cases[] = {
+            {"clear only", {}},
+            {"colour, background, board, pieces", {colour, background, boardRows, pieces}},
+            {"pieces under a colour", {pieces, colour}},
+            {"pieces under the background", {pieces, background, boardRows}},
+            {"background then colour", {background, colour, pieces}},
+            {"board rows over the clear", {boardRows, pieces}},
+            {"a triangle under the background in the same call",
+             {[&](Renderer& r) {
+                  // SDL draws the lone triangle; the quad after it covers it.
+                  const Vertex v[7] = {{Vec2(5, 5), Vec2(0, 1), white},         {Vec2(60, 8), Vec2(0.5f, 1), white},
+                                       {Vec2(20, 90), Vec2(0.2f, 0.3f), white}, {Vec2(0, 0), Vec2(0, 1), white},
+                                       {Vec2(W, 0), Vec2(1, 1), white},         {Vec2(0, H), Vec2(0, 0), white},
+                                       {Vec2(W, H), Vec2(1, 0), white}};
+                  const int idx[9] = {0, 1, 2, 3, 4, 5, 5, 4, 6};
+                  r.drawTriangles(back, v, 7, idx, 9, blend);
+              },
+              pieces}},
+            {"a narrower board",
+             {background, [&](Renderer& r) { quad(r, board, Rect(4, 60, W - 8, 80), white, blend); }}},
+            {"a scaled background",
+             {[&](Renderer& r) { quad(r, back, Rect(-W / 2, -H / 2, 2 * W, 2 * H), white, blend); }, boardRows}},
+            {"a faded board",
+             {background,
+              [&](Renderer& r) { quad(r, board, Rect(0, 60, W, 80), Color4B(255, 255, 255, 128), blend); }}},
+            {"under a clip",
+             {[&](Renderer& r) { r.setClipRect(Rect(0, 0, W, 100)); }, colour, background,
+              [&](Renderer& r) { r.clearClipRect(); }, boardRows}},
+        };
+        OffscreenRenderer off(W, H);
+        SdlWindowRenderer win("test", W, H, false);
+        ASSERT_TRUE(off.isValid());
+        ASSERT_TRUE(win.isValid());
+        win.setKeepLastFrame(true);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto draw = [&](Renderer& r) {
+                r.setDesignSize(Size(W, H));
+                r.beginFrame(Color4B(90, 20, 70, 255));
+                for (const Steps& s : c.steps) s(r);
+                r.endFrame();
+                return rt::grab(r);
+            };
+            const rt::Frame a = draw(off), b = draw(win);
+            ASSERT_EQ(a.rgba.size(), b.rgba.size());
+            int differing = 0;
+            std::string first;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    // (faded quads: SDL rounds the fade its own way, by a level or two)
+                    if (rt::near(a.at(x, y), b.at(x, y), 3)) continue;
+                    if (differing++ == 0)
+                        first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + rt::str(a.at(x, y)) +
+                                " offscreen, " + rt::str(b.at(x, y)) + " window";
+                }
+            EXPECT_EQ(differing, 0) << "first at " << first;
+        }
+        for (Texture2D* t : {back, board, piece}) t->release();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
