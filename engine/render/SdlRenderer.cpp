@@ -25,6 +25,9 @@ struct SdlTextureHandle : Texture2D::BackendHandle {
     std::vector<uint32_t> argb;
     // argb transposed, made when a quad first walks its columns.
     std::vector<uint32_t> transposed;
+    // Where argb is clear, opaque or neither, made when a large picture is
+    // first blended at one texel per pixel (a cached board).
+    OpacityRuns runs;
     ~SdlTextureHandle() override {
         if (texture && !rendererAlive.expired()) SDL_DestroyTexture(texture);
     }
@@ -42,6 +45,7 @@ const uint32_t* fillerTexels(Texture2D* texture, SdlTextureHandle* handle) {
         SDL_ConvertPixels(image.getWidth(), image.getHeight(), SDL_PIXELFORMAT_RGBA32, image.getData().data(),
                           image.getWidth() * 4, SDL_PIXELFORMAT_ARGB8888, handle->argb.data(), image.getWidth() * 4);
         handle->transposed.clear();
+        handle->runs = OpacityRuns();
     }
     return handle->argb.data();
 }
@@ -274,6 +278,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         handle->version = texture->getVersion();
         handle->argb = std::move(converted);
         handle->transposed.clear();
+        handle->runs = OpacityRuns();
         return sdlTexture;
     }
     auto fresh = std::make_unique<SdlTextureHandle>();
@@ -671,6 +676,16 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
                     transposeTexels(texels, src.wide, src.high, handle->transposed.data());
                 }
                 src.transposed = handle->transposed.data();
+            }
+            if (triangles == SDL_BLENDMODE_BLEND && std::fabs(flat.ax * flat.by) > kLargeQuadPixels &&
+                uprightAtOneTexel(flat)) {
+                // A large picture at one texel per pixel: mostly clear or
+                // opaque runs, seldom anything to blend.
+                if (handle->runs.empty()) findOpacityRuns(texels, src.wide, src.high, handle->runs);
+                if (fillUprightRuns(flat, src, handle->runs, direct, clip)) {
+                    t += 3;
+                    continue;
+                }
             }
             fillQuad(flat, src, triangles, direct, clip);
             t += 3;

@@ -371,6 +371,94 @@ void transposeTexels(const uint32_t* texels, int wide, int high, uint32_t* out) 
                     out[size_t(x) * size_t(high) + size_t(y)] = texels[size_t(y) * size_t(wide) + size_t(x)];
 }
 
+void findOpacityRuns(const uint32_t* texels, int wide, int high, OpacityRuns& out) {
+    // Below this a run of clear or opaque texels saves less than the call
+    // it takes; it is blended with its neighbours instead.
+    constexpr int kShortest = 8;
+    out.runs.clear();
+    out.rowStart.assign(size_t(std::max(high, 0)) + 1, 0);
+    out.wide = wide, out.high = high;
+    auto kindOf = [](uint32_t t) {
+        const uint32_t a = t >> 24;
+        return a == 0 ? OpacityRuns::Clear : (a == 255 ? OpacityRuns::Opaque : OpacityRuns::Mixed);
+    };
+    for (int y = 0; y < high; ++y) {
+        const uint32_t* row = texels + size_t(y) * size_t(wide);
+        const size_t first = out.runs.size();
+        for (int x = 0; x < wide;) {
+            const int kind = kindOf(row[x]);
+            int end = x + 1;
+            while (end < wide && kindOf(row[end]) == kind) ++end;
+            const int as = end - x < kShortest ? OpacityRuns::Mixed : kind;
+            if (out.runs.size() > first && out.runs.back().kind == as) {
+                // (a mixed run goes on; two runs of another kind never meet)
+            } else {
+                out.runs.push_back({x, as});
+            }
+            x = end;
+        }
+        out.rowStart[size_t(y) + 1] = uint32_t(out.runs.size());
+    }
+}
+
+bool uprightAtOneTexel(const FlatQuad& q) {
+    auto zero = [](float x) { return std::fabs(x) < 1e-4f; };
+    auto whole = [](float x) { return std::fabs(x - std::round(x)) < 1e-3f; };
+    return (q.color.r & q.color.g & q.color.b & q.color.a) == 255 && zero(q.ay) && zero(q.bx) && zero(q.vA) &&
+           zero(q.uB) && q.ax > 0.f && std::fabs(q.uA - q.ax) < 1e-3f &&
+           std::fabs(std::fabs(q.vB) - std::fabs(q.by)) < 1e-3f && !zero(q.by) && whole(q.ox) && whole(q.oy) &&
+           whole(q.ax) && whole(q.by) && whole(q.u0) && whole(q.v0);
+}
+
+bool fillUprightRuns(const FlatQuad& q, const TexelSource& src, const OpacityRuns& runs, SDL_Surface* target,
+                     const SDL_Rect& clip) {
+    if (!uprightAtOneTexel(q) || runs.wide != src.wide || runs.high != src.high || !src.texels) return false;
+    const int ox = int(std::lround(q.ox)), oy = int(std::lround(q.oy)), w = int(std::lround(q.ax)),
+              h = int(std::lround(q.by));
+    const int u0 = int(std::lround(q.u0)), v0 = int(std::lround(q.v0));
+    const bool down = (q.vB > 0.f) == (h > 0);  // texel rows grow with screen rows
+    // Pixel centres inside the quad, within the clip.
+    const int x0 = std::max(ox, clip.x), x1 = std::min(ox + w, clip.x + clip.w);
+    const int y0 = std::max(std::min(oy, oy + h), clip.y), y1 = std::min(std::max(oy, oy + h), clip.y + clip.h);
+    if (x0 >= x1 || y0 >= y1) return true;
+    // The texel row of screen row y: the texel under its pixel centres.
+    auto texelRow = [&](int y) { return down ? v0 + (y - oy) : v0 - (y - oy) - 1; };
+    const int ua = u0 + (x0 - ox), ub = u0 + (x1 - ox);  // texels [ua, ub) of each row
+    if (ua < 0 || ub > src.wide || std::min(texelRow(y0), texelRow(y1 - 1)) < 0 ||
+        std::max(texelRow(y0), texelRow(y1 - 1)) >= src.high)
+        return false;  // the edge-pinned texels outside are fillQuad's
+    const SpanFiller blend = fillerFor(SDL_BLENDMODE_BLEND, false);
+    const SpanSource spanSource{src.texels, src.wide, src.high, 0xFFFFFFFFu, false};
+    uint8_t* rows = static_cast<uint8_t*>(target->pixels);
+    for (int y = y0; y < y1; ++y) {
+        const int v = texelRow(y);
+        const uint32_t* texRow = src.texels + size_t(v) * size_t(src.wide);
+        uint32_t* dstRow = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(target->pitch)) + (x0 - ua);
+        const OpacityRuns::Run* r = runs.runs.data() + runs.rowStart[size_t(v)];
+        const OpacityRuns::Run* rEnd = runs.runs.data() + runs.rowStart[size_t(v) + 1];
+        // The run holding texel ua: the last that starts at or before it.
+        r = std::upper_bound(r, rEnd, ua, [](int x, const OpacityRuns::Run& run) { return x < run.x; }) - 1;
+        for (; r < rEnd; ++r) {
+            const int a = std::max(r->x, ua);
+            const int b = std::min(r + 1 < rEnd ? r[1].x : src.wide, ub);
+            if (a >= b) break;
+            if (r->kind == OpacityRuns::Opaque) {
+                std::memcpy(dstRow + a, texRow + a, size_t(b - a) * 4);
+            } else if (r->kind == OpacityRuns::Mixed) {
+                Span sp;
+                sp.dst = dstRow + a;
+                sp.count = b - a;
+                sp.u = (int64_t(a) << 16) + 32768;  // texel centres, as fillQuad samples them
+                sp.v = (int64_t(v) << 16) + 32768;
+                sp.du = 65536;
+                sp.dv = 0;
+                blend(sp, spanSource);
+            }
+        }
+    }
+    return true;
+}
+
 void fillQuad(const FlatQuad& quad, const TexelSource& texels, SDL_BlendMode mode, SDL_Surface* target,
               const SDL_Rect& clip) {
     // Every pixel whose centre lies inside the parallelogram takes the texel

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <SDL.h>
 
@@ -54,5 +55,34 @@ bool walksTextureColumns(const FlatQuad& q);
 
 // The transposed copy TexelSource::transposed wants.
 void transposeTexels(const uint32_t* texels, int wide, int high, uint32_t* out);
+
+// A picture's texels row by row as runs of one kind: clear (alpha 0), opaque
+// (alpha 255) or mixed. Short runs are folded into mixed ones, which may hold
+// any texel.
+struct OpacityRuns {
+    enum Kind : uint8_t { Clear, Opaque, Mixed };
+    struct Run {
+        int32_t x;  // first texel of the run
+        int32_t kind;
+    };
+    // Row y's runs are runs[rowStart[y]] up to runs[rowStart[y + 1]], each
+    // ending where the next begins (the last at the row's end).
+    std::vector<Run> runs;
+    std::vector<uint32_t> rowStart;
+    int wide = 0, high = 0;
+    bool empty() const { return rowStart.empty(); }
+};
+void findOpacityRuns(const uint32_t* texels, int wide, int high, OpacityRuns& out);
+
+// True for an untinted quad upright at one texel per pixel on whole pixels,
+// left to right (upside down or not): what fillUprightRuns draws.
+bool uprightAtOneTexel(const FlatQuad& q);
+
+// Alpha-blends such a quad as fillQuad does: clear runs are passed over
+// unread, opaque ones copied, only the mixed ones blended; same pixels. False,
+// with nothing drawn, for any other quad, or one reading texels outside the
+// texture (runs are those of src's texels).
+bool fillUprightRuns(const FlatQuad& q, const TexelSource& src, const OpacityRuns& runs, SDL_Surface* target,
+                     const SDL_Rect& clip);
 
 }  // namespace eng

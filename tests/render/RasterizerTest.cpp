@@ -254,3 +254,71 @@ TEST(Rasterizer, ATurnedSpriteShowsItsTextureAfterTheTextureChanges) {
     EXPECT_COLOR_NEAR(draw().at(50, 24), Color4B(0, 0, 0, 255));
     tex->release();
 }
+
+TEST(Rasterizer, APictureBlendedByItsRunsMatchesThePlainFill) {
+    // A board-like picture: long clear and opaque stretches, soft edges,
+    // scattered odd texels. Blended through its runs it must give exactly
+    // the pixels fillQuad gives, wherever it lands and however it is clipped.
+    const int tw = 90, th = 70;
+    std::vector<uint32_t> tex = noisyTexels(tw, th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+            uint32_t& t = tex[size_t(y) * tw + size_t(x)];
+            const int cell = (x / 15 + y / 14) % 3;   // clear, opaque, or left noisy
+            if ((x * 7 + y * 3) % 23 == 0) continue;  // odd texels inside the stretches
+            if (cell == 0) t &= 0x00FFFFFFu;
+            if (cell == 1) t |= 0xFF000000u;
+        }
+    OpacityRuns runs;
+    findOpacityRuns(tex.data(), tw, th, runs);
+    ASSERT_EQ(runs.rowStart.size(), size_t(th) + 1);
+    EXPECT_LT(runs.runs.size(), size_t(tw * th / 8)) << "runs are stretches, not texels";
+    const SDL_Color plain{255, 255, 255, 255};
+    TexelSource src;
+    src.texels = tex.data(), src.wide = tw, src.high = th;
+    struct Placement {
+        const char* name;
+        FlatQuad q;
+        SDL_Rect clip;
+        bool runsDrawIt;
+    };
+    auto upright = [&](float x, float y, int sx, int sy, int w, int h, bool flipped) {
+        // Screen y down; from the bottom corner up, as design space places
+        // a picture, and upside down on request.
+        FlatQuad q = turnedQuad(x + w / 2.f, y + h / 2.f, float(w), float(h), 0, false, float(sx), float(sy), float(w),
+                                float(h), plain);
+        q.oy += float(h), q.by = -q.by, q.v0 = float(sy + h), q.vB = -q.vB;
+        if (flipped) q.v0 = float(sy), q.vB = -q.vB;
+        return q;
+    };
+    const SDL_Rect all{0, 0, kSize, kSize};
+    Placement cases[] = {
+        {"whole picture", upright(3, 5, 0, 0, tw, th, false), all, true},
+        {"flipped", upright(3, 5, 0, 0, tw, th, true), all, true},
+        {"part of it, clipped", upright(-7, 11, 5, 9, 80, 60, true), SDL_Rect{10, 20, 53, 37}, true},
+        {"hanging off the target", upright(40, 50, 0, 0, tw, th, false), all, true},
+        {"between pixels", upright(3.5f, 5, 0, 0, tw, th, false), all, false},
+        {"faded",
+         [&] {
+             FlatQuad q = upright(3, 5, 0, 0, tw, th, false);
+             q.color.a = 200;
+             return q;
+         }(),
+         all, false},
+        {"past the texture's edge", upright(3, 5, 10, 0, tw, th, false), all, false},
+    };
+    for (const Placement& c : cases) {
+        SCOPED_TRACE(c.name);
+        Target plainTarget, runsTarget, untouched;
+        fillQuad(c.q, src, SDL_BLENDMODE_BLEND, plainTarget.surface, c.clip);
+        const bool drawn = fillUprightRuns(c.q, src, runs, runsTarget.surface, c.clip);
+        EXPECT_EQ(drawn, c.runsDrawIt);
+        if (!drawn) continue;
+        int differing = 0;
+        for (int i = 0; i < kSize * kSize; ++i) differing += plainTarget.pixels()[i] != runsTarget.pixels()[i];
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(std::vector<uint32_t>(plainTarget.pixels(), plainTarget.pixels() + kSize * kSize),
+                  std::vector<uint32_t>(untouched.pixels(), untouched.pixels() + kSize * kSize))
+            << "something was drawn";
+    }
+}
