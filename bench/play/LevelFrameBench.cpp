@@ -4,6 +4,10 @@
 // the headless host draws. Each benchmark is one whole set of runs; its
 // counters are the distribution of the frames' times: median, 99th
 // percentile and worst, in milliseconds, and how many frames there were.
+// The same again as the thread's processor time (cpu_...): on a machine
+// shared with more busy threads than cores a frame's wall time also counts
+// however long the thread waited for a core, which the worst frames show
+// most.
 //
 //   build/bench/play/level_frame_bench
 //   build/bench/play/level_frame_bench --benchmark_filter=logic   (no drawing)
@@ -14,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "engine/core/Director.h"
 #include "engine/render/OffscreenRenderer.h"
@@ -32,12 +38,19 @@ public:
         eng::Director* d = eng::Director::getInstance();
         if (d->getRenderer() != target_) d->setRenderer(target_);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadMilliseconds();
         LiveGame::stepFrame();
+        cpuFrames.push_back(threadMilliseconds() - cpuStart);
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::vector<double> frames;
+    std::vector<double> frames, cpuFrames;
 
 private:
+    static double threadMilliseconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
     eng::Renderer* target_ = nullptr;
 };
 
@@ -65,6 +78,7 @@ void playLevels(benchmark::State& state, bool draw, std::vector<int> levels) {
     g.drawInto(target.get());
     for (auto _ : state) {
         g.frames.clear();
+        g.cpuFrames.clear();
         for (int level : levels)
             for (int run = 0; run < 2; ++run)
                 scenario::playOneRun(g, level, scenario::seedFor(1, level, run), 1000, nullptr);
@@ -73,6 +87,9 @@ void playLevels(benchmark::State& state, bool draw, std::vector<int> levels) {
     state.counters["median_ms"] = percentile(g.frames, 0.5);
     state.counters["p99_ms"] = percentile(g.frames, 0.99);
     state.counters["worst_ms"] = percentile(g.frames, 1.0);
+    state.counters["cpu_median_ms"] = percentile(g.cpuFrames, 0.5);
+    state.counters["cpu_p99_ms"] = percentile(g.cpuFrames, 0.99);
+    state.counters["cpu_worst_ms"] = percentile(g.cpuFrames, 1.0);
     g.drawInto(nullptr);
     eng::Director::getInstance()->setRenderer(nullptr);
 }
