@@ -17,11 +17,15 @@ namespace {
 std::atomic<uint64_t> nextSerial{1};
 
 struct SdlTextureHandle : Texture2D::BackendHandle {
+    // SDL's copy of the pixels, made (or brought up to date) when SDL first
+    // draws the texture: on the offscreen target most textures are only ever
+    // drawn by the engine's filler, and each copy is resident memory.
     SDL_Texture* texture = nullptr;
+    uint64_t uploaded = 0;  // the texture's version SDL's copy holds (0: none)
     std::weak_ptr<int> rendererAlive;
-    uint64_t version = 0;
-    // The same pixels as ARGB8888 words, kept when the renderer fills spans
-    // itself (the offscreen target); empty otherwise.
+    uint64_t version = 0;  // the texture's version the copies below hold
+    // The same pixels as ARGB8888 words, made when the filler first reads
+    // them (the offscreen target); empty otherwise.
     std::vector<uint32_t> argb;
     // argb transposed, made when a quad first walks its columns.
     std::vector<uint32_t> transposed;
@@ -243,51 +247,61 @@ void SdlRenderer::drawBaseExcept(int r0, int r1) {
     if (texture) texture->release();
 }
 
-SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
-    auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
-    if (handle && handle->texture && handle->version == texture->getVersion()) return handle->texture;
-
+bool SdlRenderer::prepareTexture(Texture2D* texture) {
     const Image& image = texture->getImage();
-    int w = image.getWidth(), h = image.getHeight();
+    if (image.getWidth() <= 0 || image.getHeight() <= 0) return false;
+    auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
+    if (!handle) {
+        auto fresh = std::make_unique<SdlTextureHandle>();
+        fresh->rendererAlive = alive_;
+        fresh->version = texture->getVersion();
+        texture->setBackendHandle(serial_, std::move(fresh));
+    } else if (handle->version != texture->getVersion()) {
+        // New pixels (a label whose text changed, a cache drawn again): the
+        // copies are made again when next needed.
+        handle->version = texture->getVersion();
+        handle->argb.clear();
+        handle->transposed.clear();
+        handle->runs = OpacityRuns();
+    }
+    return true;
+}
+
+SDL_Texture* SdlRenderer::sdlTextureOf(Texture2D* texture) {
+    auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
+    if (!handle) return nullptr;
+    if (handle->texture && handle->uploaded == handle->version) return handle->texture;
+    const Image& image = texture->getImage();
+    const int w = image.getWidth(), h = image.getHeight();
     if (w <= 0 || h <= 0) return nullptr;
-    // ARGB8888 is the layout SDL's software blitters are fastest with.
-    SDL_Texture* sdlTexture = nullptr;
-    if (handle && handle->texture && handle->version != texture->getVersion()) {
+    if (handle->texture) {
         int tw = 0, th = 0;
         SDL_QueryTexture(handle->texture, nullptr, nullptr, &tw, &th);
-        if (tw == w && th == h) sdlTexture = handle->texture;
+        if (tw != w || th != h) {
+            SDL_DestroyTexture(handle->texture);
+            handle->texture = nullptr;
+        }
     }
-    if (!sdlTexture) {
-        sdlTexture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!sdlTexture) {
+    if (!handle->texture) {
+        // ARGB8888 is the layout SDL's software blitters are fastest with.
+        handle->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!handle->texture) {
             logLevel(LogLevel::Error, "SdlRenderer: cannot create a %d x %d texture: %s", w, h, SDL_GetError());
             return nullptr;
         }
     }
-    std::vector<uint32_t> converted(size_t(w) * size_t(h));
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
-                      converted.data(), w * 4);
-    SDL_UpdateTexture(sdlTexture, nullptr, converted.data(), w * 4);
-    // The engine's own filler reads its own copy of the texels; it is made
-    // when a quad first needs it (see drawTriangles), so pictures that only
-    // SDL's blitter draws (plain copies, cached pictures) are not held twice.
-    converted.clear();
-    converted.shrink_to_fit();
-
-    if (handle && handle->texture == sdlTexture) {
-        handle->version = texture->getVersion();
-        handle->argb = std::move(converted);
-        handle->transposed.clear();
-        handle->runs = OpacityRuns();
-        return sdlTexture;
+    if (handle->argb.size() == size_t(w) * size_t(h)) {
+        SDL_UpdateTexture(handle->texture, nullptr, handle->argb.data(), w * 4);
+    } else {
+        // Converted for the upload only: the filler makes its own copy when
+        // a quad first needs it, so pictures only SDL draws are not held twice.
+        std::vector<uint32_t> converted(size_t(w) * size_t(h));
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
+                          converted.data(), w * 4);
+        SDL_UpdateTexture(handle->texture, nullptr, converted.data(), w * 4);
     }
-    auto fresh = std::make_unique<SdlTextureHandle>();
-    fresh->argb = std::move(converted);
-    fresh->texture = sdlTexture;
-    fresh->rendererAlive = alive_;
-    fresh->version = texture->getVersion();
-    texture->setBackendHandle(serial_, std::move(fresh));
-    return sdlTexture;
+    handle->uploaded = handle->version;
+    return handle->texture;
 }
 
 SDL_Texture* SdlRenderer::whiteTexture() {
@@ -429,8 +443,13 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     // (fillUprightRect and drawSoftware see to the base themselves)
     if (!texture && fillUprightRect(vertices, vertexCount, indices, indexCount, blend)) return;
     if (!texture || !software_) drawBaseNow();
-    SDL_Texture* sdlTexture = texture ? textureFor(texture) : whiteTexture();
-    if (!sdlTexture) return;
+    // drawSoftware asks for SDL's copy of the texture only if SDL draws it.
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture && !prepareTexture(texture)) return;
+    if (!texture || !software_) {
+        sdlTexture = texture ? sdlTextureOf(texture) : whiteTexture();
+        if (!sdlTexture) return;
+    }
 
     const PixelMap map = pixelMap();
     scratch_.resize(size_t(vertexCount));
@@ -484,12 +503,14 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         for (int i = 0; i < vertexCount && allOpaque; ++i) allOpaque = vertices[i].color.a == 255;
         if (allOpaque) mode = SDL_BLENDMODE_NONE;
     }
-    SDL_SetTextureBlendMode(sdlTexture, mode);
-    SDL_SetTextureScaleMode(sdlTexture,
-                            texture && texture->isAntialiased() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    bool ok = (software_ && texture) ? drawSoftware(sdlTexture, texture, vertexCount, indices, indexCount, requested)
-                                     : SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, indices,
-                                                          indices ? indexCount : 0) == 0;
+    const SDL_ScaleMode scale = texture && texture->isAntialiased() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if (sdlTexture) {
+        SDL_SetTextureBlendMode(sdlTexture, mode);
+        SDL_SetTextureScaleMode(sdlTexture, scale);
+    }
+    bool ok = sdlTexture ? SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, indices,
+                                              indices ? indexCount : 0) == 0
+                         : drawSoftware(texture, mode, scale, vertexCount, indices, indexCount, requested);
     if (!ok) {
         logLevel(LogLevel::Warn, "SdlRenderer: draw failed: %s", SDL_GetError());
         return;
@@ -579,28 +600,37 @@ bool SdlRenderer::turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out
     return true;
 }
 
-bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int vertexCount, const int* indices,
-                               int indexCount, SDL_BlendMode requested) {
+bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_ScaleMode scale, int vertexCount,
+                               const int* indices, int indexCount, SDL_BlendMode requested) {
     // Quads turned on screen go through SDL_RenderCopyEx, several times
     // faster than SDL's software triangle rasteriser; everything else stays
     // triangles. Painter's order is kept: triangles gathered so far are drawn
     // before each such quad. A turned copy covers its whole bounding box, so
     // it must blend: without blending its empty corners would show.
     const bool copies = requested != SDL_BLENDMODE_NONE;
-    SDL_BlendMode triangles = SDL_BLENDMODE_NONE;
-    SDL_GetTextureBlendMode(sdlTexture, &triangles);
-    SDL_ScaleMode scale = SDL_ScaleModeNearest;
-    SDL_GetTextureScaleMode(sdlTexture, &scale);
     const int count = indices ? indexCount : vertexCount;
     pending_.clear();
     bool ok = true;
+    // SDL's copy of the texture, in the modes of these triangles.
+    SDL_Texture* sdlTexture = nullptr;
+    auto sdlCopy = [&]() -> SDL_Texture* {
+        if (!sdlTexture && (sdlTexture = sdlTextureOf(texture)) != nullptr) {
+            SDL_SetTextureBlendMode(sdlTexture, triangles);
+            SDL_SetTextureScaleMode(sdlTexture, scale);
+        }
+        return sdlTexture;
+    };
     auto flush = [&] {
         if (pending_.empty()) return;
         drawBaseNow();
-        avoidRectShortcut(pending_.data(), int(pending_.size()), vertexCount);
-        ok = SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, pending_.data(),
-                                int(pending_.size())) == 0 &&
-             ok;
+        if (sdlCopy()) {
+            avoidRectShortcut(pending_.data(), int(pending_.size()), vertexCount);
+            ok = SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, pending_.data(),
+                                    int(pending_.size())) == 0 &&
+                 ok;
+        } else {
+            ok = false;
+        }
         pending_.clear();
     };
     TurnedCopy copy;
@@ -612,8 +642,7 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
     SdlTextureHandle* handle = nullptr;
     if (direct) handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
     if (direct &&
-        (!handle || handle->texture != sdlTexture || direct->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-         SDL_MUSTLOCK(direct) ||
+        (!handle || direct->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(direct) ||
          (triangles != SDL_BLENDMODE_NONE && triangles != SDL_BLENDMODE_BLEND && triangles != SDL_BLENDMODE_ADD)))
         direct = nullptr;
     // The filler's own ARGB copy of the texels, made when a quad first needs it.
@@ -695,6 +724,11 @@ bool SdlRenderer::drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int 
         if (copies && t + 5 < count && turnedQuad(k, texture, copy)) {
             flush();
             drawBaseNow();
+            if (!sdlCopy()) {
+                ok = false;
+                t += 3;
+                continue;
+            }
             SDL_SetTextureBlendMode(sdlTexture, requested);
             // Nearest sampling, as SDL's triangle rasteriser samples: its
             // smooth rotation costs as much as the triangles.

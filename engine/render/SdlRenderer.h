@@ -111,12 +111,16 @@ private:
         }
     };
     PixelMap pixelMap() const;
-    SDL_Texture* textureFor(Texture2D* texture);
+    // This renderer's record of a texture, brought to its current pixels;
+    // false for a texture without pixels.
+    bool prepareTexture(Texture2D* texture);
+    // SDL's copy of a prepared texture, made or updated now if need be.
+    SDL_Texture* sdlTextureOf(Texture2D* texture);
     SDL_Texture* whiteTexture();
     const int* validIndices(const int* indices, int& indexCount, int vertexCount);
     void avoidRectShortcut(const int* indices, int indexCount, int vertexCount);
-    bool drawSoftware(SDL_Texture* sdlTexture, Texture2D* texture, int vertexCount, const int* indices, int indexCount,
-                      SDL_BlendMode requested);
+    bool drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_ScaleMode scale, int vertexCount,
+                      const int* indices, int indexCount, SDL_BlendMode requested);
     struct TurnedCopy {
         SDL_Rect src;
         SDL_FRect dst;

@@ -111,6 +111,42 @@ TEST(RenderBackend, TextureIsRemadeForEachRendererAndAfterAnUpdate) {
     t->release();
 }
 
+TEST(RenderBackend, TexturesDrawnBySdlAndByTheFillerShowTheirCurrentPixels) {
+    // The offscreen target gives SDL its copy of a texture only when SDL
+    // draws it (an unscaled blended sprite), and the filler its own when it
+    // draws it (a scaled one): each must follow the texture's updates, in
+    // any order, also when the size changes.
+    OffscreenRenderer r(72, 128);
+    r.setDesignSize(Size(72, 128));
+    const Color4B blue(0, 0, 255, 200), green(0, 255, 0, 200), red(255, 0, 0, 200);
+    Texture2D* t = rt::newTexture(rt::solidImage(8, 8, blue));
+    struct Step {
+        const char* name;
+        Color4B picture;  // the texture's pixels from this step on
+        int size;
+        bool bySdl;
+    } steps[] = {
+        {"SDL first", blue, 8, true}, {"then the filler", blue, 8, false}, {"updated, filler", green, 8, false},
+        {"then SDL", green, 8, true}, {"resized, SDL", red, 12, true},     {"then the filler", red, 12, false},
+    };
+    Color4B current = blue;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (!(s.picture == current) || s.size != t->getPixelsWide()) {
+            t->updateWithImage(rt::solidImage(s.size, s.size, s.picture));
+            current = s.picture;
+        }
+        r.beginFrame(Color4B(0, 0, 0, 255));
+        const float side = s.bySdl ? float(s.size) : 40.f;
+        quad(r, t, Rect(20, 20, side, side), Color4B(255, 255, 255, 255), BlendFunc::alphaNonPremultiplied());
+        r.endFrame();
+        const Color4B want(uint8_t(s.picture.r * 200 / 255), uint8_t(s.picture.g * 200 / 255),
+                           uint8_t(s.picture.b * 200 / 255), 255);
+        EXPECT_COLOR_NEAR(rt::grab(r).at(24, 24), want);
+    }
+    t->release();
+}
+
 TEST(RenderBackend, ClipRectLimitsDrawingUntilTheNextFrame) {
     OffscreenRenderer r(72, 128);
     r.setDesignSize(Size(72, 128));
