@@ -193,7 +193,12 @@ void CGameLayer::initStep(float) {
         stage->setScale(1.5f);
         stage->setAnchorPoint(eng::Vec2(0.5f, 1.f));
         stage->setPosition(win.width / 2, win.height);
-        addChild(stage, 28);
+        // Magnified, it costs more to draw than the whole board; as a
+        // picture at one texel per pixel its clear half is passed over and
+        // the opaque half copied.
+        eng::RenderCache* picture = eng::RenderCache::create(stage->getBoundingBox());
+        picture->addChild(stage);
+        addChild(picture, 28);
     }
     for (eng::Node* parent : {static_cast<eng::Node*>(this), static_cast<eng::Node*>(m_pBackCache)}) {
         // The background, and the same again under the back tiles in their
