@@ -33,7 +33,7 @@ OffscreenRenderer::~OffscreenRenderer() {
 
 bool OffscreenRenderer::readPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     if (!surface_) return false;
-    drawBaseNow();
+    drawPending();
     width = surface_->w;
     height = surface_->h;
     rgba.resize(size_t(width) * size_t(height) * 4);

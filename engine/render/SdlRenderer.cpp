@@ -130,6 +130,7 @@ SdlRenderer::SdlRenderer() : serial_(nextSerial++) {}
 
 SdlRenderer::~SdlRenderer() {
     dropBase();
+    dropBatch();
     detach();
 }
 
@@ -189,6 +190,7 @@ int SdlRenderer::blendModeFor(const BlendFunc& blend) const {
 void SdlRenderer::beginFrame(const Color4B& clear) {
     stats_ = FrameStats{};
     dropBase();
+    dropBatch();
     if (!renderer_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -202,6 +204,31 @@ void SdlRenderer::beginFrame(const Color4B& clear) {
         return;
     }
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::flushBatch() {
+    if (batch_.quads.empty()) return;
+    drawBaseNow();  // (nothing waits while a base is pending)
+    SDL_Surface* direct = directTarget();
+    Texture2D* texture = batch_.texture;
+    auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
+    const uint32_t* texels = handle ? fillerTexels(texture, handle) : nullptr;
+    if (direct && texels) {
+        SDL_RenderFlush(renderer_);  // what SDL was given before comes first
+        TexelSource src;
+        src.texels = texels;
+        src.wide = texture->getPixelsWide();
+        src.high = texture->getPixelsHigh();
+        src.smooth = true;
+        fillSmoothBatch(batch_.quads.data(), int(batch_.quads.size()), src, batch_.mode, direct, batch_.clip);
+    }
+    dropBatch();
+}
+
+void SdlRenderer::dropBatch() {
+    batch_.quads.clear();
+    if (batch_.texture) batch_.texture->release();
+    batch_.texture = nullptr;
 }
 
 void SdlRenderer::dropBase() {
@@ -421,13 +448,14 @@ bool SdlRenderer::fillUprightRect(const Vertex* v, int vertexCount, const int* i
         x1 >= float(direct->w) && y1 >= float(direct->h)) {
         // An opaque colour over everything: the frame's new base.
         dropBase();
+        dropBatch();
         base_ = Base::Fill;
         basePixel_ = (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
         stats_.drawCalls += 1;
         stats_.triangles += 2;
         return true;
     }
-    drawBaseNow();
+    drawPending();
     SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     if (SDL_RenderFillRectF(renderer_, &r) != 0) return false;
@@ -442,7 +470,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     if (indices && indexCount < 3) return;
     // (fillUprightRect and drawSoftware see to the base themselves)
     if (!texture && fillUprightRect(vertices, vertexCount, indices, indexCount, blend)) return;
-    if (!texture || !software_) drawBaseNow();
+    if (!texture || !software_) drawPending();
     // drawSoftware asks for SDL's copy of the texture only if SDL draws it.
     SDL_Texture* sdlTexture = nullptr;
     if (texture && !prepareTexture(texture)) return;
@@ -622,7 +650,7 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
     };
     auto flush = [&] {
         if (pending_.empty()) return;
-        drawBaseNow();
+        drawPending();
         if (sdlCopy()) {
             avoidRectShortcut(pending_.data(), int(pending_.size()), vertexCount);
             ok = SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, pending_.data(),
@@ -668,11 +696,16 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
             if (k[i] < 0 || k[i] >= vertexCount) return false;
         }
         if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, triangles) && filler()) {
+            if (outsideClip(flat, clip)) {
+                t += 3;  // covers no pixel: it changes nothing, not even what waits to be drawn
+                continue;
+            }
             const bool wholeTarget = clip.x == 0 && clip.y == 0 && clip.w == direct->w && clip.h == direct->h;
             int r0 = 0, r1 = 0;
             if (triangles == SDL_BLENDMODE_NONE && wholeTarget && coversTarget(flat, direct->w, direct->h)) {
                 // Every pixel is about to be overwritten, what this call gathered for SDL too.
                 dropBase();
+                dropBatch();
                 pending_.clear();
                 if (pendingCopyFits(flat)) {
                     base_ = Base::Copy;
@@ -699,7 +732,23 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
             src.wide = texture->getPixelsWide();
             src.high = texture->getPixelsHigh();
             src.smooth = wantsSmooth(flat, texture);
-            if (!src.smooth && walksTextureColumns(flat)) {
+            if (src.smooth) {
+                // To the batch; a batch of another texture, blend or clip is filled first.
+                if (!batch_.quads.empty() &&
+                    (batch_.texture != texture || batch_.mode != triangles || !SDL_RectEquals(&batch_.clip, &clip)))
+                    flushBatch();
+                if (batch_.quads.empty()) {
+                    batch_.texture = texture;
+                    texture->retain();
+                    batch_.mode = triangles;
+                    batch_.clip = clip;
+                }
+                batch_.quads.push_back(flat);
+                t += 3;
+                continue;
+            }
+            flushBatch();
+            if (walksTextureColumns(flat)) {
                 if (handle->transposed.size() != handle->argb.size()) {
                     handle->transposed.resize(handle->argb.size());
                     transposeTexels(texels, src.wide, src.high, handle->transposed.data());
@@ -723,7 +772,7 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
         sdlQueued = true;
         if (copies && t + 5 < count && turnedQuad(k, texture, copy)) {
             flush();
-            drawBaseNow();
+            drawPending();
             if (!sdlCopy()) {
                 ok = false;
                 t += 3;
@@ -757,6 +806,17 @@ bool SdlRenderer::coversTarget(const FlatQuad& q, int w, int h) {
     const float x0 = std::min(q.ox, q.ox + q.ax + q.bx), x1 = std::max(q.ox, q.ox + q.ax + q.bx);
     const float y0 = std::min(q.oy, q.oy + q.ay + q.by), y1 = std::max(q.oy, q.oy + q.ay + q.by);
     return x0 <= 0.f && y0 <= 0.f && x1 >= float(w) && y1 >= float(h);
+}
+
+bool SdlRenderer::outsideClip(const FlatQuad& q, const SDL_Rect& clip) {
+    // The pixels fillQuad looks at: the quad's bounding box within the clip.
+    const float xs[4] = {q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx};
+    const float ys[4] = {q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by};
+    const int x0 = std::max(clip.x, int(std::floor(*std::min_element(xs, xs + 4))));
+    const int x1 = std::min(clip.x + clip.w, int(std::ceil(*std::max_element(xs, xs + 4))));
+    const int y0 = std::max(clip.y, int(std::floor(*std::min_element(ys, ys + 4))));
+    const int y1 = std::min(clip.y + clip.h, int(std::ceil(*std::max_element(ys, ys + 4))));
+    return x0 >= x1 || y0 >= y1;
 }
 
 bool SdlRenderer::coversRows(const FlatQuad& q, int w, int h, int& r0, int& r1) {
@@ -822,10 +882,11 @@ bool SdlRenderer::flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) co
     return true;
 }
 
-void SdlRenderer::endFrame() { drawBaseNow(); }
+void SdlRenderer::endFrame() { drawPending(); }
 
 void SdlRenderer::setClipRect(const Rect& design) {
     if (!renderer_) return;
+    flushBatch();
     const PixelMap map = pixelMap();
     SDL_Rect r;
     r.x = int(std::floor(map.x(design.minX())));
@@ -836,6 +897,7 @@ void SdlRenderer::setClipRect(const Rect& design) {
 }
 
 void SdlRenderer::clearClipRect() {
+    flushBatch();
     if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

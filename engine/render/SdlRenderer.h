@@ -42,6 +42,12 @@
 // copies over itself (a board picture across the whole width). Each full pass
 // over the frame costs more than most sprites drawn on it.
 //
+// Smooth magnified quads (glows) wait in a batch while consecutive ones of
+// one texture and blend come, from any number of calls, and are filled
+// together (fillSmoothBatch: one pass down the rows, the bilinear texels of
+// glows that read the same ones computed once) before anything else is
+// drawn: the burst of a cleared board draws one over each cell.
+//
 // Bad input spoils only itself: a texture coordinate outside 0..1 (which SDL
 // refuses for a whole call) is pinned to the texture's edge, and a triangle
 // naming a missing vertex is dropped; each is logged once per renderer.
@@ -89,8 +95,12 @@ protected:
     virtual SDL_Surface* directTarget() const { return nullptr; }
     // Called by a backend once it has made its SDL_Renderer.
     void attach(SDL_Renderer* renderer);
-    // Paints the pending base of the frame (see above), before anything else
-    // is drawn or read back.
+    // Paints what waits to be drawn: the frame's pending base (see above)
+    // and the glows batched since; before anything else is drawn or read back.
+    void drawPending() {
+        drawBaseExcept(0, 0);
+        flushBatch();
+    }
     void drawBaseNow() { drawBaseExcept(0, 0); }
     void detach();
 
@@ -131,6 +141,7 @@ private:
     bool turnedQuad(const int k[6], Texture2D* texture, TurnedCopy& out) const;
     bool flatQuad(const int k[6], Texture2D* texture, FlatQuad& out) const;
     static bool coversTarget(const FlatQuad& q, int w, int h);
+    static bool outsideClip(const FlatQuad& q, const SDL_Rect& clip);
     // The pixel rows [r0, r1) in which q covers every pixel of a target w
     // wide (an upright quad across the whole width); false when none.
     static bool coversRows(const FlatQuad& q, int w, int h, int& r0, int& r1);
@@ -138,6 +149,8 @@ private:
     static bool pendingCopyFits(const FlatQuad& q);
     void drawBaseExcept(int r0, int r1);
     void dropBase();
+    void flushBatch();
+    void dropBatch();
     bool fillUprightRect(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                          const BlendFunc& blend);
 
@@ -161,6 +174,17 @@ private:
     uint32_t basePixel_ = 0;
     FlatQuad baseQuad_{};
     Texture2D* baseTexture_ = nullptr;
+    // Smooth magnified quads (glows), consecutive ones of one texture, blend
+    // and clip from any number of calls, filled together when anything else
+    // is drawn (fillSmoothBatch). The texture is retained while they wait;
+    // while a base is pending nothing waits here.
+    struct SmoothBatch {
+        Texture2D* texture = nullptr;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_Rect clip{0, 0, 0, 0};
+        std::vector<FlatQuad> quads;
+    };
+    SmoothBatch batch_;
     bool warnedUv_ = false;
     bool warnedIndex_ = false;
 };

@@ -459,6 +459,174 @@ bool fillUprightRuns(const FlatQuad& q, const TexelSource& src, const OpacityRun
     return true;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The texels fillSpan reads for a smooth span, written out in order.
+void smoothTexels(const Span& sp, const SpanSource& src, uint32_t* out) {
+    const int64_t u = sp.u - 32768, v = sp.v - 32768, vLast = v + int64_t(sp.count - 1) * sp.dv;
+    if ((v >> 8) == (vLast >> 8) && std::abs(sp.du) < (int64_t(1) << 40)) {
+        const int y = int(std::min<int64_t>(std::max<int64_t>(v >> 16, -1), src.th));
+        const int y0 = std::min(std::max(y, 0), src.th - 1), y1 = std::min(std::max(y + 1, 0), src.th - 1);
+        const int fy = int((v >> 8) & 0xFF);
+        SmoothRowTexel fetch{src.texels + size_t(y0) * size_t(src.tw),
+                             src.texels + size_t(y1) * size_t(src.tw),
+                             src.tw,
+                             u,
+                             sp.du,
+                             _mm_set1_epi16(short(256 - fy)),
+                             _mm_set1_epi16(short(fy))};
+        for (int i = 0; i < sp.count; ++i) out[i] = fetch.next();
+    } else {
+        SmoothTexel fetch{src, u, v, sp.du, sp.dv};
+        for (int i = 0; i < sp.count; ++i) out[i] = fetch.next();
+    }
+}
+
+// fillSpan's blend of texels already fetched.
+template <SDL_BlendMode Mode, bool Tinted>
+void blendFetched(uint32_t* dst, int count, const uint32_t* texels, uint32_t tint) {
+    const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(tint)), _mm_setzero_si128());
+    fillSpanWith<Mode, Tinted>(dst, count, NextTexel{texels}, tint16, (tint >> 24) == 0xFF);
+}
+
+using FetchedBlender = void (*)(uint32_t*, int, const uint32_t*, uint32_t);
+
+FetchedBlender fetchedBlenderFor(SDL_BlendMode mode, bool tinted) {
+    switch (mode) {
+        case SDL_BLENDMODE_NONE:
+            return tinted ? blendFetched<SDL_BLENDMODE_NONE, true> : blendFetched<SDL_BLENDMODE_NONE, false>;
+        case SDL_BLENDMODE_ADD:
+            return tinted ? blendFetched<SDL_BLENDMODE_ADD, true> : blendFetched<SDL_BLENDMODE_ADD, false>;
+        default: return tinted ? blendFetched<SDL_BLENDMODE_BLEND, true> : blendFetched<SDL_BLENDMODE_BLEND, false>;
+    }
+}
+
+// One quad's walk down its rows, set up and stepped exactly as fillQuad
+// walks it, so that each row's span is the one fillQuad fills.
+struct QuadRows {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    double invS = 0, invT = 0, dudx = 0, dvdx = 0, dudy = 0, dvdy = 0, dsdy = 0, dtdy = 0;
+    double uRow = 0, vRow = 0, sRow = 0, tRow = 0;
+    int64_t du = 0, dv = 0;
+    bool sameColumns = false;
+    double lo = 0, hi = 0;
+    uint32_t tint = 0;
+    FetchedBlender blend = nullptr;
+
+    static int64_t fixed(double x) {
+        x *= 65536.0;
+        return x > -4e18 && x < 4e18 ? int64_t(fastFloor(x)) : (x < 0 ? int64_t(-4e18) : int64_t(4e18));
+    }
+    // False when the quad covers no pixel of the clip.
+    bool start(const FlatQuad& q, SDL_BlendMode mode, const SDL_Rect& clip) {
+        const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
+        if (std::fabs(det) < 1e-6) return false;
+        const float xs[4] = {q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx};
+        const float ys[4] = {q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by};
+        x0 = std::max(clip.x, int(std::floor(*std::min_element(xs, xs + 4))));
+        x1 = std::min(clip.x + clip.w, int(std::ceil(*std::max_element(xs, xs + 4))));
+        y0 = std::max(clip.y, int(std::floor(*std::min_element(ys, ys + 4))));
+        y1 = std::min(clip.y + clip.h, int(std::ceil(*std::max_element(ys, ys + 4))));
+        if (x0 >= x1 || y0 >= y1) return false;
+        const double dsdx = q.by / det, dtdx = -q.ay / det;
+        dsdy = -q.bx / det, dtdy = q.ax / det;
+        invS = std::fabs(dsdx) < 1e-12 ? 0.0 : 1.0 / dsdx, invT = std::fabs(dtdx) < 1e-12 ? 0.0 : 1.0 / dtdx;
+        dudx = q.uA * dsdx + q.uB * dtdx, dvdx = q.vA * dsdx + q.vB * dtdx;
+        dudy = q.uA * dsdy + q.uB * dtdy, dvdy = q.vA * dsdy + q.vB * dtdy;
+        const double px = x0 + 0.5 - q.ox;
+        uRow = q.u0 + px * dudx + (y0 + 0.5 - q.oy) * dudy;
+        vRow = q.v0 + px * dvdx + (y0 + 0.5 - q.oy) * dvdy;
+        sRow = px * dsdx + (y0 + 0.5 - q.oy) * dsdy, tRow = px * dtdx + (y0 + 0.5 - q.oy) * dtdy;
+        du = fixed(dudx), dv = fixed(dvdx);
+        tint = (uint32_t(q.color.a) << 24) | (uint32_t(q.color.r) << 16) | (uint32_t(q.color.g) << 8) |
+               uint32_t(q.color.b);
+        blend = fetchedBlenderFor(mode, (q.color.r & q.color.g & q.color.b & q.color.a) != 255);
+        sameColumns = dsdy == 0.0 && dtdy == 0.0;
+        lo = 0.0, hi = double(x1 - x0);
+        if (sameColumns) {
+            spanOf(sRow, invS, lo, hi);
+            spanOf(tRow, invT, lo, hi);
+        }
+        return true;
+    }
+    // The span of the current row (false: none), then on to the next row.
+    bool row(int& first, Span& sp) {
+        if (!sameColumns) {
+            lo = 0.0, hi = double(x1 - x0);
+            spanOf(sRow, invS, lo, hi);
+            spanOf(tRow, invT, lo, hi);
+        }
+        const bool any = lo < hi;
+        if (any) {
+            const int i0 = int(lo);
+            first = x0 + i0;
+            sp.count = int(hi) - i0;
+            sp.u = fixed(uRow + i0 * dudx);
+            sp.v = fixed(vRow + i0 * dvdx);
+            sp.du = du, sp.dv = dv;
+        }
+        uRow += dudy, vRow += dvdy, sRow += dsdy, tRow += dtdy;
+        return any;
+    }
+};
+#endif
+
+}  // namespace
+
+void fillSmoothBatch(const FlatQuad* quads, int count, const TexelSource& texels, SDL_BlendMode mode,
+                     SDL_Surface* target, const SDL_Rect& clip) {
+#if defined(__SSE2__)
+    std::vector<QuadRows> walks;
+    walks.reserve(size_t(count));
+    int top = clip.y + clip.h, bottom = clip.y;
+    for (int k = 0; k < count; ++k) {
+        QuadRows w;
+        if (!w.start(quads[k], mode, clip)) continue;
+        top = std::min(top, w.y0), bottom = std::max(bottom, w.y1);
+        walks.push_back(w);
+    }
+    const SpanSource src{texels.texels, texels.wide, texels.high, 0xFFFFFFFFu, true};
+    // Each row's fetched texels, and which span fetched them.
+    struct Fetched {
+        int64_t u, v, du, dv;
+        int count;
+        size_t at;
+    };
+    std::vector<Fetched> fetched;
+    std::vector<uint32_t> pool;
+    uint8_t* rows = static_cast<uint8_t*>(target->pixels);
+    for (int y = top; y < bottom; ++y) {
+        fetched.clear();
+        pool.clear();
+        uint32_t* dstRow = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(target->pitch));
+        for (QuadRows& w : walks) {
+            if (y < w.y0 || y >= w.y1) continue;
+            int first = 0;
+            Span sp{};
+            if (!w.row(first, sp)) continue;
+            const uint32_t* texelsOfSpan = nullptr;
+            for (const Fetched& f : fetched) {
+                if (f.u == sp.u && f.v == sp.v && f.du == sp.du && f.dv == sp.dv && f.count >= sp.count) {
+                    texelsOfSpan = pool.data() + f.at;
+                    break;
+                }
+            }
+            if (!texelsOfSpan) {
+                const size_t at = pool.size();
+                pool.resize(at + size_t(sp.count));
+                smoothTexels(sp, src, pool.data() + at);
+                fetched.push_back({sp.u, sp.v, sp.du, sp.dv, sp.count, at});
+                texelsOfSpan = pool.data() + at;
+            }
+            w.blend(dstRow + first, sp.count, texelsOfSpan, w.tint);
+        }
+    }
+#else
+    for (int k = 0; k < count; ++k) fillQuad(quads[k], texels, mode, target, clip);
+#endif
+}
+
 void fillQuad(const FlatQuad& quad, const TexelSource& texels, SDL_BlendMode mode, SDL_Surface* target,
               const SDL_Rect& clip) {
     // Every pixel whose centre lies inside the parallelogram takes the texel

@@ -74,6 +74,15 @@ struct OpacityRuns {
 };
 void findOpacityRuns(const uint32_t* texels, int wide, int high, OpacityRuns& out);
 
+// Fills quads[0..count) as fillQuad fills each with src in turn (the same
+// pixels), for smooth (bilinear) texels, in one pass down the target's rows:
+// on each row the quads' spans are filled in their order. Quads whose spans
+// on a row read the same texels at the same steps (a glow over each cell of a
+// board: same picture, same size, whole pixels apart) take those bilinear
+// texels computed once.
+void fillSmoothBatch(const FlatQuad* quads, int count, const TexelSource& src, SDL_BlendMode mode, SDL_Surface* target,
+                     const SDL_Rect& clip);
+
 // True for an untinted quad upright at one texel per pixel on whole pixels,
 // left to right (upside down or not): what fillUprightRuns draws.
 bool uprightAtOneTexel(const FlatQuad& q);

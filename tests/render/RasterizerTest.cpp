@@ -322,3 +322,41 @@ TEST(Rasterizer, APictureBlendedByItsRunsMatchesThePlainFill) {
             << "something was drawn";
     }
 }
+
+TEST(Rasterizer, ABatchOfSmoothQuadsMatchesThemFilledOneByOne) {
+    // Glows over a board: the same magnified picture over each cell, whole
+    // pixels apart (their texels are fetched once per row), overlapping each
+    // other, tinted differently, one between pixels and one hanging off the
+    // target; in every blend mode and under a clip. The batch must leave
+    // exactly the pixels fillQuad leaves drawing them one after another.
+    const int tw = 20, th = 12;
+    const std::vector<uint32_t> tex = noisyTexels(tw, th);
+    TexelSource src;
+    src.texels = tex.data(), src.wide = tw, src.high = th, src.smooth = true;
+    const SDL_Color tints[] = {{28, 255, 28, 55}, {255, 28, 28, 55}, {255, 255, 255, 255}, {255, 160, 214, 200}};
+    std::vector<FlatQuad> quads;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            quads.push_back(
+                turnedQuad(14.f + 22.f * c, 20.f + 25.f * r, 41.6f, 25.f, 0, false, 2, 1, 16, 10, tints[(r + c) % 4]));
+    // Over the second cell again, as wide as two more texels: its rows start
+    // with the same texels and go on further.
+    quads.push_back(turnedQuad(38.6f, 20.f, 46.8f, 25.f, 0, false, 2, 1, 18, 10, tints[1]));
+    quads.push_back(turnedQuad(50.3f, 47.7f, 60.f, 36.f, 0, false, 0, 0, 20, 12, tints[3]));  // between pixels
+    quads.push_back(turnedQuad(90.f, 90.f, 50.f, 30.f, 0, true, 2, 1, 16, 10, tints[0]));     // off the edge, mirrored
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE}) {
+        for (const SDL_Rect& clip : {SDL_Rect{0, 0, kSize, kSize}, SDL_Rect{9, 13, 61, 50}}) {
+            SCOPED_TRACE("mode " + std::to_string(int(mode)) + ", clip " + std::to_string(clip.w));
+            Target oneByOne, batched, untouched;
+            for (const FlatQuad& q : quads) fillQuad(q, src, mode, oneByOne.surface, clip);
+            fillSmoothBatch(quads.data(), int(quads.size()), src, mode, batched.surface, clip);
+            int differing = 0, drawn = 0;
+            for (int i = 0; i < kSize * kSize; ++i) {
+                differing += oneByOne.pixels()[i] != batched.pixels()[i];
+                drawn += oneByOne.pixels()[i] != untouched.pixels()[i];
+            }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(drawn, clip.w * clip.h / 2);
+        }
+    }
+}

@@ -481,3 +481,74 @@ TEST(RenderBackend, AFramesBaseDrawnLateLooksAsDrawnInOrder) {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+TEST(RenderBackend, GlowsBatchedAcrossCallsLookAsFilledOneByOne) {
+    // Smooth magnified quads wait in a batch and are filled together when
+    // something else is drawn. Read back after every call (which fills what
+    // waits), the same calls must give the same pixels: the batch keeps the
+    // painter's order with whatever comes between.
+    constexpr int W = 160, H = 200;
+    Texture2D* glow = rt::newTexture(rt::makeImage(16, 12, [](int x, int y) {
+        const int d = std::abs(2 * x - 15) + std::abs(2 * y - 11);
+        return Color4B(255, uint8_t(200 - 6 * d), uint8_t(9 * x), uint8_t(d > 20 ? 0 : 250 - 12 * d));
+    }));
+    Texture2D* other = rt::newTexture(rt::makeImage(
+        8, 8, [](int x, int y) { return Color4B(uint8_t(30 * x), 40, uint8_t(30 * y), uint8_t(120 + 10 * x)); }));
+    Texture2D* piece = rt::newTexture(
+        rt::makeImage(16, 16, [](int x, int y) { return Color4B(20, uint8_t(16 * x), 200, uint8_t(100 + 8 * y)); }));
+    Texture2D* back = rt::newTexture(rt::solidImage(W, H, Color4B(60, 70, 80, 255)));
+    for (Texture2D* t : {piece, back}) t->setAliasTexParameters();
+    const BlendFunc blend = BlendFunc::alphaNonPremultiplied(), add{BlendFactor::SrcAlpha, BlendFactor::One};
+    bool readEach = false;
+    std::vector<uint8_t> read, before;
+    int changed = 0;  // read-backs that found the last glow drawn
+    auto after = [&](Renderer& r) {
+        int w = 0, h = 0;
+        if (!readEach || !r.readPixels(w, h, read)) return;
+        changed += read != before;
+        before.swap(read);
+    };
+    using Steps = std::function<void(Renderer&)>;
+    auto glows = [&](Texture2D* t, const BlendFunc& b, int shift) {
+        return [&, t, b, shift](Renderer& r) {
+            for (int k = 0; k < 6; ++k) {
+                quad(r, t, Rect(float(10 + 25 * k + shift), float(40 + 9 * (k % 3)), 52.f, 39.f),
+                     Color4B(uint8_t(255 - 30 * k), 255, uint8_t(40 * k), uint8_t(80 + 25 * k)), b);
+                after(r);
+            }
+        };
+    };
+    auto pieceOver = [&](Renderer& r) { quad(r, piece, Rect(40, 50, 16, 16), kWhiteOpaque, blend); };  // SDL's
+    auto background = [&](Renderer& r) { quad(r, back, Rect(0, 0, W, H), kWhiteOpaque, blend); };
+    struct Case {
+        const char* name;
+        std::vector<Steps> steps;
+    } cases[] = {
+        {"one texture", {background, glows(glow, blend, 0)}},
+        {"a piece between", {background, glows(glow, blend, 0), pieceOver, glows(glow, blend, 7)}},
+        {"another texture between", {glows(glow, blend, 0), glows(other, blend, 3), glows(glow, add, 5)}},
+        {"additive then blended", {background, glows(glow, add, 0), glows(glow, blend, 2)}},
+        {"covered by the background", {glows(glow, blend, 0), background, glows(glow, add, 4)}},
+        {"under a clip",
+         {background, [](Renderer& r) { r.setClipRect(Rect(20, 30, 90, 40)); }, glows(glow, blend, 0),
+          [](Renderer& r) { r.clearClipRect(); }, glows(glow, blend, 9)}},
+    };
+    OffscreenRenderer batched(W, H), alone(W, H);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](Renderer& r, bool oneByOne) {
+            readEach = oneByOne;
+            r.setDesignSize(Size(W, H));
+            r.beginFrame(Color4B(10, 20, 30, 255));
+            for (const Steps& s : c.steps) s(r);
+            r.endFrame();
+            return rt::grab(r);
+        };
+        changed = 0;
+        const rt::Frame a = draw(batched, false), b = draw(alone, true);
+        EXPECT_GE(changed, 6) << "a read-back shows what was drawn before it";
+        ASSERT_EQ(a.rgba.size(), b.rgba.size());
+        EXPECT_TRUE(a.rgba == b.rgba) << "batched glows differ from glows filled one by one";
+    }
+    for (Texture2D* t : {glow, other, piece, back}) t->release();
+}
