@@ -2,6 +2,7 @@
 // definitions, skeletal bundles with their atlases and sound tracks, and the
 // textures of packed pictures. Everything loaded stays until the cache goes.
 #include <cstdlib>
+#include <utility>
 
 #include "effects/SoundTimeline.h"
 #include "engine/base/Log.h"
@@ -74,7 +75,7 @@ eng::Texture2D* DataCache::addEncryptImage(const std::string& path, const std::s
         missingPictures.insert(key);
         return nullptr;
     }
-    return cache->addImage(key, image);
+    return cache->addImage(key, std::move(image));
 }
 
 eng::SkeletonData* DataCache::addEncryptSpineData(const std::string& folder, const std::string& bundlePath,

@@ -1,5 +1,6 @@
 #include "engine/render/ImageDecode.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -325,15 +326,22 @@ Fast decodePngFast(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba,
     }
     if (colour == 3 && !palette) return Fast::Declined;
 
-    std::vector<uint8_t> raw(rawSize);
+    // The image data is inflated into the tail of the picture's own memory
+    // and widened to RGBA from the front: a row of RGBA never needs more than
+    // the room ahead of its source, so every byte is read before a pixel is
+    // written over it (each pixel's bytes are read before it is written).
+    // No second buffer the size of the picture is needed.
+    const size_t outSize = size_t(w) * size_t(h) * 4;
+    rgba.resize(std::max(outSize, rawSize));  // RGBA: the filter bytes need h more
+    uint8_t* raw = rgba.data() + (rgba.size() - rawSize);
     const uint8_t* stream = dataChunks == 1 ? firstData : joined.data();
-    if (!inflateExactly(stream, dataSize, raw.data(), rawSize)) return Fast::Declined;
+    if (!inflateExactly(stream, dataSize, raw, rawSize)) return Fast::Declined;
     bool unfiltered = false;
     switch (channels) {
-        case 1: unfiltered = unfilterAll<1>(raw.data(), rowBytes, h); break;
-        case 2: unfiltered = unfilterAll<2>(raw.data(), rowBytes, h); break;
-        case 3: unfiltered = unfilterAll<3>(raw.data(), rowBytes, h); break;
-        default: unfiltered = unfilterAll<4>(raw.data(), rowBytes, h); break;
+        case 1: unfiltered = unfilterAll<1>(raw, rowBytes, h); break;
+        case 2: unfiltered = unfilterAll<2>(raw, rowBytes, h); break;
+        case 3: unfiltered = unfilterAll<3>(raw, rowBytes, h); break;
+        default: unfiltered = unfilterAll<4>(raw, rowBytes, h); break;
     }
     if (!unfiltered) return Fast::Declined;
 
@@ -347,12 +355,11 @@ Fast decodePngFast(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba,
             table[i][3] = i < alphaCount ? alphas[i] : 0xFF;
         }
     }
-    rgba.resize(size_t(w) * size_t(h) * 4);
     for (size_t y = 0; y < h; ++y) {
-        const uint8_t* in = raw.data() + y * (rowBytes + 1) + 1;
+        const uint8_t* in = raw + y * (rowBytes + 1) + 1;
         uint8_t* out = rgba.data() + y * size_t(w) * 4;
         switch (colour) {
-            case 6: std::memcpy(out, in, rowBytes); break;
+            case 6: std::memmove(out, in, rowBytes); break;
             case 2: {
                 // Four bytes at a time, the fourth made opaque; the row's
                 // last pixel has no fourth byte to read.
@@ -363,36 +370,38 @@ Fast decodePngFast(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba,
                     std::memcpy(out, &v, 4);
                     out[3] = 0xFF;
                 }
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
+                const uint8_t r = in[0], g = in[1], b = in[2];
+                out[0] = r;
+                out[1] = g;
+                out[2] = b;
                 out[3] = 0xFF;
                 break;
             }
             case 0:
                 for (size_t x = 0; x < w; ++x, ++in, out += 4) {
-                    out[0] = out[1] = out[2] = in[0];
+                    const uint8_t g = in[0];
+                    out[0] = out[1] = out[2] = g;
                     out[3] = 0xFF;
                 }
                 break;
             case 4:
                 for (size_t x = 0; x < w; ++x, in += 2, out += 4) {
-                    out[0] = out[1] = out[2] = in[0];
-                    out[3] = in[1];
+                    const uint8_t g = in[0], alpha = in[1];
+                    out[0] = out[1] = out[2] = g;
+                    out[3] = alpha;
                 }
                 break;
             default:
                 for (size_t x = 0; x < w; ++x, ++in, out += 4) {
+                    const uint8_t index = in[0];
                     // An index past the palette is libpng's to judge.
-                    if (in[0] >= paletteSize) {
-                        rgba.clear();
-                        return Fast::Declined;
-                    }
-                    std::memcpy(out, table[in[0]], 4);
+                    if (index >= paletteSize) return Fast::Declined;
+                    std::memcpy(out, table[index], 4);
                 }
                 break;
         }
     }
+    rgba.resize(outSize);
     width = int(w);
     height = int(h);
     return Fast::Decoded;

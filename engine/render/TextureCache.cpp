@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -29,7 +31,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     auto* texture = new Texture2D();
-    if (!texture->initWithImage(image)) {
+    if (!texture->initWithImage(std::move(image))) {
         delete texture;
         return nullptr;
     }
@@ -39,16 +41,27 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
 Texture2D* TextureCache::addImage(const std::string& key, const Image& image) {
     if (key.empty()) return nullptr;
-    auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second;
+    if (Texture2D* existing = getCached(key)) return existing;
+    Image copy = image;
+    return addImage(key, std::move(copy));
+}
+
+Texture2D* TextureCache::addImage(const std::string& key, Image&& image) {
+    if (key.empty()) return nullptr;
+    if (Texture2D* existing = getCached(key)) return existing;
     auto* texture = new Texture2D();
-    if (!texture->initWithImage(image)) {
+    if (!texture->initWithImage(std::move(image))) {
         delete texture;
         logLevel(LogLevel::Warn, "TextureCache: empty image for key %s", key.c_str());
         return nullptr;
     }
     textures_.emplace(key, texture);
     return texture;
+}
+
+Texture2D* TextureCache::getCached(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it != textures_.end() ? it->second : nullptr;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

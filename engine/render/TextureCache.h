@@ -21,6 +21,8 @@ public:
     // Adds a decoded image under key. An existing entry under that key wins
     // and is returned unchanged; remove it first to replace it.
     Texture2D* addImage(const std::string& key, const Image& image);
+    // The same, taking the pixels over instead of copying them.
+    Texture2D* addImage(const std::string& key, Image&& image);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);
@@ -33,6 +35,8 @@ public:
     ~TextureCache();
 
 private:
+    // Exactly under `key`, no path lookup.
+    Texture2D* getCached(const std::string& key) const;
     TextureCache() = default;
     std::string keyFor(const std::string& key) const;
 
