@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageDecode.h"
 
 namespace eng {
 
@@ -26,7 +27,13 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     Image image;
-    if (!image.initWithImageFile(key)) {
+    auto ahead = pending_.find(key);
+    if (ahead != pending_.end()) {
+        Decoded decoded = ahead->second.get();
+        pending_.erase(ahead);
+        if (decoded.ok) image.initWithRawData(decoded.width, decoded.height, std::move(decoded.rgba));
+    }
+    if (!image.isValid() && !image.initWithImageFile(key)) {
         logLevel(LogLevel::Warn, "TextureCache: no texture for %s", path.c_str());
         return nullptr;
     }
@@ -57,6 +64,37 @@ Texture2D* TextureCache::addImage(const std::string& key, Image&& image) {
     }
     textures_.emplace(key, texture);
     return texture;
+}
+
+void TextureCache::preload(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const std::string key = keyFor(path);
+        if (key.empty() || textures_.count(key) || pending_.count(key)) continue;
+        if (!FileUtils::getInstance()->isFileExist(key)) continue;
+        std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(key);
+        if (bytes.empty()) continue;
+        // The worker only decodes: no file lookups, no log lines (neither is
+        // made for other threads); whatever is wrong is found again, and
+        // reported, by addImage.
+        pending_.emplace(key, std::async(std::launch::async, [bytes = std::move(bytes)]() {
+                             Decoded d;
+                             std::string error;
+                             try {
+                                 const ImageDecode::Format format = ImageDecode::sniff(bytes.data(), bytes.size());
+                                 if (format == ImageDecode::Format::Png)
+                                     d.ok = ImageDecode::decodePng(bytes.data(), bytes.size(), d.rgba, d.width,
+                                                                   d.height, error);
+                                 else if (format == ImageDecode::Format::Jpeg)
+                                     d.ok = ImageDecode::decodeJpeg(bytes.data(), bytes.size(), d.rgba, d.width,
+                                                                    d.height, error);
+                             } catch (const std::exception&) {
+                                 d.ok = false;
+                             }
+                             d.ok = d.ok && error.empty();
+                             if (!d.ok) d.rgba.clear();
+                             return d;
+                         }));
+    }
 }
 
 Texture2D* TextureCache::getCached(const std::string& key) const {
@@ -103,6 +141,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    pending_.clear();  // waits for the workers still decoding
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
 }

@@ -3,8 +3,11 @@
 // by the game is keyed by whatever key the game chose.
 #pragma once
 
+#include <cstdint>
+#include <future>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -24,6 +27,14 @@ public:
     // The same, taking the pixels over instead of copying them.
     Texture2D* addImage(const std::string& key, Image&& image);
 
+    // Starts decoding picture files on worker threads, so that the
+    // addImage(path) asking for them later finds them decoded, or waits only
+    // for what is left: for the pictures of a page that is about to be
+    // built while other start-up work goes on. The files are read here; a
+    // file that is missing or does not decode cleanly is left to addImage,
+    // which reports it as always.
+    void preload(const std::vector<std::string>& paths);
+
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
@@ -40,7 +51,13 @@ private:
     TextureCache() = default;
     std::string keyFor(const std::string& key) const;
 
+    struct Decoded {
+        bool ok = false;
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
     std::unordered_map<std::string, Texture2D*> textures_;
+    std::unordered_map<std::string, std::future<Decoded>> pending_;  // preloads not yet asked for
 };
 
 }  // namespace eng

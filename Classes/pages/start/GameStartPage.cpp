@@ -9,6 +9,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/text/Label.h"
@@ -33,7 +34,17 @@ bool g_preloaded = false;
 constexpr const char* kFont = "font/walibi-holland.ttf";
 }  // namespace
 
+namespace {
+
+const char* const kBackground = "img/title_bg.png";
+const char* const kLogo = "img/title_logo.png";
+const char* const kPlayButton = "img/title_play.png";
+
+}  // namespace
+
 GameStartPage* GameStartPage::create() { return autoreleased(new GameStartPage()); }
+
+void GameStartPage::preloadPictures() { eng::TextureCache::getInstance()->preload({kBackground, kLogo, kPlayButton}); }
 bool GameStartPage::isPreloaded() { return g_preloaded; }
 
 GameStartPage::GameStartPage() : UIPage(kForm, false) { setTouchArea(8, 1, 2, 4, 5, 6, 7, 8, 9); }
@@ -69,11 +80,11 @@ void GameStartPage::showPromotion(bool afterDownload) {
 void GameStartPage::decorate() {
     if (m_bDecorated) return;
     m_bDecorated = true;
-    if (eng::Sprite* back = eng::Sprite::create("img/title_bg.png")) {
+    if (eng::Sprite* back = eng::Sprite::create(kBackground)) {
         back->setPosition(0, 0);  // the page's origin is the screen's centre
         addChild(back, -10);
     }
-    if (eng::Sprite* logo = eng::Sprite::create("img/title_logo.png")) {
+    if (eng::Sprite* logo = eng::Sprite::create(kLogo)) {
         appendNode(6, logo, 4, 2);
         logo->runAction(eng::RepeatForever::create(
             eng::Sequence::create(eng::EaseSineOut::create(eng::ScaleTo::create(1.2f, 1.04f)),
@@ -90,7 +101,7 @@ void GameStartPage::decorate() {
         appendNode(6, sparkle, 4, 3);
         sparkle->setPosition(230, 90);  // a glint on the logo's corner
     }
-    if (eng::Sprite* button = eng::Sprite::create("img/title_play.png")) appendNode(1, button, 4, 3);
+    if (eng::Sprite* button = eng::Sprite::create(kPlayButton)) appendNode(1, button, 4, 3);
     if (eng::Label* play = eng::Label::createWithTTF("PLAY", kFont, 54)) {
         play->setTextColor(eng::Color4B(255, 255, 255, 255));
         appendNode(1, play, 4, 2);
