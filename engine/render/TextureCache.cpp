@@ -27,13 +27,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     Image image;
-    auto ahead = pending_.find(key);
-    if (ahead != pending_.end()) {
-        Decoded decoded = ahead->second.get();
-        pending_.erase(ahead);
-        if (decoded.ok) image.initWithRawData(decoded.width, decoded.height, std::move(decoded.rgba));
-    }
-    if (!image.isValid() && !image.initWithImageFile(key)) {
+    if (!takePreloaded(key, image) && !image.initWithImageFile(key)) {
         logLevel(LogLevel::Warn, "TextureCache: no texture for %s", path.c_str());
         return nullptr;
     }
@@ -73,28 +67,41 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
         if (!FileUtils::getInstance()->isFileExist(key)) continue;
         std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(key);
         if (bytes.empty()) continue;
-        // The worker only decodes: no file lookups, no log lines (neither is
-        // made for other threads); whatever is wrong is found again, and
-        // reported, by addImage.
-        pending_.emplace(key, std::async(std::launch::async, [bytes = std::move(bytes)]() {
-                             Decoded d;
-                             std::string error;
-                             try {
-                                 const ImageDecode::Format format = ImageDecode::sniff(bytes.data(), bytes.size());
-                                 if (format == ImageDecode::Format::Png)
-                                     d.ok = ImageDecode::decodePng(bytes.data(), bytes.size(), d.rgba, d.width,
-                                                                   d.height, error);
-                                 else if (format == ImageDecode::Format::Jpeg)
-                                     d.ok = ImageDecode::decodeJpeg(bytes.data(), bytes.size(), d.rgba, d.width,
-                                                                    d.height, error);
-                             } catch (const std::exception&) {
-                                 d.ok = false;
-                             }
-                             d.ok = d.ok && error.empty();
-                             if (!d.ok) d.rgba.clear();
-                             return d;
-                         }));
+        preloadPicture(key, std::move(bytes));
     }
+}
+
+void TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> bytes) {
+    if (key.empty() || bytes.empty() || textures_.count(key) || pending_.count(key)) return;
+    // The worker only decodes: no file lookups, no log lines (neither is
+    // made for other threads); whatever is wrong is found again, and
+    // reported, by whoever asks for the picture.
+    pending_.emplace(key, std::async(std::launch::async, [bytes = std::move(bytes)]() {
+                         Decoded d;
+                         std::string error;
+                         try {
+                             const ImageDecode::Format format = ImageDecode::sniff(bytes.data(), bytes.size());
+                             if (format == ImageDecode::Format::Png)
+                                 d.ok = ImageDecode::decodePng(bytes.data(), bytes.size(), d.rgba, d.width,
+                                                               d.height, error);
+                             else if (format == ImageDecode::Format::Jpeg)
+                                 d.ok = ImageDecode::decodeJpeg(bytes.data(), bytes.size(), d.rgba, d.width,
+                                                                d.height, error);
+                         } catch (const std::exception&) {
+                             d.ok = false;
+                         }
+                         d.ok = d.ok && error.empty();
+                         if (!d.ok) d.rgba.clear();
+                         return d;
+                     }));
+}
+
+bool TextureCache::takePreloaded(const std::string& key, Image& out) {
+    auto ahead = pending_.find(key);
+    if (ahead == pending_.end()) return false;
+    Decoded decoded = ahead->second.get();
+    pending_.erase(ahead);
+    return decoded.ok && out.initWithRawData(decoded.width, decoded.height, std::move(decoded.rgba));
 }
 
 Texture2D* TextureCache::getCached(const std::string& key) const {

@@ -34,6 +34,13 @@ public:
     // file that is missing or does not decode cleanly is left to addImage,
     // which reports it as always.
     void preload(const std::vector<std::string>& paths);
+    // The same for picture bytes the caller has read (a packed picture),
+    // to be taken under `key` by takePreloaded.
+    void preloadPicture(const std::string& key, std::vector<uint8_t> bytes);
+    // The picture preloaded under `key`, waiting for its worker if needed.
+    // False when there is none or it did not decode cleanly (the caller
+    // then decodes it itself, and reports what is wrong).
+    bool takePreloaded(const std::string& key, Image& out);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);

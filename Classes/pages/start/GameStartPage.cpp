@@ -39,12 +39,17 @@ namespace {
 const char* const kBackground = "img/title_bg.png";
 const char* const kLogo = "img/title_logo.png";
 const char* const kPlayButton = "img/title_play.png";
+// The skeletal effect of the meadow's friends either side of the play button.
+const char* const kFriendsEffect = "backgroud";
 
 }  // namespace
 
 GameStartPage* GameStartPage::create() { return autoreleased(new GameStartPage()); }
 
-void GameStartPage::preloadPictures() { eng::TextureCache::getInstance()->preload({kBackground, kLogo, kPlayButton}); }
+void GameStartPage::preloadPictures() {
+    eng::TextureCache::getInstance()->preload({kBackground, kLogo, kPlayButton});
+    preloadSpineEffect(kFriendsEffect);
+}
 bool GameStartPage::isPreloaded() { return g_preloaded; }
 
 GameStartPage::GameStartPage() : UIPage(kForm, false) { setTouchArea(8, 1, 2, 4, 5, 6, 7, 8, 9); }
@@ -96,7 +101,7 @@ void GameStartPage::decorate() {
         const char* anim;
     } kFriends[] = {{7, "02mogu07"}, {8, "03mogu08"}, {9, "01xianrenzhang09"}, {10, "02xianrenzhang10"}};
     for (const auto& f : kFriends)
-        if (eng::SkeletonAnimation* a = createSpineEffect("backgroud", f.anim, true)) appendNode(f.block, a, 4, 2);
+        if (eng::SkeletonAnimation* a = createSpineEffect(kFriendsEffect, f.anim, true)) appendNode(f.block, a, 4, 2);
     if (eng::ParticleSystem* sparkle = createParticleEffect("lizi/guang.plist")) {
         appendNode(6, sparkle, 4, 3);
         sparkle->setPosition(230, 90);  // a glint on the logo's corner
