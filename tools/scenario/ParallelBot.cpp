@@ -75,8 +75,8 @@ public:
 
 private:
     struct Level {
-        int nextRun = 1;            // run 0 is handed out in level order
-        double firstSeconds = -1;   // how long run 0 took; -1 while unknown
+        int nextRun = 1;           // run 0 is handed out in level order
+        double firstSeconds = -1;  // how long run 0 took; -1 while unknown
     };
     struct Lock {
         explicit Lock(pthread_mutex_t& m) : mutex(m) { pthread_mutex_lock(&mutex); }
@@ -162,7 +162,8 @@ double playTask(GameDriver& game, const BotRunOptions& options, const RunQueue::
                              options.skipTutorials);
     slot.done = true;
     // One write per line, so that lines of different workers do not mix.
-    if (options.progress) *options.progress << progressLine(level, t.run, options.runs, slot.result, note) << std::flush;
+    if (options.progress)
+        *options.progress << progressLine(level, t.run, options.runs, slot.result, note) << std::flush;
     const double seconds = now() - start;
     shared.queue->played(t, seconds);
     return seconds;
