@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -233,8 +234,16 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
         if (pid < 0) break;  // the workers already started take the whole queue
         if (pid == 0) {
             // The parent's objects (and its directories) are not the child's
-            // to tear down: leave without running their destructors.
-            const int rc = workerMain(game, options, shared, shared.logs[w], data);
+            // to tear down: leave without running their destructors, and
+            // without letting an exception climb into the parent's code.
+            int rc = 5;
+            try {
+                rc = workerMain(game, options, shared, shared.logs[w], data);
+            } catch (const std::exception& e) {
+                std::cerr << "bot worker: " << e.what() << std::endl;
+            } catch (...) {
+                std::cerr << "bot worker: an unexpected error" << std::endl;
+            }
             std::cerr.flush();
             _exit(rc);
         }
