@@ -107,7 +107,7 @@ TEST(GlesHost, DrawsEachSceneLikeTheSoftwareTarget) {
         ASSERT_EQ(soft.width, 720);
         ASSERT_EQ(soft.height, 1280);
         const rt::FrameDifference d = rt::compareFrames(soft, gles);
-        std::printf("%s: %s\n", s.name, d.describe().c_str());
+        std::printf("%s: %s, over 48: %g%%\n", s.name, d.describe().c_str(), d.fractionOver(48) * 100);
         // Smooth pictures are sampled linearly by GL and by their nearest
         // texel on the software target, so edges differ by a few levels;
         // anything larger is a wrong position, blend or colour.

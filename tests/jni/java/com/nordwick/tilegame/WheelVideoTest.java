@@ -3,6 +3,7 @@ package com.nordwick.tilegame;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
+import java.util.Comparator;
 import java.util.List;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
@@ -104,6 +105,9 @@ public class WheelVideoTest {
         if (LibGameTest.failures > 0) {
             System.err.println(LibGameTest.failures + " check(s) failed");
             System.exit(1);
+        }
+        try (var files = Files.walk(data)) {
+            files.sorted(Comparator.reverseOrder()).forEach(f -> f.toFile().delete());
         }
         System.out.println("all prize-wheel JNI checks passed");
     }
