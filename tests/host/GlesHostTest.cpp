@@ -50,7 +50,8 @@ Shot run(const std::string& name, const std::string& args, const std::string& re
     };
     std::vector<std::string> commands;
     if (script.empty()) {
-        commands.push_back(host + "--seed 5 --time 1800000000 " + args + " --screenshot \"" + png.string() + "\"" + log);
+        commands.push_back(host + "--seed 5 --time 1800000000 " + args + " --screenshot \"" + png.string() + "\"" +
+                           log);
     } else {
         commands.push_back(play("first-launch.txt", "seed 5\nclock 2027-01-15 08:00:00\nframes 2\n"));
         commands.push_back(play("scene.txt", script));
