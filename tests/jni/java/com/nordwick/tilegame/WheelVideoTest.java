@@ -11,9 +11,10 @@ import java.util.regex.Pattern;
 // The prize wheel's rewarded video, by touch from a first launch: the title
 // page's play opens level 1, its pause page leads to the map, the map's wheel
 // button opens the wheel, and its spin asks the activity for the wheel's
-// video. The activity answers twice; the wheel records the video once, the
-// reel runs on to its prize whatever the answer, and the receive page pays
-// that prize and takes one spin of the day.
+// video. The activity answers the first spin's video twice and never answers
+// the second's (a minute later, after the cool-down): each time the wheel
+// records the video once, the reel runs on to its prize whatever the answer,
+// and the receive page pays that prize and takes one spin of the day.
 public class WheelVideoTest {
     static final int UD_DIAMOND = 15, UD_COLD_ACTIVE = 39, UD_TURNTABLE_LEFT = 64, UD_TOOL_BASE = 100;
     static final int UD_TEACH_PENDING_LEVEL_1 = 2001;
