@@ -185,9 +185,9 @@ int runCommandLine(const CommandLine& options, GameDriver& game, std::istream& i
                       "bot: %d workers forked %.3f s after the start; ready %.3f s after the fork (latest %.3f s); "
                       "idle at the end %.3f s on average (longest %.3f s); in runs %.1f %% of the time, "
                       "on a processor %.1f %% of that; %ld page faults per worker",
-                      parallel.workers, parallel.warmSeconds, parallel.firstRunAt, parallel.firstRunAtMax,
-                      parallel.idleAtEnd, parallel.idleAtEndMax, parallel.busyShare * 100.0,
-                      parallel.processorShare * 100.0, parallel.minorFaultsPerWorker);
+                      parallel.workers, parallel.warmSeconds, parallel.readyAt, parallel.readyAtMax, parallel.idleAtEnd,
+                      parallel.idleAtEndMax, parallel.busyShare * 100.0, parallel.processorShare * 100.0,
+                      parallel.minorFaultsPerWorker);
         err << line << '\n';
     }
     {

@@ -282,15 +282,15 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
         for (size_t w = 0; w < workers.size(); ++w) lastDone = std::max(lastDone, shared.logs[w].doneAt);
         for (size_t w = 0; w < workers.size(); ++w) {
             const WorkerLog& log = shared.logs[w];
-            stats->firstRunAt += log.readyAt - forkAt;
-            stats->firstRunAtMax = std::max(stats->firstRunAtMax, log.readyAt - forkAt);
+            stats->readyAt += log.readyAt - forkAt;
+            stats->readyAtMax = std::max(stats->readyAtMax, log.readyAt - forkAt);
             stats->idleAtEnd += lastDone - log.doneAt;
             stats->idleAtEndMax = std::max(stats->idleAtEndMax, lastDone - log.doneAt);
             busy += log.busy;
         }
         if (!workers.empty()) {
             const double n = double(workers.size());
-            stats->firstRunAt /= n;
+            stats->readyAt /= n;
             stats->idleAtEnd /= n;
             stats->minorFaultsPerWorker = long(double(minorFaults) / n);
             if (lastDone > forkAt) stats->busyShare = busy / (n * (lastDone - forkAt));

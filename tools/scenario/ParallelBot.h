@@ -20,8 +20,8 @@ namespace scenario {
 struct ParallelStats {
     int workers = 0;
     double warmSeconds = 0;     // the launch and the first run, before the fork
-    double firstRunAt = 0;      // a worker's start: fork to its first run begun (average)
-    double firstRunAtMax = 0;   // ... the latest
+    double readyAt = 0;         // a worker's start: from the fork to taking its first run (average)
+    double readyAtMax = 0;      // ... the latest
     double idleAtEnd = 0;       // a worker's idle time at the end: its last run done to the last worker done (average)
     double idleAtEndMax = 0;    // ... the longest
     double busyShare = 0;       // time in runs over workers x wall time after the fork (0..1)
