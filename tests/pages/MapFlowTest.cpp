@@ -222,7 +222,8 @@ namespace {
 // A node's drawn rectangle on the screen (design units, y up).
 eng::Rect screenRect(const eng::Node* n) {
     const eng::Size s = n->getContentSize();
-    const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0)), b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
+    const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0)),
+                    b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
     return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
@@ -267,8 +268,8 @@ TEST_F(MapFlow, SideButtonTextsSitOnPlatesInsideTheScreenAndApart) {
             const eng::Node* plate = plateOf(label);
             ASSERT_NE(plate, nullptr) << name << " has no plate";
             const eng::Rect r = screenRect(plate);
-            EXPECT_TRUE(inside(r, screen)) << name << " at " << r.minX() << ".." << r.maxX() << " x " << r.minY()
-                                           << ".." << r.maxY();
+            EXPECT_TRUE(inside(r, screen))
+                << name << " at " << r.minX() << ".." << r.maxX() << " x " << r.minY() << ".." << r.maxY();
             plates.emplace_back(name, r);
         };
         for (int b : {4, 5, 6, 7, 17, 16}) text(map->getNodeIn(b)->getChildByTag(5), "caption " + std::to_string(b));
@@ -288,8 +289,8 @@ TEST_F(MapFlow, SideButtonTextsSitOnPlatesInsideTheScreenAndApart) {
                 ASSERT_NE(base, nullptr) << "button " << b << " shows no look";
                 const eng::Rect look = screenRect(base);
                 EXPECT_TRUE(apart(plates[i].second, look))
-                    << plates[i].first << " over the look of button " << b << " (" << look.minX() << ".."
-                    << look.maxX() << " x " << look.minY() << ".." << look.maxY() << ")";
+                    << plates[i].first << " over the look of button " << b << " (" << look.minX() << ".." << look.maxX()
+                    << " x " << look.minY() << ".." << look.maxY() << ")";
             }
         }
     };
