@@ -30,8 +30,8 @@ eng::SkeletonData* getSpineData(const std::string& name) {
                                                          "ANIMATION/" + name + ".sp", 1.0f);
 }
 
-void preloadSpineEffect(const std::string& name) {
-    DataCache::getInstance()->preloadSpinePictures("effects", "effects/" + name + ".ja");
+std::vector<std::string> preloadSpineEffect(const std::string& name) {
+    return DataCache::getInstance()->preloadSpinePictures("effects", "effects/" + name + ".ja");
 }
 
 eng::SkeletonAnimation* createSpineEffect(const std::string& name, int animation, bool loop) {

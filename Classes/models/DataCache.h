@@ -55,10 +55,11 @@ public:
     // Starts decoding the pictures of these paths (each asked for later
     // under its own path as key, as UI forms and skeleton atlases do) on
     // worker threads; see eng::TextureCache::preload. Containers that are
-    // missing or damaged are left to addImage to report.
-    void preloadPictures(const std::vector<std::string>& paths);
+    // missing or damaged are left to addImage to report. Returns the keys
+    // started (for eng::TextureCache::dropPreloaded).
+    std::vector<std::string> preloadPictures(const std::vector<std::string>& paths);
     // The same for the atlas pages of a skeletal bundle (see addEncryptSpineData).
-    void preloadSpinePictures(const std::string& folder, const std::string& bundlePath);
+    std::vector<std::string> preloadSpinePictures(const std::string& folder, const std::string& bundlePath);
     // The skeletal data of a bundle ("effects/<name>.ja"), its atlas pages
     // relative to folder and its sound track; null (logged once) when the
     // bundle is missing or damaged.

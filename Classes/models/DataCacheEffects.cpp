@@ -80,7 +80,8 @@ eng::Texture2D* DataCache::addEncryptImage(const std::string& path, const std::s
     return cache->addImage(key, std::move(image));
 }
 
-void DataCache::preloadPictures(const std::vector<std::string>& paths) {
+std::vector<std::string> DataCache::preloadPictures(const std::vector<std::string>& paths) {
+    std::vector<std::string> started;
     eng::TextureCache* cache = eng::TextureCache::getInstance();
     eng::FileUtils* files = eng::FileUtils::getInstance();
     for (const std::string& path : paths) {
@@ -88,19 +89,21 @@ void DataCache::preloadPictures(const std::vector<std::string>& paths) {
         const std::string file = containerPathFor(path);
         if (!files->isFileExist(file)) continue;
         std::vector<uint8_t> picture;
-        if (unpackPicture(files->getDataFromFile(file), &picture, file, false))
-            cache->preloadPicture(path, std::move(picture));
+        if (unpackPicture(files->getDataFromFile(file), &picture, file, false) &&
+            cache->preloadPicture(path, std::move(picture)))
+            started.push_back(path);
     }
+    return started;
 }
 
-void DataCache::preloadSpinePictures(const std::string& folder, const std::string& bundlePath) {
-    if (skeletons.count(bundlePath) || failedBundles.count(bundlePath)) return;
-    if (!eng::FileUtils::getInstance()->isFileExist(bundlePath)) return;
+std::vector<std::string> DataCache::preloadSpinePictures(const std::string& folder, const std::string& bundlePath) {
+    if (skeletons.count(bundlePath) || failedBundles.count(bundlePath)) return {};
+    if (!eng::FileUtils::getInstance()->isFileExist(bundlePath)) return {};
     // Only the atlas text at the bundle's head is read here; the pages it
     // names are what addEncryptSpineData's atlas will ask for.
     DataInputStreamEx in(bundlePath.c_str());
     const int atlasLength = in.readInt();
-    if (in.isOverrun() || atlasLength < 0 || atlasLength > in.available()) return;
+    if (in.isOverrun() || atlasLength < 0 || atlasLength > in.available()) return {};
     std::string atlasText(static_cast<size_t>(atlasLength), '\0');
     in.read(&atlasText[0], atlasLength);
     std::vector<std::string> pages;
@@ -108,7 +111,7 @@ void DataCache::preloadSpinePictures(const std::string& folder, const std::strin
         pages.push_back(page);
         return nullptr;
     });
-    preloadPictures(pages);
+    return preloadPictures(pages);
 }
 
 eng::SkeletonData* DataCache::addEncryptSpineData(const std::string& folder, const std::string& bundlePath,

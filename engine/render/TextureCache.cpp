@@ -60,19 +60,21 @@ Texture2D* TextureCache::addImage(const std::string& key, Image&& image) {
     return texture;
 }
 
-void TextureCache::preload(const std::vector<std::string>& paths) {
+std::vector<std::string> TextureCache::preload(const std::vector<std::string>& paths) {
+    std::vector<std::string> started;
     for (const std::string& path : paths) {
         const std::string key = keyFor(path);
         if (key.empty() || textures_.count(key) || pending_.count(key)) continue;
         if (!FileUtils::getInstance()->isFileExist(key)) continue;
         std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(key);
         if (bytes.empty()) continue;
-        preloadPicture(key, std::move(bytes));
+        if (preloadPicture(key, std::move(bytes))) started.push_back(key);
     }
+    return started;
 }
 
-void TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> bytes) {
-    if (key.empty() || bytes.empty() || textures_.count(key) || pending_.count(key)) return;
+bool TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> bytes) {
+    if (key.empty() || bytes.empty() || textures_.count(key) || pending_.count(key)) return false;
     // The worker only decodes: no file lookups, no log lines (neither is
     // made for other threads); whatever is wrong is found again, and
     // reported, by whoever asks for the picture.
@@ -94,6 +96,13 @@ void TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> b
                          if (!d.ok) d.rgba.clear();
                          return d;
                      }));
+    return true;
+}
+
+void TextureCache::dropPreloaded(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (pending_.erase(key) == 0) pending_.erase(keyFor(key));
+    }
 }
 
 bool TextureCache::takePreloaded(const std::string& key, Image& out) {

@@ -33,14 +33,19 @@ public:
     // built while other start-up work goes on. The files are read here; a
     // file that is missing or does not decode cleanly is left to addImage,
     // which reports it as always.
-    void preload(const std::vector<std::string>& paths);
+    // Returns the keys of the pictures it started.
+    std::vector<std::string> preload(const std::vector<std::string>& paths);
     // The same for picture bytes the caller has read (a packed picture),
     // to be taken under `key` by takePreloaded.
-    void preloadPicture(const std::string& key, std::vector<uint8_t> bytes);
+    bool preloadPicture(const std::string& key, std::vector<uint8_t> bytes);  // false: nothing to do
     // The picture preloaded under `key`, waiting for its worker if needed.
     // False when there is none or it did not decode cleanly (the caller
     // then decodes it itself, and reports what is wrong).
     bool takePreloaded(const std::string& key, Image& out);
+    // Preloads (by key or path) that will not be asked for after all, such
+    // as those of a page that closed before it was drawn: their memory goes
+    // (after their workers end).
+    void dropPreloaded(const std::vector<std::string>& keys);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);

@@ -1,6 +1,8 @@
 #include "pages/start/GameStartPage.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/CDataCenter.h"
 #include "bridge/SmsHelper.h"
@@ -41,14 +43,16 @@ const char* const kLogo = "img/title_logo.png";
 const char* const kPlayButton = "img/title_play.png";
 // The skeletal effect of the meadow's friends either side of the play button.
 const char* const kFriendsEffect = "backgroud";
+// What preloadPictures started and the page has not yet taken.
+std::vector<std::string> g_titlePreloads;
 
 }  // namespace
 
 GameStartPage* GameStartPage::create() { return autoreleased(new GameStartPage()); }
 
 void GameStartPage::preloadPictures() {
-    eng::TextureCache::getInstance()->preload({kBackground, kLogo, kPlayButton});
-    preloadSpineEffect(kFriendsEffect);
+    g_titlePreloads = eng::TextureCache::getInstance()->preload({kBackground, kLogo, kPlayButton});
+    for (const std::string& key : preloadSpineEffect(kFriendsEffect)) g_titlePreloads.push_back(key);
 }
 bool GameStartPage::isPreloaded() { return g_preloaded; }
 
@@ -180,6 +184,10 @@ void GameStartPage::keyBackClicked() {
 
 void GameStartPage::onExit() {
     UIPage::onExit();
+    // Closed before it was drawn (a level opened straight away): its
+    // pictures decoded ahead are not held for nothing.
+    if (!m_bDecorated) eng::TextureCache::getInstance()->dropPreloaded(g_titlePreloads);
+    g_titlePreloads.clear();
     Promotion::cancelShow();  // a download that ends later shows nothing here
     unregisterBackKey();
 }
