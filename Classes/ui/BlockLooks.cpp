@@ -90,8 +90,9 @@ void preloadFormPictures(int form) {
     for (int i = 0, n = ui->getBlockCount(form); i < n; ++i) {
         const UIData::Block* b = ui->getBlock(form, i);
         if (!b) continue;
-        // The opening, normal and selected looks (see createOpToNormalBlock, createBlock).
-        for (int index : {b->field[2], b->field[19], b->field[22]}) {
+        // The opening and normal looks, which the page builds as it opens
+        // (see createOpToNormalBlock); a selected look waits for a press.
+        for (int index : {b->field[2], b->field[19]}) {
             if (index < 0 || !seen.insert(index).second) continue;
             const UIData::AnimationEntry* entry = ui->getAnimationEntry(index);
             if (!entry) continue;
