@@ -35,14 +35,13 @@ bool DataCache::unpackPicture(const std::vector<uint8_t>& container, std::vector
     const int length = in.readInt();
     const int kind = in.readInt();
     if (in.isOverrun()) {
-        if (report)
-            eng::logLevel(eng::LogLevel::Warn, "picture %s: container header is cut off", nameForLog.c_str());
+        if (report) eng::logLevel(eng::LogLevel::Warn, "picture %s: container header is cut off", nameForLog.c_str());
         return false;
     }
     if (length < 0 || length > in.available()) {
         if (report)
             eng::logLevel(eng::LogLevel::Warn, "picture %s: payload of %d bytes runs past the end (%d left)",
-                      nameForLog.c_str(), length, in.available());
+                          nameForLog.c_str(), length, in.available());
         return false;
     }
     const uint8_t* payload = container.data() + in.getCurPos();

@@ -12,11 +12,15 @@ namespace {
 // SDL2_mixer, opened when a backend is first asked for (see SharedLibrary):
 // with its codecs it is the largest set of libraries the game uses, and runs
 // that play no sound never load it.
-#define TILEGAME_MIXER_FUNCTIONS(X)                                                                            \
-    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels) X(Mix_LoadWAV_RW)       \
-    X(Mix_FreeChunk) X(Mix_GetChunk) X(Mix_PlayChannel) X(Mix_Volume) X(Mix_HaltChannel) X(Mix_Pause)          \
-    X(Mix_Resume) X(Mix_LoadMUS_RW) X(Mix_FreeMusic) X(Mix_PlayMusic) X(Mix_HaltMusic) X(Mix_PauseMusic)      \
-    X(Mix_ResumeMusic) X(Mix_PlayingMusic) X(Mix_PausedMusic) X(Mix_VolumeMusic)
+// clang-format off
+#define TILEGAME_MIXER_FUNCTIONS(X) \
+    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) \
+    X(Mix_AllocateChannels) X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_GetChunk) \
+    X(Mix_PlayChannel) X(Mix_Volume) X(Mix_HaltChannel) X(Mix_Pause) \
+    X(Mix_Resume) X(Mix_LoadMUS_RW) X(Mix_FreeMusic) X(Mix_PlayMusic) \
+    X(Mix_HaltMusic) X(Mix_PauseMusic) X(Mix_ResumeMusic) X(Mix_PlayingMusic) \
+    X(Mix_PausedMusic) X(Mix_VolumeMusic)
+// clang-format on
 
 struct Mixer {
     bool ok = false;
@@ -148,7 +152,9 @@ void SdlMixerBackend::pauseMusic() {
 void SdlMixerBackend::resumeMusic() {
     if (open_) mixer().Mix_ResumeMusic();
 }
-bool SdlMixerBackend::isMusicPlaying() const { return open_ && mixer().Mix_PlayingMusic() && !mixer().Mix_PausedMusic(); }
+bool SdlMixerBackend::isMusicPlaying() const {
+    return open_ && mixer().Mix_PlayingMusic() && !mixer().Mix_PausedMusic();
+}
 void SdlMixerBackend::setMusicVolume(float volume) {
     if (open_) mixer().Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
 }

@@ -67,10 +67,8 @@ const Curl& curlApi() {
         Curl c;
         c.ok = library.isOpen() && library.bind(c.global_init, "curl_global_init") &&
                library.bind(c.easy_init, "curl_easy_init") && library.bind(c.easy_setopt, "curl_easy_setopt") &&
-               library.bind(c.easy_perform, "curl_easy_perform") &&
-               library.bind(c.easy_getinfo, "curl_easy_getinfo") &&
-               library.bind(c.easy_cleanup, "curl_easy_cleanup") &&
-               library.bind(c.easy_strerror, "curl_easy_strerror");
+               library.bind(c.easy_perform, "curl_easy_perform") && library.bind(c.easy_getinfo, "curl_easy_getinfo") &&
+               library.bind(c.easy_cleanup, "curl_easy_cleanup") && library.bind(c.easy_strerror, "curl_easy_strerror");
         if (c.ok) c.ok = c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         if (!c.ok) c.why = "libcurl is not available (" + library.error() + ")";
         return c;

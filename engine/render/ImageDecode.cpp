@@ -511,7 +511,7 @@ bool decodePngOnePass(const uint8_t* data, size_t size, std::vector<uint8_t>& rg
 }
 
 bool decodePngWithLibpng(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height,
-               std::string& error) {
+                         std::string& error) {
     rgba.clear();
     width = height = 0;
     PngJob job{data, size, 0, &rgba, 0, 0, {0}};

@@ -224,8 +224,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     void* pixels = nullptr;
     int pitch = 0;
     if (software_ && SDL_LockTexture(sdlTexture, nullptr, &pixels, &pitch) == 0) {
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
-                          pixels, pitch);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888, pixels,
+                          pitch);
         SDL_UnlockTexture(sdlTexture);
     } else {
         std::vector<uint32_t> converted(size_t(w) * size_t(h));

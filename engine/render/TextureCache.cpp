@@ -78,24 +78,27 @@ bool TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> b
     // The worker only decodes: no file lookups, no log lines (neither is
     // made for other threads); whatever is wrong is found again, and
     // reported, by whoever asks for the picture.
-    pending_.emplace(key, std::async(std::launch::async, [bytes = std::move(bytes)]() {
-                         Decoded d;
-                         std::string error;
-                         try {
-                             const ImageDecode::Format format = ImageDecode::sniff(bytes.data(), bytes.size());
-                             if (format == ImageDecode::Format::Png)
-                                 d.ok = ImageDecode::decodePng(bytes.data(), bytes.size(), d.rgba, d.width,
-                                                               d.height, error);
-                             else if (format == ImageDecode::Format::Jpeg)
-                                 d.ok = ImageDecode::decodeJpeg(bytes.data(), bytes.size(), d.rgba, d.width,
-                                                                d.height, error);
-                         } catch (const std::exception&) {
-                             d.ok = false;
-                         }
-                         d.ok = d.ok && error.empty();
-                         if (!d.ok) d.rgba.clear();
-                         return d;
-                     }));
+    auto decode = [bytes = std::move(bytes)]() {
+        Decoded d;
+        std::string error;
+        try {
+            const ImageDecode::Format format = ImageDecode::sniff(bytes.data(), bytes.size());
+            if (format == ImageDecode::Format::Png)
+                d.ok = ImageDecode::decodePng(bytes.data(), bytes.size(), d.rgba, d.width, d.height, error);
+            else if (format == ImageDecode::Format::Jpeg)
+                d.ok = ImageDecode::decodeJpeg(bytes.data(), bytes.size(), d.rgba, d.width, d.height, error);
+        } catch (const std::exception&) {
+            d.ok = false;
+        }
+        d.ok = d.ok && error.empty();
+        if (!d.ok) d.rgba.clear();
+        return d;
+    };
+    try {
+        pending_.emplace(key, std::async(std::launch::async, std::move(decode)));
+    } catch (const std::exception&) {
+        return false;  // no thread to be had: the picture decodes when asked for
+    }
     return true;
 }
 

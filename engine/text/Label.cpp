@@ -55,8 +55,8 @@ TTF_Font* openFont(const std::string& file, int size) {
         cache[key] = nullptr;
         return nullptr;
     }
-    for (auto other = cache.lower_bound(std::make_pair(file, INT_MIN)); other != cache.end() && other->first.first == file;
-         ++other) {
+    for (auto other = cache.lower_bound(std::make_pair(file, INT_MIN));
+         other != cache.end() && other->first.first == file; ++other) {
         if (other->second && other->second->bytes) {
             entry->bytes = other->second->bytes;
             break;

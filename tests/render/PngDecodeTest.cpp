@@ -17,11 +17,11 @@ using Bytes = std::vector<uint8_t>;
 
 struct Form {
     const char* name;
-    int colour;      // PNG_COLOR_TYPE_*
-    int depth;       // bits per sample
-    int filter;      // PNG_FILTER_* (one or all)
-    int interlace;   // PNG_INTERLACE_*
-    bool alphas;     // a tRNS chunk (palette alphas, or a colour key)
+    int colour;     // PNG_COLOR_TYPE_*
+    int depth;      // bits per sample
+    int filter;     // PNG_FILTER_* (one or all)
+    int interlace;  // PNG_INTERLACE_*
+    bool alphas;    // a tRNS chunk (palette alphas, or a colour key)
     int width, height;
 };
 
@@ -148,7 +148,8 @@ std::vector<Chunk> withDataSplit(std::vector<Chunk> chunks, size_t piece) {
     }
     std::vector<Chunk> pieces;
     for (size_t from = 0; from < data.size(); from += piece)
-        pieces.push_back({"IDAT", Bytes(data.begin() + long(from), data.begin() + long(std::min(data.size(), from + piece)))});
+        pieces.push_back(
+            {"IDAT", Bytes(data.begin() + long(from), data.begin() + long(std::min(data.size(), from + piece)))});
     out.insert(out.begin() + long(at), pieces.begin(), pieces.end());
     return out;
 }
@@ -260,7 +261,8 @@ TEST(PngDecode, DamagedFilesGiveWhatLibpngGives) {
     for (size_t cut : {size_t(20), size_t(40), good.size() / 2, good.size() - 12, good.size() - 1})
         cases.push_back({"cut off", Bytes(good.begin(), good.begin() + long(cut)), true});
     cases.push_back({"a chunk's checksum wrong", edited([&](auto& c) { firstData(c).badCrc = true; }), true});
-    cases.push_back({"image data changed, checksum made to fit", edited([&](auto& c) { firstData(c).body[60] ^= 0x5A; }), true});
+    cases.push_back(
+        {"image data changed, checksum made to fit", edited([&](auto& c) { firstData(c).body[60] ^= 0x5A; }), true});
     cases.push_back({"image data short", edited([&](auto& c) {
                          for (size_t i = c.size(); i-- > 0;)
                              if (c[i].type == "IDAT") {
@@ -282,19 +284,22 @@ TEST(PngDecode, DamagedFilesGiveWhatLibpngGives) {
                          c.insert(c.begin() + 1, Chunk{"abCd", Bytes{1, 2, 3}});
                      }),
                      false});
-    cases.push_back({"bytes after IEND", [&] {
+    cases.push_back({"bytes after IEND",
+                     [&] {
                          Bytes b = good;
                          b.insert(b.end(), {1, 2, 3, 4, 5});
                          return b;
                      }(),
                      false});
-    cases.push_back({"a filter type past 4", [&] {
+    cases.push_back({"a filter type past 4",
+                     [&] {
                          // Rebuild the image data with the first row's filter byte set to 7.
                          std::vector<Chunk> c = withDataSplit(chunksOf(good), 1 << 20);
                          Chunk& data = firstData(c);
                          Bytes raw(size_t(60 * 4 + 1) * 30);
                          uLongf n = uLongf(raw.size());
-                         if (uncompress(raw.data(), &n, data.body.data(), uLong(data.body.size())) != Z_OK) return Bytes();
+                         if (uncompress(raw.data(), &n, data.body.data(), uLong(data.body.size())) != Z_OK)
+                             return Bytes();
                          raw[0] = 7;
                          Bytes packed(compressBound(uLong(raw.size())));
                          uLongf m = uLongf(packed.size());

@@ -14,12 +14,14 @@ namespace {
 
 // cairo is opened by the first chart (see eng::SharedLibrary): every start
 // of the host would load it and its libraries for a command few runs use.
+// clang-format off
 #define SCENARIO_CAIRO_FUNCTIONS(X) \
     X(cairo_arc) X(cairo_create) X(cairo_destroy) X(cairo_fill) \
     X(cairo_image_surface_create) X(cairo_line_to) X(cairo_move_to) X(cairo_paint) \
     X(cairo_rectangle) X(cairo_select_font_face) X(cairo_set_font_size) X(cairo_set_line_width) \
     X(cairo_set_source_rgb) X(cairo_show_text) X(cairo_status_to_string) X(cairo_stroke) \
     X(cairo_surface_destroy) X(cairo_surface_flush) X(cairo_surface_write_to_png) X(cairo_text_extents)
+// clang-format on
 
 struct Cairo {
     bool ok = false;
