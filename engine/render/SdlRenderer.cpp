@@ -310,15 +310,26 @@ SDL_Texture* SdlRenderer::sdlTextureOf(Texture2D* texture) {
         }
     }
     if (!handle->texture) {
-        // ARGB8888 is the layout SDL's software blitters are fastest with.
-        handle->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        // ARGB8888 is the layout SDL's software blitters are fastest with. On
+        // the software renderer a streaming texture is its own surface, so
+        // the pixels are converted straight into it with no picture-sized
+        // buffer in between; elsewhere a streaming texture would keep a
+        // second copy of the pixels for its whole life.
+        const int access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+        handle->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
         if (!handle->texture) {
             logLevel(LogLevel::Error, "SdlRenderer: cannot create a %d x %d texture: %s", w, h, SDL_GetError());
             return nullptr;
         }
     }
+    void* pixels = nullptr;
+    int pitch = 0;
     if (handle->argb.size() == size_t(w) * size_t(h)) {
         SDL_UpdateTexture(handle->texture, nullptr, handle->argb.data(), w * 4);
+    } else if (software_ && SDL_LockTexture(handle->texture, nullptr, &pixels, &pitch) == 0) {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888, pixels,
+                          pitch);
+        SDL_UnlockTexture(handle->texture);
     } else {
         // Converted for the upload only: the filler makes its own copy when
         // a quad first needs it, so pictures only SDL draws are not held twice.
