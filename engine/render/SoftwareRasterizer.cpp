@@ -512,7 +512,8 @@ struct QuadRows {
     bool sameColumns = false;
     double lo = 0, hi = 0;
     uint32_t tint = 0;
-    FetchedBlender blend = nullptr;
+    SpanFiller fill = nullptr;       // a span fetched and blended as fillQuad does
+    FetchedBlender blend = nullptr;  // the same blend of texels fetched before
 
     static int64_t fixed(double x) {
         x *= 65536.0;
@@ -541,7 +542,9 @@ struct QuadRows {
         du = fixed(dudx), dv = fixed(dvdx);
         tint = (uint32_t(q.color.a) << 24) | (uint32_t(q.color.r) << 16) | (uint32_t(q.color.g) << 8) |
                uint32_t(q.color.b);
-        blend = fetchedBlenderFor(mode, (q.color.r & q.color.g & q.color.b & q.color.a) != 255);
+        const bool tinted = (q.color.r & q.color.g & q.color.b & q.color.a) != 255;
+        fill = fillerFor(mode, tinted);
+        blend = fetchedBlenderFor(mode, tinted);
         sameColumns = dsdy == 0.0 && dtdy == 0.0;
         lo = 0.0, hi = double(x1 - x0);
         if (sameColumns) {
@@ -586,40 +589,63 @@ void fillSmoothBatch(const FlatQuad* quads, int count, const TexelSource& texels
         top = std::min(top, w.y0), bottom = std::max(bottom, w.y1);
         walks.push_back(w);
     }
-    const SpanSource src{texels.texels, texels.wide, texels.high, 0xFFFFFFFFu, true};
-    // Each row's fetched texels, and which span fetched them.
-    struct Fetched {
-        int64_t u, v, du, dv;
-        int count;
-        size_t at;
+    // A row's spans in the quads' order. Spans that read the same texels at
+    // the same steps (same start, same step, on one texel row) share them:
+    // fetched once, as far as the longest of them reaches, then blended for
+    // each; a span of its own is filled as fillQuad fills it.
+    struct RowSpan {
+        int first;
+        Span sp;
+        const QuadRows* walk;
+        int owner;    // the first span of its group, or -1 when it has none
+        int longest;  // (the owner's) the longest count of its group
+        size_t at;    // (the owner's) where its group's texels were put
     };
-    std::vector<Fetched> fetched;
+    constexpr size_t kNotYet = ~size_t(0);
+    std::vector<RowSpan> spans;
     std::vector<uint32_t> pool;
     uint8_t* rows = static_cast<uint8_t*>(target->pixels);
     for (int y = top; y < bottom; ++y) {
-        fetched.clear();
-        pool.clear();
-        uint32_t* dstRow = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(target->pitch));
+        spans.clear();
         for (QuadRows& w : walks) {
             if (y < w.y0 || y >= w.y1) continue;
-            int first = 0;
-            Span sp{};
-            if (!w.row(first, sp)) continue;
-            const uint32_t* texelsOfSpan = nullptr;
-            for (const Fetched& f : fetched) {
-                if (f.u == sp.u && f.v == sp.v && f.du == sp.du && f.dv == sp.dv && f.count >= sp.count) {
-                    texelsOfSpan = pool.data() + f.at;
-                    break;
+            RowSpan r{0, Span{}, &w, -1, 0, kNotYet};
+            if (w.row(r.first, r.sp)) spans.push_back(r);
+        }
+        const int n = int(spans.size());
+        for (int i = 0; i < n; ++i) {
+            RowSpan& a = spans[size_t(i)];
+            if (a.owner >= 0 || a.sp.dv != 0) continue;
+            for (int j = i + 1; j < n; ++j) {
+                RowSpan& b = spans[size_t(j)];
+                if (b.owner < 0 && b.sp.u == a.sp.u && b.sp.v == a.sp.v && b.sp.du == a.sp.du && b.sp.dv == 0) {
+                    b.owner = i;
+                    a.owner = i;
+                    a.longest = std::max(std::max(a.longest, a.sp.count), b.sp.count);
                 }
             }
-            if (!texelsOfSpan) {
-                const size_t at = pool.size();
-                pool.resize(at + size_t(sp.count));
-                smoothTexels(sp, src, pool.data() + at);
-                fetched.push_back({sp.u, sp.v, sp.du, sp.dv, sp.count, at});
-                texelsOfSpan = pool.data() + at;
+        }
+        size_t used = 0;
+        uint32_t* dstRow = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(target->pitch));
+        for (RowSpan& r : spans) {
+            const QuadRows& w = *r.walk;
+            if (r.owner < 0) {
+                r.sp.dst = dstRow + r.first;
+                const SpanSource own{texels.texels, texels.wide, texels.high, w.tint, true};
+                w.fill(r.sp, own);
+                continue;
             }
-            w.blend(dstRow + first, sp.count, texelsOfSpan, w.tint);
+            RowSpan& owner = spans[size_t(r.owner)];
+            if (owner.at == kNotYet) {
+                if (pool.size() < used + size_t(owner.longest)) pool.resize(used + size_t(owner.longest));
+                Span longest = owner.sp;
+                longest.count = owner.longest;
+                smoothTexels(longest, SpanSource{texels.texels, texels.wide, texels.high, 0xFFFFFFFFu, true},
+                             pool.data() + used);
+                owner.at = used;
+                used += size_t(owner.longest);
+            }
+            w.blend(dstRow + r.first, r.sp.count, pool.data() + owner.at, w.tint);
         }
     }
 #else
