@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/SoftwareRasterizer.h"
 
 namespace eng {
 
@@ -38,10 +39,16 @@ bool OffscreenRenderer::readPixels(int& width, int& height, std::vector<uint8_t>
     height = surface_->h;
     rgba.resize(size_t(width) * size_t(height) * 4);
     SDL_LockSurface(surface_);
-    int rc = SDL_ConvertPixels(width, height, surface_->format->format, surface_->pixels, surface_->pitch,
-                               SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4);
+    bool ok = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+    for (int y = 0; y < height && ok; ++y) {
+        ok = swapRedAndBlue(static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch),
+                            rgba.data() + size_t(y) * size_t(width) * 4, size_t(width));
+    }
+    if (!ok)
+        ok = SDL_ConvertPixels(width, height, surface_->format->format, surface_->pixels, surface_->pitch,
+                               SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
     SDL_UnlockSurface(surface_);
-    return rc == 0;
+    return ok;
 }
 
 }  // namespace eng

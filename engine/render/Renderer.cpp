@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/render/OffscreenRenderer.h"
 
 namespace eng {
@@ -10,18 +12,26 @@ Renderer::~Renderer() = default;
 bool Renderer::renderToImage(const Size& design, int width, int height, const std::function<void(Renderer&)>& draw,
                              std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || !draw) return false;
-    if (!imageTarget_ || imageTarget_->outputSize().width != float(width) ||
-        imageTarget_->outputSize().height != float(height)) {
-        // Kept between calls: its textures' converted copies stay with it.
-        imageTarget_ = std::make_unique<OffscreenRenderer>(width, height);
+    // The target of this size, moved to the front; the one used longest ago
+    // goes when there are too many.
+    auto fits = [&](const std::unique_ptr<OffscreenRenderer>& t) {
+        return t->outputSize().width == float(width) && t->outputSize().height == float(height);
+    };
+    auto found = std::find_if(imageTargets_.begin(), imageTargets_.end(), fits);
+    if (found == imageTargets_.end()) {
+        if (imageTargets_.size() >= kImageTargets) imageTargets_.pop_back();
+        imageTargets_.insert(imageTargets_.begin(), std::make_unique<OffscreenRenderer>(width, height));
+    } else {
+        std::rotate(imageTargets_.begin(), found, found + 1);
     }
-    if (!imageTarget_->isValid()) return false;
-    imageTarget_->setDesignSize(design);
-    imageTarget_->beginFrame(Color4B(0, 0, 0, 0));
-    draw(*imageTarget_);
-    imageTarget_->endFrame();
+    OffscreenRenderer& target = *imageTargets_.front();
+    if (!target.isValid()) return false;
+    target.setDesignSize(design);
+    target.beginFrame(Color4B(0, 0, 0, 0));
+    draw(target);
+    target.endFrame();
     int w = 0, h = 0;
-    return imageTarget_->readPixels(w, h, rgba) && w == width && h == height;
+    return target.readPixels(w, h, rgba) && w == width && h == height;
 }
 
 }  // namespace eng

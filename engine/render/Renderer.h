@@ -72,8 +72,12 @@ protected:
     FrameStats stats_;
 
 private:
-    // The default renderToImage's target, kept while its size fits.
-    std::unique_ptr<OffscreenRenderer> imageTarget_;
+    // The default renderToImage's targets, one for each size asked for last
+    // (a level's board pictures and its stage picture are of two sizes): a
+    // target keeps its own converted copies of the textures drawn into it,
+    // which a new target would make again.
+    static constexpr size_t kImageTargets = 3;
+    std::vector<std::unique_ptr<OffscreenRenderer>> imageTargets_;
 };
 
 }  // namespace eng

@@ -29,6 +29,9 @@ struct SdlTextureHandle : Texture2D::BackendHandle {
     std::vector<uint32_t> argb;
     // argb transposed, made when a quad first walks its columns.
     std::vector<uint32_t> transposed;
+    // The versions argb and transposed hold (0: none): new pixels of the
+    // same size (a cache drawn again) are converted into the same memory.
+    uint64_t argbVersion = 0, transposedVersion = 0;
     // Where argb is clear, opaque or neither, made when a large picture is
     // first blended at one texel per pixel (a cached board).
     OpacityRuns runs;
@@ -42,13 +45,15 @@ struct SdlTextureHandle : Texture2D::BackendHandle {
 // when the texture holds no pixels of its size.
 const uint32_t* fillerTexels(Texture2D* texture, SdlTextureHandle* handle) {
     const size_t n = size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh());
-    if (handle->argb.size() != n) {
+    if (handle->argb.size() != n || handle->argbVersion != handle->version) {
         const Image& image = texture->getImage();
         if (image.getData().size() != n * 4) return nullptr;
-        handle->argb.resize(n);
-        SDL_ConvertPixels(image.getWidth(), image.getHeight(), SDL_PIXELFORMAT_RGBA32, image.getData().data(),
-                          image.getWidth() * 4, SDL_PIXELFORMAT_ARGB8888, handle->argb.data(), image.getWidth() * 4);
-        handle->transposed.clear();
+        if (handle->argb.size() != n) handle->argb.resize(n);
+        if (!swapRedAndBlue(image.getData().data(), handle->argb.data(), n))
+            SDL_ConvertPixels(image.getWidth(), image.getHeight(), SDL_PIXELFORMAT_RGBA32, image.getData().data(),
+                              image.getWidth() * 4, SDL_PIXELFORMAT_ARGB8888, handle->argb.data(),
+                              image.getWidth() * 4);
+        handle->argbVersion = handle->version;
         handle->runs = OpacityRuns();
     }
     return handle->argb.data();
@@ -287,8 +292,6 @@ bool SdlRenderer::prepareTexture(Texture2D* texture) {
         // New pixels (a label whose text changed, a cache drawn again): the
         // copies are made again when next needed.
         handle->version = texture->getVersion();
-        handle->argb.clear();
-        handle->transposed.clear();
         handle->runs = OpacityRuns();
     }
     return true;
@@ -324,11 +327,16 @@ SDL_Texture* SdlRenderer::sdlTextureOf(Texture2D* texture) {
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (handle->argb.size() == size_t(w) * size_t(h)) {
+    if (handle->argb.size() == size_t(w) * size_t(h) && handle->argbVersion == handle->version) {
         SDL_UpdateTexture(handle->texture, nullptr, handle->argb.data(), w * 4);
     } else if (software_ && SDL_LockTexture(handle->texture, nullptr, &pixels, &pitch) == 0) {
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888, pixels,
-                          pitch);
+        bool swapped = true;
+        for (int y = 0; y < h && swapped; ++y)
+            swapped = swapRedAndBlue(image.getData().data() + size_t(y) * size_t(w) * 4,
+                                     static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch), size_t(w));
+        if (!swapped)
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
+                              pixels, pitch);
         SDL_UnlockTexture(handle->texture);
     } else {
         // Converted for the upload only: the filler makes its own copy when
@@ -760,9 +768,12 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
             }
             flushBatch();
             if (walksTextureColumns(flat)) {
-                if (handle->transposed.size() != handle->argb.size()) {
-                    handle->transposed.resize(handle->argb.size());
+                if (handle->transposed.size() != handle->argb.size() ||
+                    handle->transposedVersion != handle->argbVersion) {
+                    if (handle->transposed.size() != handle->argb.size())
+                        handle->transposed.resize(handle->argb.size());
                     transposeTexels(texels, src.wide, src.high, handle->transposed.data());
+                    handle->transposedVersion = handle->argbVersion;
                 }
                 src.transposed = handle->transposed.data();
             }

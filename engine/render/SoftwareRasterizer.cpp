@@ -353,6 +353,25 @@ SpanFiller fillerFor(SDL_BlendMode mode, bool tinted) {
 
 }  // namespace
 
+bool swapRedAndBlue(const void* in, void* out, size_t count) {
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    // (SDL's general converter takes several times as long: it was most of
+    // the cost of drawing a cached picture again)
+    const auto* from = static_cast<const unsigned char*>(in);
+    auto* to = static_cast<unsigned char*>(out);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p;
+        std::memcpy(&p, from + 4 * i, 4);
+        p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        std::memcpy(to + 4 * i, &p, 4);
+    }
+    return true;
+#else
+    (void)in, (void)out, (void)count;
+    return false;
+#endif
+}
+
 bool walksTextureColumns(const FlatQuad& q) {
     const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
     if (std::fabs(det) < 1e-6) return false;
@@ -388,6 +407,13 @@ void findOpacityRuns(const uint32_t* texels, int wide, int high, OpacityRuns& ou
         for (int x = 0; x < wide;) {
             const int kind = kindOf(row[x]);
             int end = x + 1;
+            // Four at a time through a clear or opaque stretch.
+            if (kind == OpacityRuns::Clear)
+                while (end + 4 <= wide && ((row[end] | row[end + 1] | row[end + 2] | row[end + 3]) >> 24) == 0)
+                    end += 4;
+            else if (kind == OpacityRuns::Opaque)
+                while (end + 4 <= wide && ((row[end] & row[end + 1] & row[end + 2] & row[end + 3]) >> 24) == 0xFF)
+                    end += 4;
             while (end < wide && kindOf(row[end]) == kind) ++end;
             const int as = end - x < kShortest ? OpacityRuns::Mixed : kind;
             if (out.runs.size() > first && out.runs.back().kind == as) {

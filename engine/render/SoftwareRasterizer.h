@@ -49,6 +49,13 @@ inline void fillQuad(const FlatQuad& q, const uint32_t* texels, int texelsWide, 
     fillQuad(q, src, mode, target, clip);
 }
 
+// Converts count pixels between RGBA32 (the bytes R, G, B, A: pictures as
+// decoded) and ARGB8888 words (the filler's texels and targets), either way:
+// the same exchange of the red and blue bytes. in and out may be the same.
+// False when the host's byte order makes it another conversion (then SDL's
+// is used).
+bool swapRedAndBlue(const void* in, void* out, size_t count);
+
 // True when q walks a texture column along each screen row (a quarter turn,
 // or near one), so a transposed copy of its texture would be read in rows.
 bool walksTextureColumns(const FlatQuad& q);

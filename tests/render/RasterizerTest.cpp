@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -358,5 +359,23 @@ TEST(Rasterizer, ABatchOfSmoothQuadsMatchesThemFilledOneByOne) {
             EXPECT_EQ(differing, 0);
             EXPECT_GT(drawn, clip.w * clip.h / 2);
         }
+    }
+}
+
+TEST(Rasterizer, RedAndBlueSwapLikeSdlsConversionBothWays) {
+    // Decoded pictures (RGBA32 bytes) become the filler's ARGB8888 words and
+    // frames go back the other way; SDL's converter is the reference.
+    const int w = 37, h = 3;  // an odd count: no tail left out
+    const std::vector<uint32_t> words = noisyTexels(w, h);
+    std::vector<uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    for (const auto& [from, to] : {std::pair{SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888},
+                                   std::pair{SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32}}) {
+        std::vector<uint8_t> want(bytes.size()), got(bytes.size()), inPlace = bytes;
+        ASSERT_EQ(SDL_ConvertPixels(w, h, from, bytes.data(), w * 4, to, want.data(), w * 4), 0);
+        ASSERT_TRUE(swapRedAndBlue(bytes.data(), got.data(), words.size()));
+        ASSERT_TRUE(swapRedAndBlue(inPlace.data(), inPlace.data(), words.size()));
+        EXPECT_EQ(got, want) << SDL_GetPixelFormatName(from);
+        EXPECT_EQ(inPlace, want) << SDL_GetPixelFormatName(from);
     }
 }

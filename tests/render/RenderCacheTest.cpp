@@ -156,3 +156,31 @@ TEST_F(RenderCacheTest, DrawsAgainOnlyWhenItsLookChanges) {
     const rt::Frame home = frame(soft, b.scene);
     EXPECT_COLOR_NEAR(moved.at(365, 290 + 7), home.at(360, 290));
 }
+
+TEST_F(RenderCacheTest, CachesOfSeveralSizesDrawnAgainInTurnLookAsDrawnDirectly) {
+    // A level has pictures of two sizes (the board's rows, the stage above),
+    // drawn again in turn as their looks change; each must keep showing its
+    // own children as they are now.
+    OffscreenRenderer soft(720, 1280);
+    Board b = buildBoard(background, tile);
+    RenderCache* stage = RenderCache::create(Rect(0, 920, 720, 360));
+    Sprite* banner = Sprite::createWithTexture(tile);
+    banner->setScale(4.f, 1.5f);
+    banner->setPosition(Vec2(360, 1100));
+    stage->addChild(banner);
+    b.scene->addChild(stage, 9);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        b.tile->setOpacity(uint8_t(100 + 60 * round));  // the board's picture is drawn again
+        banner->setRotation(float(10 * round));         // and the stage's
+        const rt::Frame cached = frame(soft, b.scene);
+        RenderCache::setCachingEverywhere(false);
+        const rt::Frame direct = frame(soft, b.scene);
+        RenderCache::setCachingEverywhere(true);
+        const rt::FrameDifference d = rt::compareFrames(cached, direct);
+        EXPECT_LE(d.maxDifference, 6) << d.describe();
+        EXPECT_LT(d.meanDifference, 0.5) << d.describe();
+    }
+    EXPECT_EQ(b.cache->redrawCount(), 3);
+    EXPECT_EQ(stage->redrawCount(), 3);
+}
