@@ -37,16 +37,23 @@ bool OffscreenRenderer::readPixels(int& width, int& height, std::vector<uint8_t>
     drawPending();
     width = surface_->w;
     height = surface_->h;
-    rgba.resize(size_t(width) * size_t(height) * 4);
     SDL_LockSurface(surface_);
+    // Row by row through a small buffer into the caller's, which is then
+    // written once (not cleared first, then written).
     bool ok = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+    rgba.clear();
+    rgba.reserve(size_t(width) * size_t(height) * 4);
+    row_.resize(size_t(width) * 4);
     for (int y = 0; y < height && ok; ++y) {
         ok = swapRedAndBlue(static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch),
-                            rgba.data() + size_t(y) * size_t(width) * 4, size_t(width));
+                            row_.data(), size_t(width));
+        rgba.insert(rgba.end(), row_.begin(), row_.end());
     }
-    if (!ok)
+    if (!ok) {
+        rgba.resize(size_t(width) * size_t(height) * 4);
         ok = SDL_ConvertPixels(width, height, surface_->format->format, surface_->pixels, surface_->pitch,
                                SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+    }
     SDL_UnlockSurface(surface_);
     return ok;
 }

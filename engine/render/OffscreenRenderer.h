@@ -24,6 +24,7 @@ protected:
 
 private:
     SDL_Surface* surface_ = nullptr;
+    std::vector<uint8_t> row_;  // readPixels' row of converted pixels
 };
 
 }  // namespace eng

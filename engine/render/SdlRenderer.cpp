@@ -48,11 +48,28 @@ const uint32_t* fillerTexels(Texture2D* texture, SdlTextureHandle* handle) {
     if (handle->argb.size() != n || handle->argbVersion != handle->version) {
         const Image& image = texture->getImage();
         if (image.getData().size() != n * 4) return nullptr;
-        if (handle->argb.size() != n) handle->argb.resize(n);
-        if (!swapRedAndBlue(image.getData().data(), handle->argb.data(), n))
-            SDL_ConvertPixels(image.getWidth(), image.getHeight(), SDL_PIXELFORMAT_RGBA32, image.getData().data(),
-                              image.getWidth() * 4, SDL_PIXELFORMAT_ARGB8888, handle->argb.data(),
-                              image.getWidth() * 4);
+        const uint8_t* from = image.getData().data();
+        bool converted = false;
+        if (handle->argb.size() != n) {
+            // New memory is made in pieces, so that it is written once (not
+            // cleared first, then written).
+            handle->argb.clear();
+            handle->argb.shrink_to_fit();
+            handle->argb.reserve(n);
+            uint32_t piece[1024];
+            converted = true;
+            for (size_t at = 0; at < n && converted; at += 1024) {
+                const size_t count = std::min<size_t>(1024, n - at);
+                converted = swapRedAndBlue(from + at * 4, piece, count);
+                if (converted) handle->argb.insert(handle->argb.end(), piece, piece + count);
+            }
+            handle->argb.resize(n);
+        } else {
+            converted = swapRedAndBlue(from, handle->argb.data(), n);
+        }
+        if (!converted)
+            SDL_ConvertPixels(image.getWidth(), image.getHeight(), SDL_PIXELFORMAT_RGBA32, from, image.getWidth() * 4,
+                              SDL_PIXELFORMAT_ARGB8888, handle->argb.data(), image.getWidth() * 4);
         handle->argbVersion = handle->version;
         handle->runs = OpacityRuns();
     }

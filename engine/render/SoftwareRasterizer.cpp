@@ -359,7 +359,18 @@ bool swapRedAndBlue(const void* in, void* out, size_t count) {
     // the cost of drawing a cached picture again)
     const auto* from = static_cast<const unsigned char*>(in);
     auto* to = static_cast<unsigned char*>(out);
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four at a time: a turn of each word's red and blue halves by 16 bits.
+    const __m128i alphaGreen = _mm_set1_epi32(int(0xFF00FF00u)), redBlue = _mm_set1_epi32(0x00FF00FF);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * i));
+        const __m128i rb = _mm_and_si128(p, redBlue);
+        const __m128i turned = _mm_or_si128(_mm_slli_epi32(rb, 16), _mm_srli_epi32(rb, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * i), _mm_or_si128(_mm_and_si128(p, alphaGreen), turned));
+    }
+#endif
+    for (; i < count; ++i) {
         uint32_t p;
         std::memcpy(&p, from + 4 * i, 4);
         p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
