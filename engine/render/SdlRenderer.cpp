@@ -129,6 +129,46 @@ bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q, SDL_BlendMode mode) {
            same(q.ax, q.uA) && same(q.by, q.vB);
 }
 
+// Which arithmetic SDL's blitter blends unscaled ARGB8888 sprites with here
+// (it depends on the machine SDL was built for), found once by blitting a
+// row of probe pixels; Exact when it is neither known one (SDL
+// then keeps drawing those sprites).
+BlitBlend sdlBlitBlend() {
+    static const BlitBlend found = [] {
+        constexpr int kProbes = 96;
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kProbes, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kProbes, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        BlitBlend blend = BlitBlend::Exact;
+        if (src && dst && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst)) {
+            // Alphas and channels where the two arithmetics part (and where
+            // either parts from an exact blend).
+            static const uint8_t alphas[] = {1, 7, 64, 127, 128, 200, 254, 33};
+            static const uint8_t values[] = {0, 13, 128, 255, 77, 200, 1, 254, 90, 31, 160, 222};
+            auto* s = static_cast<uint32_t*>(src->pixels);
+            auto* d = static_cast<uint32_t*>(dst->pixels);
+            std::vector<uint32_t> under(kProbes);
+            for (int i = 0; i < kProbes; ++i) {
+                const uint32_t a = alphas[i % 8], v = values[i % 12], w = values[(i * 5 + 3) % 12];
+                s[i] = (a << 24) | (v << 16) | (w << 8) | values[(i * 7 + 1) % 12];
+                d[i] = under[size_t(i)] =
+                    (uint32_t(values[(i * 11 + 2) % 12]) << 24) | (w << 16) | (v << 8) | values[(i * 3 + 5) % 12];
+            }
+            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+            if (SDL_BlitSurface(src, nullptr, dst, nullptr) == 0) {
+                for (BlitBlend candidate : {BlitBlend::ShiftedSum, BlitBlend::ShiftedStep}) {
+                    bool all = true;
+                    for (int i = 0; i < kProbes && all; ++i) all = blitPixel(s[i], under[size_t(i)], candidate) == d[i];
+                    if (all) blend = candidate;
+                }
+            }
+        }
+        if (src) SDL_FreeSurface(src);
+        if (dst) SDL_FreeSurface(dst);
+        return blend;
+    }();
+    return found;
+}
+
 // A smooth texture magnified more than kSmoothAbove times upright takes
 // bilinear texels, as SDL scales such copies (nearest texels would show as
 // blocks). Below that, nearest and linear texels differ by less than a
@@ -731,7 +771,13 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
             k[i] = indices ? indices[t + i] : t + i;
             if (k[i] < 0 || k[i] >= vertexCount) return false;
         }
-        if (direct && t + 5 < count && flatQuad(k, texture, flat) && !sdlDrawsBetter(flat, triangles) && filler()) {
+        const bool flat6 = direct && t + 5 < count && flatQuad(k, texture, flat);
+        const bool sdlBetter = flat6 && sdlDrawsBetter(flat, triangles);
+        // Such a sprite on whole pixels, upright the usual way up: its
+        // texels' runs give the very pixels SDL's blitter gives, sooner.
+        const bool likeSdl = sdlBetter && triangles == SDL_BLENDMODE_BLEND && uprightAtOneTexel(flat) &&
+                             flat.vB * flat.by > 0.f && sdlBlitBlend() != BlitBlend::Exact;
+        if (flat6 && (!sdlBetter || likeSdl) && filler()) {
             if (outsideClip(flat, clip)) {
                 t += 3;  // covers no pixel: it changes nothing, not even what waits to be drawn
                 continue;
@@ -794,12 +840,21 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
                 }
                 src.transposed = handle->transposed.data();
             }
-            if (triangles == SDL_BLENDMODE_BLEND && std::fabs(flat.ax * flat.by) > kLargeQuadPixels &&
-                uprightAtOneTexel(flat)) {
-                // A large picture at one texel per pixel: mostly clear or
-                // opaque runs, seldom anything to blend.
+            if (likeSdl || (triangles == SDL_BLENDMODE_BLEND && std::fabs(flat.ax * flat.by) > kLargeQuadPixels &&
+                            uprightAtOneTexel(flat))) {
+                // At one texel per pixel: mostly clear or opaque runs, seldom
+                // anything to blend (a large picture blends as the filler
+                // does, a sprite SDL drew as SDL did).
                 if (handle->runs.empty()) findOpacityRuns(texels, src.wide, src.high, handle->runs);
-                if (fillUprightRuns(flat, src, handle->runs, direct, clip)) {
+                if (fillUprightRuns(flat, src, handle->runs, direct, clip,
+                                    likeSdl ? sdlBlitBlend() : BlitBlend::Exact)) {
+                    t += 3;
+                    continue;
+                }
+                if (likeSdl) {
+                    // (texels past the texture's edge: SDL's, as before)
+                    pending_.insert(pending_.end(), k, k + 6);
+                    sdlQueued = true;
                     t += 3;
                     continue;
                 }

@@ -447,8 +447,77 @@ bool uprightAtOneTexel(const FlatQuad& q) {
            whole(q.ax) && whole(q.by) && whole(q.u0) && whole(q.v0);
 }
 
+uint32_t blitPixel(uint32_t s, uint32_t d, BlitBlend blend) {
+    // SDL's blitters leave the pixel under a clear texel and replace it with
+    // an opaque one.
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    if (blend == BlitBlend::ShiftedStep) {
+        // Red and blue together, then green; alpha as a sum.
+        uint32_t s1 = s & 0xff00ffu, d1 = d & 0xff00ffu;
+        d1 = (d1 + ((s1 - d1) * a >> 8)) & 0xff00ffu;
+        const uint32_t s2 = s & 0xff00u, d2 = d & 0xff00u;
+        const uint32_t g = (d2 + ((s2 - d2) * a >> 8)) & 0xff00u;
+        const uint32_t alpha = a + ((d >> 24) * (a ^ 0xFFu) >> 8);
+        return d1 | g | (alpha << 24);
+    }
+    if (blend == BlitBlend::ShiftedSum) {
+        // (alpha too, its own multiplier 255)
+        uint32_t out = ((a * 255 >> 8) + (((d >> 24) * (255 - a)) >> 8)) << 24;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= ((((s >> shift) & 0xFF) * a >> 8) + (((d >> shift) & 0xFF) * (255 - a) >> 8)) << shift;
+        return out;
+    }
+    auto div255 = [](uint32_t x) {
+        x += 128;
+        return (x + (x >> 8)) >> 8;
+    };
+    const uint32_t ia = 255 - a;
+    uint32_t out = (a + div255((d >> 24) * ia)) << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= div255(((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * ia) << shift;
+    return out;
+}
+
+namespace {
+
+void blitRun(uint32_t* dst, const uint32_t* src, int count, BlitBlend blend) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (blend == BlitBlend::ShiftedSum) {
+        const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(int(0xFF000000u));
+        // The source's multiplier in the alpha lane is 255.
+        const __m128i alphaLane255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+        const __m128i all255 = _mm_set1_epi16(255);
+        auto half = [&](__m128i s16, __m128i d16) {
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+            const __m128i mulS = _mm_or_si128(a, alphaLane255);
+            const __m128i mulD = _mm_sub_epi16(all255, a);
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, mulS), 8),
+                                 _mm_srli_epi16(_mm_mullo_epi16(d16, mulD), 8));
+        };
+        for (; i + 4 <= count; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i sa = _mm_and_si128(s, alphaMask);
+            const __m128i clear = _mm_cmpeq_epi32(sa, zero), opaque = _mm_cmpeq_epi32(sa, alphaMask);
+            if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            const __m128i mixed = _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                                   half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+            const __m128i keep = _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, s));
+            const __m128i out = _mm_or_si128(keep, _mm_andnot_si128(_mm_or_si128(clear, opaque), mixed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+        }
+    }
+#endif
+    for (; i < count; ++i) dst[i] = blitPixel(src[i], dst[i], blend);
+}
+
+}  // namespace
+
 bool fillUprightRuns(const FlatQuad& q, const TexelSource& src, const OpacityRuns& runs, SDL_Surface* target,
-                     const SDL_Rect& clip) {
+                     const SDL_Rect& clip, BlitBlend asBlit) {
     if (!uprightAtOneTexel(q) || runs.wide != src.wide || runs.high != src.high || !src.texels) return false;
     const int ox = int(std::lround(q.ox)), oy = int(std::lround(q.oy)), w = int(std::lround(q.ax)),
               h = int(std::lround(q.by));
@@ -481,6 +550,8 @@ bool fillUprightRuns(const FlatQuad& q, const TexelSource& src, const OpacityRun
             if (a >= b) break;
             if (r->kind == OpacityRuns::Opaque) {
                 std::memcpy(dstRow + a, texRow + a, size_t(b - a) * 4);
+            } else if (r->kind == OpacityRuns::Mixed && asBlit != BlitBlend::Exact) {
+                blitRun(dstRow + a, texRow + a, b - a, asBlit);
             } else if (r->kind == OpacityRuns::Mixed) {
                 Span sp;
                 sp.dst = dstRow + a;

@@ -98,7 +98,20 @@ bool uprightAtOneTexel(const FlatQuad& q);
 // unread, opaque ones copied, only the mixed ones blended; same pixels. False,
 // with nothing drawn, for any other quad, or one reading texels outside the
 // texture (runs are those of src's texels).
+//
+// asBlit: the pixels SDL's own blitter gives for the same picture at the
+// same place instead (it blends with shifts by 8, a level or so from an exact
+// blend), for the quads that SDL drew before, which keep their look; its
+// arithmetic is one of two, depending on the machine SDL was built for.
+enum class BlitBlend {
+    Exact,        // fillQuad's blend
+    ShiftedSum,   // SDL's MMX blitter: (s * a >> 8) + (d * (255 - a) >> 8), alpha's own a taken as 255
+    ShiftedStep,  // SDL's portable one: d + ((s - d) * a >> 8) on packed channels
+};
 bool fillUprightRuns(const FlatQuad& q, const TexelSource& src, const OpacityRuns& runs, SDL_Surface* target,
-                     const SDL_Rect& clip);
+                     const SDL_Rect& clip, BlitBlend asBlit = BlitBlend::Exact);
+
+// One pixel blended as that blend gives it (t: an ARGB8888 texel over d).
+uint32_t blitPixel(uint32_t t, uint32_t d, BlitBlend blend);
 
 }  // namespace eng

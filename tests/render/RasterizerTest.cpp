@@ -379,3 +379,63 @@ TEST(Rasterizer, RedAndBlueSwapLikeSdlsConversionBothWays) {
         EXPECT_EQ(inPlace, want) << SDL_GetPixelFormatName(from);
     }
 }
+
+TEST(Rasterizer, OneOfTheBlitArithmeticsIsSdlsOwnBlit) {
+    // Sprites SDL's blitter drew before are drawn by their runs with its
+    // arithmetic; which one SDL uses depends on the machine it was built
+    // for, and one of the two must give its every pixel.
+    const int w = 64, h = 64;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(src && dst);
+    const std::vector<uint32_t> texels = noisyTexels(w, h), under = noisyTexels(h, w);
+    std::memcpy(src->pixels, texels.data(), texels.size() * 4);
+    for (int i = 0; i < w * h; ++i) static_cast<uint32_t*>(dst->pixels)[i] = under[size_t(i)] | 0x3F000000u;
+    const std::vector<uint32_t> before(static_cast<uint32_t*>(dst->pixels),
+                                       static_cast<uint32_t*>(dst->pixels) + w * h);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    ASSERT_EQ(SDL_BlitSurface(src, nullptr, dst, nullptr), 0);
+    const auto* after = static_cast<const uint32_t*>(dst->pixels);
+    int matchesSum = 0, matchesStep = 0, exact = 0;
+    for (int i = 0; i < w * h; ++i) {
+        matchesSum += blitPixel(texels[size_t(i)], before[size_t(i)], BlitBlend::ShiftedSum) == after[i];
+        matchesStep += blitPixel(texels[size_t(i)], before[size_t(i)], BlitBlend::ShiftedStep) == after[i];
+        exact += blitPixel(texels[size_t(i)], before[size_t(i)], BlitBlend::Exact) == after[i];
+    }
+    EXPECT_TRUE(matchesSum == w * h || matchesStep == w * h)
+        << matchesSum << " and " << matchesStep << " of " << w * h << " pixels";
+    EXPECT_LT(exact, w * h) << "the probe pixels tell SDL's blit from an exact blend";
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
+TEST(Rasterizer, APictureBlittedByItsRunsMatchesEachPixelBlitted) {
+    // The runs with a blitter's arithmetic: every pixel as blitPixel gives it.
+    const int tw = 90, th = 70;
+    std::vector<uint32_t> tex = noisyTexels(tw, th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+            if ((x / 15 + y / 14) % 3 == 1 && (x * 7 + y * 3) % 23) tex[size_t(y) * tw + size_t(x)] |= 0xFF000000u;
+    OpacityRuns runs;
+    findOpacityRuns(tex.data(), tw, th, runs);
+    TexelSource src;
+    src.texels = tex.data(), src.wide = tw, src.high = th;
+    const SDL_Color plain{255, 255, 255, 255};
+    FlatQuad q =
+        turnedQuad(3 + tw / 2.f, 5 + th / 2.f, float(tw), float(th), 0, false, 0, 0, float(tw), float(th), plain);
+    for (BlitBlend blend : {BlitBlend::ShiftedSum, BlitBlend::ShiftedStep}) {
+        SCOPED_TRACE(int(blend));
+        Target target;
+        const std::vector<uint32_t> before(target.pixels(), target.pixels() + kSize * kSize);
+        ASSERT_TRUE(fillUprightRuns(q, src, runs, target.surface, SDL_Rect{0, 0, kSize, kSize}, blend));
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const bool inside = x >= 3 && x < 3 + tw && y >= 5 && y < 5 + th;
+                const uint32_t d = before[size_t(y) * kSize + size_t(x)];
+                const uint32_t want = inside ? blitPixel(tex[size_t(y - 5) * tw + size_t(x - 3)], d, blend) : d;
+                wrong += target.pixels()[size_t(y) * kSize + size_t(x)] != want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}

@@ -552,3 +552,47 @@ TEST(RenderBackend, GlowsBatchedAcrossCallsLookAsFilledOneByOne) {
     }
     for (Texture2D* t : {glow, other, piece, back}) t->release();
 }
+
+TEST(RenderBackend, UnscaledSpritesOnTheOffscreenTargetLookAsSdlBlitsThem) {
+    // The offscreen target draws unscaled blended sprites on whole pixels by
+    // their texels' runs, with the arithmetic of SDL's own blitter: the same
+    // pixels as a window, where SDL blits them, to the last level.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        constexpr int W = 200, H = 160;
+        Texture2D* back = rt::newTexture(rt::makeImage(
+            W, H, [](int x, int y) { return Color4B(uint8_t(x), uint8_t(y + 40), uint8_t((x * y) % 256), 255); }));
+        Texture2D* piece = rt::newTexture(rt::makeImage(24, 20, [](int x, int y) {
+            const int edge = std::min(std::min(x, y), std::min(23 - x, 19 - y));
+            const uint8_t a = edge == 0 ? 0 : (edge < 5 ? uint8_t(50 * edge - 7) : 255);
+            return Color4B(uint8_t(200 - 6 * x), uint8_t(9 * y), uint8_t(120 + x), a);
+        }));
+        for (Texture2D* t : {back, piece}) t->setAliasTexParameters();
+        auto draw = [&](Renderer& r) {
+            r.setDesignSize(Size(W, H));
+            r.beginFrame(Color4B(0, 0, 0, 255));
+            quad(r, back, Rect(0, 0, W, H), kWhiteOpaque, BlendFunc::alphaNonPremultiplied());
+            for (int k = 0; k < 30; ++k)  // overlapping, some off the edges
+                quad(r, piece, Rect(float(-10 + (k * 37) % 210), float(-8 + (k * 23) % 170), 24, 20), kWhiteOpaque,
+                     BlendFunc::alphaNonPremultiplied());
+            r.setClipRect(Rect(50, 40, 60, 50));
+            quad(r, piece, Rect(95, 80, 24, 20), kWhiteOpaque, BlendFunc::alphaNonPremultiplied());
+            r.clearClipRect();
+            r.endFrame();
+            return rt::grab(r);
+        };
+        OffscreenRenderer off(W, H);
+        SdlWindowRenderer win("test", W, H, false);
+        ASSERT_TRUE(off.isValid());
+        ASSERT_TRUE(win.isValid());
+        win.setKeepLastFrame(true);
+        const rt::Frame a = draw(off), b = draw(win);
+        ASSERT_EQ(a.rgba.size(), b.rgba.size());
+        int differing = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) differing += rt::near(a.at(x, y), b.at(x, y), 0) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+        for (Texture2D* t : {back, piece}) t->release();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
