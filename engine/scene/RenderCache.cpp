@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -106,12 +107,13 @@ bool RenderCache::redraw(Renderer& renderer, const AffineTransform& toWorld, int
     unpremultiply(rgba);
     Image image;
     if (!image.initWithRawData(width, height, std::move(rgba))) return false;
+    // (the picture's pixels move into the texture, not copied)
     if (!texture_) {
         texture_ = new Texture2D();
-        if (!texture_->initWithImage(image)) return false;
+        if (!texture_->initWithImage(std::move(image))) return false;
         // Drawn one texel per pixel: nearest sampling keeps it exact.
         texture_->setAliasTexParameters();
-    } else if (!texture_->updateWithImage(image)) {
+    } else if (!texture_->initWithImage(std::move(image))) {
         return false;
     }
     drawnAt_ = Vec2(toWorld.tx, toWorld.ty);
