@@ -1,7 +1,6 @@
 #include "LiveGame.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -97,7 +96,6 @@ LiveGame::~LiveGame() {
         // process must not find them in the cache.
         eng::Label::purgeFontCache();
         TTF_Quit();
-        IMG_Quit();
         SDL_Quit();
     }
 }
@@ -197,7 +195,6 @@ bool LiveGame::launch(std::string& reason) {
             return false;
         }
         m_sdlStarted = true;
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         if (TTF_Init() != 0) eng::logLevel(eng::LogLevel::Warn, "SDL_ttf: %s", TTF_GetError());
     }
     installTableOverrides();
