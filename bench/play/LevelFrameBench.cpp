@@ -11,10 +11,14 @@
 //
 //   build/bench/play/level_frame_bench
 //   build/bench/play/level_frame_bench --benchmark_filter=logic   (no drawing)
+//   LEVEL_FRAME_TIMES=FILE build/bench/play/level_frame_bench     (also every
+//       frame's wall and processor milliseconds, one frame a line, to FILE)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +86,15 @@ void playLevels(benchmark::State& state, bool draw, std::vector<int> levels) {
         for (int level : levels)
             for (int run = 0; run < 2; ++run)
                 scenario::playOneRun(g, level, scenario::seedFor(1, level, run), 1000, nullptr);
+    }
+    if (const char* path = std::getenv("LEVEL_FRAME_TIMES")) {
+        if (FILE* out = std::fopen(path, "a")) {
+            std::string set = draw ? "drawn" : "logic";
+            for (int level : levels) set += "_" + std::to_string(level);
+            for (size_t i = 0; i < g.frames.size(); ++i)
+                std::fprintf(out, "%s %zu %.4f %.4f\n", set.c_str(), i, g.frames[i], g.cpuFrames[i]);
+            std::fclose(out);
+        }
     }
     state.counters["frames"] = double(g.frames.size());
     state.counters["median_ms"] = percentile(g.frames, 0.5);
