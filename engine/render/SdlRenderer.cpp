@@ -23,57 +23,93 @@ struct SdlTextureHandle : Texture2D::BackendHandle {
     SDL_Texture* texture = nullptr;
     uint64_t uploaded = 0;  // the texture's version SDL's copy holds (0: none)
     std::weak_ptr<int> rendererAlive;
-    uint64_t version = 0;  // the texture's version the copies below hold
-    // The same pixels as ARGB8888 words, made when the filler first reads
-    // them (the offscreen target); empty otherwise.
-    std::vector<uint32_t> argb;
-    // argb transposed, made when a quad first walks its columns.
-    std::vector<uint32_t> transposed;
-    // The versions argb and transposed hold (0: none): new pixels of the
-    // same size (a cache drawn again) are converted into the same memory.
-    uint64_t argbVersion = 0, transposedVersion = 0;
-    // Where argb is clear, opaque or neither, made when a large picture is
-    // first blended at one texel per pixel (a cached board).
-    OpacityRuns runs;
+    uint64_t version = 0;  // the texture's version when last prepared
     ~SdlTextureHandle() override {
         if (texture && !rendererAlive.expired()) SDL_DestroyTexture(texture);
     }
     bool alive() const override { return !rendererAlive.expired(); }
 };
 
-// The filler's own ARGB copy of a texture's texels, made on first need; null
-// when the texture holds no pixels of its size.
-const uint32_t* fillerTexels(Texture2D* texture, SdlTextureHandle* handle) {
+// The filler's copies of a texture's texels, made when first needed and
+// shared by every software target of the process (the screen's and those a
+// cached picture is drawn with): the same texels, so one copy.
+struct FillerCopies : Texture2D::BackendHandle {
+    // The same pixels as ARGB8888 words, of the texture's version `version`
+    // (0: none); new pixels of the same size (a cache drawn again) are
+    // converted into the same memory.
+    std::vector<uint32_t> argb;
+    uint64_t version = 0;
+    // argb transposed, made when a quad first walks its columns.
+    std::vector<uint32_t> transposed;
+    uint64_t transposedVersion = 0;
+    // Where argb is clear, opaque or neither, made when a picture is first
+    // blended at one texel per pixel.
+    OpacityRuns runs;
+    uint64_t runsVersion = 0;
+};
+constexpr uint64_t kFillerOwner = 0;  // (renderers' serials start at 1)
+
+FillerCopies* fillerCopiesOf(Texture2D* texture) {
+    auto* copies = static_cast<FillerCopies*>(texture->backendHandle(kFillerOwner));
+    if (!copies) {
+        auto fresh = std::make_unique<FillerCopies>();
+        copies = fresh.get();
+        texture->setBackendHandle(kFillerOwner, std::move(fresh));
+    }
+    return copies;
+}
+
+// The filler's ARGB copy of a texture's texels, brought to its current
+// pixels; null when the texture holds no pixels of its size.
+const uint32_t* fillerTexels(Texture2D* texture, FillerCopies* copies) {
     const size_t n = size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh());
-    if (handle->argb.size() != n || handle->argbVersion != handle->version) {
+    if (copies->argb.size() != n || copies->version != texture->getVersion()) {
         const Image& image = texture->getImage();
         if (image.getData().size() != n * 4) return nullptr;
         const uint8_t* from = image.getData().data();
         bool converted = false;
-        if (handle->argb.size() != n) {
+        if (copies->argb.size() != n) {
             // New memory is made in pieces, so that it is written once (not
             // cleared first, then written).
-            handle->argb.clear();
-            handle->argb.shrink_to_fit();
-            handle->argb.reserve(n);
+            copies->argb.clear();
+            copies->argb.shrink_to_fit();
+            copies->argb.reserve(n);
             uint32_t piece[1024];
             converted = true;
             for (size_t at = 0; at < n && converted; at += 1024) {
                 const size_t count = std::min<size_t>(1024, n - at);
                 converted = swapRedAndBlue(from + at * 4, piece, count);
-                if (converted) handle->argb.insert(handle->argb.end(), piece, piece + count);
+                if (converted) copies->argb.insert(copies->argb.end(), piece, piece + count);
             }
-            handle->argb.resize(n);
+            copies->argb.resize(n);
         } else {
-            converted = swapRedAndBlue(from, handle->argb.data(), n);
+            converted = swapRedAndBlue(from, copies->argb.data(), n);
         }
         if (!converted)
             SDL_ConvertPixels(image.getWidth(), image.getHeight(), SDL_PIXELFORMAT_RGBA32, from, image.getWidth() * 4,
-                              SDL_PIXELFORMAT_ARGB8888, handle->argb.data(), image.getWidth() * 4);
-        handle->argbVersion = handle->version;
-        handle->runs = OpacityRuns();
+                              SDL_PIXELFORMAT_ARGB8888, copies->argb.data(), image.getWidth() * 4);
+        copies->version = texture->getVersion();
     }
-    return handle->argb.data();
+    return copies->argb.data();
+}
+
+// The same transposed, and the runs of the same; after fillerTexels.
+const uint32_t* transposedTexels(Texture2D* texture, FillerCopies* copies) {
+    if (copies->transposed.size() != copies->argb.size() || copies->transposedVersion != copies->version) {
+        if (copies->transposed.size() != copies->argb.size()) copies->transposed.resize(copies->argb.size());
+        transposeTexels(copies->argb.data(), texture->getPixelsWide(), texture->getPixelsHigh(),
+                        copies->transposed.data());
+        copies->transposedVersion = copies->version;
+    }
+    return copies->transposed.data();
+}
+
+const OpacityRuns& runsOf(Texture2D* texture, FillerCopies* copies) {
+    if (copies->runs.empty() || copies->runsVersion != copies->version) {
+        findOpacityRuns(copies->argb.data(), texture->getPixelsWide(), texture->getPixelsHigh(), copies->runs);
+        copies->runsVersion = copies->version;
+    }
+    return copies->runs;
 }
 
 SDL_BlendFactor toSdlFactor(BlendFactor f) {
@@ -273,8 +309,7 @@ void SdlRenderer::flushBatch() {
     drawBaseNow();  // (nothing waits while a base is pending)
     SDL_Surface* direct = directTarget();
     Texture2D* texture = batch_.texture;
-    auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
-    const uint32_t* texels = handle ? fillerTexels(texture, handle) : nullptr;
+    const uint32_t* texels = fillerTexels(texture, fillerCopiesOf(texture));
     if (direct && texels) {
         SDL_RenderFlush(renderer_);  // what SDL was given before comes first
         TexelSource src;
@@ -313,10 +348,7 @@ void SdlRenderer::drawBaseExcept(int r0, int r1) {
         r1 = std::min(std::max(r1, r0), direct->h);
         const SDL_Rect bands[2] = {{0, 0, direct->w, r0}, {0, r1, direct->w, direct->h - r1}};
         const uint32_t* texels = nullptr;
-        if (base == Base::Copy && texture) {
-            if (auto* handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_)))
-                texels = fillerTexels(texture, handle);
-        }
+        if (base == Base::Copy && texture) texels = fillerTexels(texture, fillerCopiesOf(texture));
         for (const SDL_Rect& band : bands) {
             if (band.h <= 0) continue;
             if (texels) {
@@ -349,7 +381,6 @@ bool SdlRenderer::prepareTexture(Texture2D* texture) {
         // New pixels (a label whose text changed, a cache drawn again): the
         // copies are made again when next needed.
         handle->version = texture->getVersion();
-        handle->runs = OpacityRuns();
     }
     return true;
 }
@@ -384,8 +415,9 @@ SDL_Texture* SdlRenderer::sdlTextureOf(Texture2D* texture) {
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (handle->argb.size() == size_t(w) * size_t(h) && handle->argbVersion == handle->version) {
-        SDL_UpdateTexture(handle->texture, nullptr, handle->argb.data(), w * 4);
+    const auto* copies = static_cast<const FillerCopies*>(texture->backendHandle(kFillerOwner));
+    if (copies && copies->argb.size() == size_t(w) * size_t(h) && copies->version == texture->getVersion()) {
+        SDL_UpdateTexture(handle->texture, nullptr, copies->argb.data(), w * 4);
     } else if (software_ && SDL_LockTexture(handle->texture, nullptr, &pixels, &pitch) == 0) {
         bool swapped = true;
         for (int y = 0; y < h && swapped; ++y)
@@ -711,7 +743,7 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
     // triangles. Painter's order is kept: triangles gathered so far are drawn
     // before each such quad. A turned copy covers its whole bounding box, so
     // it must blend: without blending its empty corners would show.
-    const bool copies = requested != SDL_BLENDMODE_NONE;
+    const bool turnedCopies = requested != SDL_BLENDMODE_NONE;
     const int count = indices ? indexCount : vertexCount;
     pending_.clear();
     bool ok = true;
@@ -744,14 +776,16 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
     SDL_Surface* direct = directTarget();
     const uint32_t* texels = nullptr;
     SdlTextureHandle* handle = nullptr;
+    FillerCopies* copies = nullptr;
     if (direct) handle = static_cast<SdlTextureHandle*>(texture->backendHandle(serial_));
+    if (direct && handle) copies = fillerCopiesOf(texture);
     if (direct &&
         (!handle || direct->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(direct) ||
          (triangles != SDL_BLENDMODE_NONE && triangles != SDL_BLENDMODE_BLEND && triangles != SDL_BLENDMODE_ADD)))
         direct = nullptr;
     // The filler's own ARGB copy of the texels, made when a quad first needs it.
     auto filler = [&]() -> const uint32_t* {
-        if (!texels) texels = fillerTexels(texture, handle);
+        if (!texels) texels = fillerTexels(texture, copies);
         return texels;
     };
     // The clip rectangle cannot change within one call.
@@ -831,22 +865,14 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
             }
             flushBatch();
             if (walksTextureColumns(flat)) {
-                if (handle->transposed.size() != handle->argb.size() ||
-                    handle->transposedVersion != handle->argbVersion) {
-                    if (handle->transposed.size() != handle->argb.size())
-                        handle->transposed.resize(handle->argb.size());
-                    transposeTexels(texels, src.wide, src.high, handle->transposed.data());
-                    handle->transposedVersion = handle->argbVersion;
-                }
-                src.transposed = handle->transposed.data();
+                src.transposed = transposedTexels(texture, copies);
             }
             if (likeSdl || (triangles == SDL_BLENDMODE_BLEND && std::fabs(flat.ax * flat.by) > kLargeQuadPixels &&
                             uprightAtOneTexel(flat))) {
                 // At one texel per pixel: mostly clear or opaque runs, seldom
                 // anything to blend (a large picture blends as the filler
                 // does, a sprite SDL drew as SDL did).
-                if (handle->runs.empty()) findOpacityRuns(texels, src.wide, src.high, handle->runs);
-                if (fillUprightRuns(flat, src, handle->runs, direct, clip,
+                if (fillUprightRuns(flat, src, runsOf(texture, copies), direct, clip,
                                     likeSdl ? sdlBlitBlend() : BlitBlend::Exact)) {
                     t += 3;
                     continue;
@@ -864,7 +890,7 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
             continue;
         }
         sdlQueued = true;
-        if (copies && t + 5 < count && turnedQuad(k, texture, copy)) {
+        if (turnedCopies && t + 5 < count && turnedQuad(k, texture, copy)) {
             flush();
             drawPending();
             if (!sdlCopy()) {
