@@ -332,6 +332,60 @@ void SdlRenderer::dropBase() {
     base_ = Base::None;
     if (baseTexture_) baseTexture_->release();
     baseTexture_ = nullptr;
+    forgetPainted();  // a new base: the target is painted anew
+}
+
+void SdlRenderer::forgetPainted() {
+    if (paintedTexture_) paintedTexture_->release();
+    paintedTexture_ = nullptr;
+}
+
+void SdlRenderer::touched(float x0, float y0, float x1, float y1) {
+    if (!paintedTexture_) return;
+    const int h = int(dirtyFrom_.size());
+    const int r0 = std::max(0, int(std::floor(y0))), r1 = std::min(h, int(std::ceil(y1)));
+    const int c0 = int(std::floor(std::max(-1e6f, x0))), c1 = int(std::ceil(std::min(1e6f, x1)));
+    for (int y = r0; y < r1; ++y) {
+        dirtyFrom_[size_t(y)] = std::min(dirtyFrom_[size_t(y)], c0);
+        dirtyTo_[size_t(y)] = std::max(dirtyTo_[size_t(y)], c1);
+    }
+}
+
+void SdlRenderer::touchedVertices() {
+    if (!paintedTexture_ || scratch_.empty()) return;
+    float x0 = scratch_[0].position.x, x1 = x0, y0 = scratch_[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : scratch_) {
+        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    touched(x0 - 1.f, y0 - 1.f, x1 + 1.f, y1 + 1.f);
+}
+
+bool SdlRenderer::repaintsBase(const FlatQuad& q, Texture2D* texture, const SDL_Rect& clip) const {
+    if (!paintedTexture_ || texture != paintedTexture_ || texture->getVersion() != paintedVersion_ ||
+        !pendingCopyFits(q) || std::memcmp(&q.color, &paintedQuad_.color, sizeof q.color) != 0)
+        return false;
+    // The same texel under every pixel centre: the same offset and direction
+    // along both axes (both are upright copies at one texel per pixel).
+    const FlatQuad& b = paintedQuad_;
+    auto texel = [](double origin, double texelOrigin, double edge, double texels, double at) {
+        return int(std::floor(texelOrigin + (at + 0.5 - origin) * (texels / edge)));
+    };
+    const double x = std::floor(std::min(q.ox, q.ox + q.ax)), y = std::floor(std::min(q.oy, q.oy + q.by));
+    for (double step : {0.0, 1.0}) {
+        if (texel(q.ox, q.u0, q.ax, q.uA, x + step) != texel(b.ox, b.u0, b.ax, b.uA, x + step) ||
+            texel(q.oy, q.v0, q.by, q.vB, y + step) != texel(b.oy, b.v0, b.by, b.vB, y + step))
+            return false;
+    }
+    // Nothing drawn since over the rows and columns it covers.
+    const int x0 = std::max(clip.x, int(std::floor(std::min(q.ox, q.ox + q.ax))));
+    const int x1 = std::min(clip.x + clip.w, int(std::ceil(std::max(q.ox, q.ox + q.ax))));
+    const int y0 = std::max(clip.y, int(std::floor(std::min(q.oy, q.oy + q.by))));
+    const int y1 =
+        std::min(std::min(clip.y + clip.h, int(dirtyFrom_.size())), int(std::ceil(std::max(q.oy, q.oy + q.by))));
+    for (int row = std::max(y0, 0); row < y1; ++row)
+        if (dirtyFrom_[size_t(row)] < x1 && dirtyTo_[size_t(row)] > x0) return false;
+    return true;
 }
 
 void SdlRenderer::drawBaseExcept(int r0, int r1) {
@@ -349,6 +403,19 @@ void SdlRenderer::drawBaseExcept(int r0, int r1) {
         const SDL_Rect bands[2] = {{0, 0, direct->w, r0}, {0, r1, direct->w, direct->h - r1}};
         const uint32_t* texels = nullptr;
         if (base == Base::Copy && texture) texels = fillerTexels(texture, fillerCopiesOf(texture));
+        if (texels) {
+            // The rows it is about to show clean, the rest (a copy covers
+            // them now) written.
+            texture->retain();
+            paintedTexture_ = texture;
+            paintedVersion_ = texture->getVersion();
+            paintedQuad_ = baseQuad_;
+            dirtyFrom_.assign(size_t(direct->h), 0);
+            dirtyTo_.assign(size_t(direct->h), direct->w);
+            for (const SDL_Rect& band : bands)
+                for (int y = band.y; y < band.y + band.h; ++y)
+                    dirtyFrom_[size_t(y)] = INT32_MAX, dirtyTo_[size_t(y)] = INT32_MIN;
+        }
         for (const SDL_Rect& band : bands) {
             if (band.h <= 0) continue;
             if (texels) {
@@ -566,6 +633,7 @@ bool SdlRenderer::fillUprightRect(const Vertex* v, int vertexCount, const int* i
     drawPending();
     SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    touched(r.x, r.y, r.x + r.w, r.y + r.h);
     if (SDL_RenderFillRectF(renderer_, &r) != 0) return false;
     stats_.drawCalls += 1;
     stats_.triangles += 2;
@@ -644,6 +712,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         SDL_SetTextureBlendMode(sdlTexture, mode);
         SDL_SetTextureScaleMode(sdlTexture, scale);
     }
+    if (sdlTexture) touchedVertices();
     bool ok = sdlTexture ? SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, indices,
                                               indices ? indexCount : 0) == 0
                          : drawSoftware(texture, mode, scale, vertexCount, indices, indexCount, requested);
@@ -760,6 +829,7 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
         if (pending_.empty()) return;
         drawPending();
         if (sdlCopy()) {
+            touchedVertices();
             avoidRectShortcut(pending_.data(), int(pending_.size()), vertexCount);
             ok = SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), vertexCount, pending_.data(),
                                     int(pending_.size())) == 0 &&
@@ -812,8 +882,8 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
         const bool likeSdl = sdlBetter && triangles == SDL_BLENDMODE_BLEND && uprightAtOneTexel(flat) &&
                              flat.vB * flat.by > 0.f && sdlBlitBlend() != BlitBlend::Exact;
         if (flat6 && (!sdlBetter || likeSdl) && filler()) {
-            if (outsideClip(flat, clip)) {
-                t += 3;  // covers no pixel: it changes nothing, not even what waits to be drawn
+            if (outsideClip(flat, clip) || (triangles == SDL_BLENDMODE_NONE && repaintsBase(flat, texture, clip))) {
+                t += 3;  // it changes no pixel, not even what waits to be drawn
                 continue;
             }
             const bool wholeTarget = clip.x == 0 && clip.y == 0 && clip.w == direct->w && clip.h == direct->h;
@@ -842,6 +912,14 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
                 flush();
                 SDL_RenderFlush(renderer_);
                 sdlQueued = false;
+            }
+            {
+                const float xs[4] = {flat.ox, flat.ox + flat.ax, flat.ox + flat.bx, flat.ox + flat.ax + flat.bx};
+                const float ys[4] = {flat.oy, flat.oy + flat.ay, flat.oy + flat.by, flat.oy + flat.ay + flat.by};
+                touched(std::max(float(clip.x), *std::min_element(xs, xs + 4)),
+                        std::max(float(clip.y), *std::min_element(ys, ys + 4)),
+                        std::min(float(clip.x + clip.w), *std::max_element(xs, xs + 4)),
+                        std::min(float(clip.y + clip.h), *std::max_element(ys, ys + 4)));
             }
             TexelSource src;
             src.texels = texels;
@@ -904,6 +982,7 @@ bool SdlRenderer::drawSoftware(Texture2D* texture, SDL_BlendMode triangles, SDL_
             SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeNearest);
             SDL_SetTextureColorMod(sdlTexture, copy.color.r, copy.color.g, copy.color.b);
             SDL_SetTextureAlphaMod(sdlTexture, copy.color.a);
+            touchedVertices();
             ok = SDL_RenderCopyExF(renderer_, sdlTexture, &copy.src, &copy.dst, copy.degrees, nullptr,
                                    copy.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) == 0 &&
                  ok;

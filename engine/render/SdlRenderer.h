@@ -48,6 +48,11 @@
 // glows that read the same ones computed once) before anything else is
 // drawn: the burst of a cleared board draws one over each cell.
 //
+// Once the base copy is painted, the rows it shows are remembered, and what
+// is drawn over them after: copying the same texels to the same place again
+// where nothing was drawn since (the background's cells a level lays over
+// the board's empty edge, to hide what falls in) is left out.
+//
 // Bad input spoils only itself: a texture coordinate outside 0..1 (which SDL
 // refuses for a whole call) is pinned to the texture's edge, and a triangle
 // naming a missing vertex is dropped; each is logged once per renderer.
@@ -151,6 +156,11 @@ private:
     void dropBase();
     void flushBatch();
     void dropBatch();
+    // Where the frame still shows its base copy as painted (see above).
+    void touched(float x0, float y0, float x1, float y1);
+    void touchedVertices();
+    bool repaintsBase(const FlatQuad& q, Texture2D* texture, const SDL_Rect& clip) const;
+    void forgetPainted();
     bool fillUprightRect(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                          const BlendFunc& blend);
 
@@ -185,6 +195,14 @@ private:
         std::vector<FlatQuad> quads;
     };
     SmoothBatch batch_;
+    // The base copy as painted this frame (texture retained, its version and
+    // quad), and for each pixel row the columns [dirtyFrom_, dirtyTo_)
+    // written since (none: from > to): an opaque copy of the same texels to
+    // the same place over rows clean there changes nothing, and is left out.
+    Texture2D* paintedTexture_ = nullptr;
+    uint64_t paintedVersion_ = 0;
+    FlatQuad paintedQuad_{};
+    std::vector<int> dirtyFrom_, dirtyTo_;
     bool warnedUv_ = false;
     bool warnedIndex_ = false;
 };

@@ -596,3 +596,77 @@ TEST(RenderBackend, UnscaledSpritesOnTheOffscreenTargetLookAsSdlBlitsThem) {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+TEST(RenderBackend, CopiesOfTheBackgroundOverItHideWhatWasDrawnThere) {
+    // Copying the background's own texels back over it changes nothing where
+    // nothing was drawn since, and the offscreen target leaves such a copy
+    // out there; wherever anything was drawn (by the filler, by SDL, as a
+    // rectangle, in a batch), the copy must still hide it, as on a window.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        constexpr int W = 160, H = 200;
+        Texture2D* back = rt::newTexture(rt::makeImage(
+            W, H, [](int x, int y) { return Color4B(uint8_t(x), uint8_t(255 - y), uint8_t((x * 3 + y) % 256), 255); }));
+        Texture2D* board = rt::newTexture(
+            rt::makeImage(W, 60, [](int x, int y) { return Color4B(uint8_t(250 - x), uint8_t(4 * y), 40, 255); }));
+        Texture2D* piece = rt::newTexture(rt::makeImage(16, 16, [](int x, int y) {
+            return Color4B(255, uint8_t(16 * x), uint8_t(16 * y), uint8_t(x < 2 ? 0 : 120 + 8 * y));
+        }));
+        Texture2D* glow = rt::newTexture(
+            rt::makeImage(8, 8, [](int x, int y) { return Color4B(250, 240, uint8_t(20 * x), uint8_t(40 + 20 * y)); }));
+        for (Texture2D* t : {back, board, piece}) t->setAliasTexParameters();
+        const BlendFunc blend = BlendFunc::alphaNonPremultiplied(), add{BlendFactor::SrcAlpha, BlendFactor::One};
+        // A piece of the background laid back over its own place: the
+        // texture rectangle of design rectangle d (y up, texture y down).
+        auto backOver = [&](Renderer& r, const Rect& d) {
+            const float u0 = d.minX() / W, u1 = d.maxX() / W, v0 = 1.f - d.maxY() / H, v1 = 1.f - d.minY() / H;
+            Vertex v[4] = {{Vec2(d.minX(), d.minY()), Vec2(u0, v1), kWhiteOpaque},
+                           {Vec2(d.maxX(), d.minY()), Vec2(u1, v1), kWhiteOpaque},
+                           {Vec2(d.minX(), d.maxY()), Vec2(u0, v0), kWhiteOpaque},
+                           {Vec2(d.maxX(), d.maxY()), Vec2(u1, v0), kWhiteOpaque}};
+            r.drawTriangles(back, v, 4, Sprite::kQuadIndices, 6, blend);
+        };
+        auto draw = [&](Renderer& r) {
+            r.setDesignSize(Size(W, H));
+            r.beginFrame(Color4B(0, 0, 0, 255));
+            quad(r, back, Rect(0, 0, W, H), kWhiteOpaque, blend);
+            quad(r, board, Rect(0, 70, W, 60), kWhiteOpaque, blend);       // rows the background no longer shows
+            quad(r, piece, Rect(10, 10, 16, 16), kWhiteOpaque, blend);     // the runs, as SDL blits
+            quad(r, piece, Rect(40.5f, 12, 16, 16), kWhiteOpaque, blend);  // SDL's (between pixels)
+            quad(r, piece, Rect(70, 8, 30, 24), Color4B(255, 255, 255, 200), blend);  // the filler's
+            quad(r, piece, Rect(110, 14, 16, 16), kWhiteOpaque, add);                 // SDL's (additive)
+            quad(r, nullptr, Rect(130, 150, 20, 30), Color4B(200, 30, 30, 255), BlendFunc::disable());  // a rectangle
+            quad(r, glow, Rect(20, 150, 40, 36), Color4B(255, 255, 255, 180), blend);                   // a batch
+            quad(r, piece, Rect(60, 150, 16, 16), kWhiteOpaque, blend);
+            const Vertex triangle[3] = {{Vec2(85, 42), Vec2(0, 0), Color4B(20, 200, 90, 255)},
+                                        {Vec2(115, 45), Vec2(0, 0), Color4B(20, 200, 90, 255)},
+                                        {Vec2(100, 58), Vec2(0, 0), Color4B(20, 200, 90, 255)}};
+            r.drawTriangles(nullptr, triangle, 3, nullptr, 0, blend);  // untextured: SDL's
+            // The background laid back over all of that, and over rows
+            // nothing was drawn on, and over the board's rows.
+            for (float x = 0; x < W; x += 40) {
+                backOver(r, Rect(x, 0, 40, 40));
+                backOver(r, Rect(x, 140, 40, 60));
+                backOver(r, Rect(x, 40, 40, 20));
+            }
+            backOver(r, Rect(0, 90, 40, 20));
+            r.endFrame();
+            return rt::grab(r);
+        };
+        OffscreenRenderer off(W, H);
+        SdlWindowRenderer win("test", W, H, false);
+        ASSERT_TRUE(off.isValid());
+        ASSERT_TRUE(win.isValid());
+        win.setKeepLastFrame(true);
+        const rt::Frame a = draw(off), b = draw(win);
+        int differing = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) differing += rt::near(a.at(x, y), b.at(x, y), 3) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+        // Where the copies lie: the background itself, everything under them hidden.
+        EXPECT_COLOR_NEAR(a.at(18, 18),
+                          Color4B(18, uint8_t(255 - (H - 1 - 18)), uint8_t((18 * 3 + H - 1 - 18) % 256), 255));
+        for (Texture2D* t : {back, board, piece, glow}) t->release();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
