@@ -167,8 +167,8 @@ bool sdlDrawsBetter(const SdlRenderer::FlatQuad& q, SDL_BlendMode mode) {
 
 // Which arithmetic SDL's blitter blends unscaled ARGB8888 sprites with here
 // (it depends on the machine SDL was built for), found once by blitting a
-// row of probe pixels; Exact when it is neither known one (SDL
-// then keeps drawing those sprites).
+// row of probe pixels; Exact when it is neither known one (SDL then keeps
+// drawing those sprites).
 BlitBlend sdlBlitBlend() {
     static const BlitBlend found = [] {
         constexpr int kProbes = 96;
@@ -194,7 +194,10 @@ BlitBlend sdlBlitBlend() {
                 for (BlitBlend candidate : {BlitBlend::ShiftedSum, BlitBlend::ShiftedStep}) {
                     bool all = true;
                     for (int i = 0; i < kProbes && all; ++i) all = blitPixel(s[i], under[size_t(i)], candidate) == d[i];
-                    if (all) blend = candidate;
+                    if (all) {
+                        blend = candidate;
+                        break;
+                    }
                 }
             }
         }

@@ -28,11 +28,14 @@
 // (SoftwareRasterizer.h; any parallelogram with one colour, in the copy, alpha
 // and additive modes): SDL's software blitters are slow for scaled copies
 // (linear scaling blends through a temporary surface per sprite), tinted or
-// faded ones and turned ones. One kind of quad stays with SDL: upright,
-// unscaled, untinted and blended (its blitter is fastest there). Smooth
-// textures magnified more than 1.5 times upright (glows) take bilinear spans,
-// as SDL scales them; quarter-turned quads read a transposed copy of their
-// texture.
+// faded ones and turned ones. Upright, unscaled, untinted blended quads go by
+// their texels' runs (clear runs skipped, opaque ones copied) where they lie
+// on whole pixels, with the arithmetic of SDL's blitter for the small ones
+// SDL drew before (found by a probe blit at start); between pixels they stay
+// with SDL. Smooth textures magnified more than 1.5 times upright (glows)
+// take bilinear spans, as SDL scales them; quarter-turned quads read a
+// transposed copy of their texture. SDL gets its copy of a texture only when
+// it draws it; the filler's copies are one per texture, for every target.
 //
 // What a frame starts with is drawn late, and only where it shows: the clear,
 // an opaque rectangle over the whole target (a page's backdrop colour) and an
