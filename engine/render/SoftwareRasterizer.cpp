@@ -29,6 +29,13 @@ inline double fastCeil(double x) {
 constexpr double kFar = 1e9;  // far beyond any row, still exact as an int64
 inline double pinFar(double x) { return x < -kFar ? -kFar : (x > kFar ? kFar : x); }
 
+// 16.16 fixed point of a texel coordinate; the far ones only ever reach the
+// clamped fetch, which pins them to the edge.
+inline int64_t toFixed(double x) {
+    x *= 65536.0;
+    return x > -4e18 && x < 4e18 ? int64_t(fastFloor(x)) : (x < 0 ? int64_t(-4e18) : int64_t(4e18));
+}
+
 // The pixel columns [lo, hi) of a row where f = f0 + i * fd lies in [0, 1);
 // inv = 1 / fd, or 0 when f does not change along the row.
 inline void spanOf(double f0, double inv, double& lo, double& hi) {
@@ -56,16 +63,17 @@ struct SpanSource {
 };
 
 inline uint32_t texelAt(const SpanSource& src, int64_t u, int64_t v) {
-    const int tx = std::min(std::max(int(u >> 16), 0), src.tw - 1);
-    const int ty = std::min(std::max(int(v >> 16), 0), src.th - 1);
+    const int64_t tx = std::min<int64_t>(std::max<int64_t>(u >> 16, 0), src.tw - 1);
+    const int64_t ty = std::min<int64_t>(std::max<int64_t>(v >> 16, 0), src.th - 1);
     return src.texels[size_t(ty) * size_t(src.tw) + size_t(tx)];
 }
 
 #if defined(__SSE2__)
 // Two pixels at a time, each channel a 16-bit lane: [b g r a] per pixel.
+// x / 255 rounded, for x up to 255 * 255: (x + 128) * 257 >> 16 is the same
+// number as ((x + 128) + ((x + 128) >> 8)) >> 8, in one multiply.
 inline __m128i div255x8(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Two pixels as 16-bit lanes in, two out.
@@ -88,52 +96,136 @@ inline __m128i blend16(__m128i s, __m128i d, __m128i tint16) {
 
 // Four pixels of ARGB8888 in, four out.
 template <SDL_BlendMode Mode, bool Tinted>
-inline __m128i blend4(__m128i s8, __m128i d8, __m128i tint16) {
+ALWAYS_INLINE __m128i blend4(__m128i s8, __m128i d8, __m128i tint16) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lo = blend16<Mode, Tinted>(_mm_unpacklo_epi8(s8, zero), _mm_unpacklo_epi8(d8, zero), tint16);
     const __m128i hi = blend16<Mode, Tinted>(_mm_unpackhi_epi8(s8, zero), _mm_unpackhi_epi8(d8, zero), tint16);
     return _mm_packus_epi16(lo, hi);
 }
 
-// Texel fetchers: anywhere (clamped to the texture), along one texel row,
-// and one texel per pixel along a row (an upright, unscaled quad). Spans that
-// stay inside the texture use 32-bit coordinates (textures are below 32768
-// texels a side).
+struct Tint {
+    __m128i lanes;  // the quad's colour, a 16-bit lane per channel, twice
+    bool opaque;    // its alpha is 255
+};
+
+// Four texels onto four pixels. A group of clear texels leaves the pixels as
+// they are. A group of only clear and opaque texels (the inside and the
+// edges of most pictures) under an opaque colour takes the opaque ones as
+// they stand and keeps the pixels under the clear ones: exactly what the
+// blend gives, without its multiplies.
+template <SDL_BlendMode Mode, bool Tinted>
+ALWAYS_INLINE void put4(uint32_t* dst, __m128i s8, const Tint& tint) {
+    __m128i* d = reinterpret_cast<__m128i*>(dst);
+    if (Mode == SDL_BLENDMODE_NONE) {
+        _mm_storeu_si128(d, Tinted ? blend4<SDL_BLENDMODE_NONE, true>(s8, s8, tint.lanes) : s8);
+        return;
+    }
+    const __m128i alpha = _mm_srai_epi32(s8, 24);  // 0 stays 0, 255 becomes -1
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(-1));
+    // Low byte: which texels are opaque; high byte: which are clear.
+    const int m = _mm_movemask_epi8(_mm_packs_epi32(opaque, _mm_cmpeq_epi32(alpha, _mm_setzero_si128())));
+    if (m == 0xFF00) return;
+    if (Mode == SDL_BLENDMODE_BLEND && (!Tinted || tint.opaque) && ((m | (m >> 8)) & 0xFF) == 0xFF) {
+        const __m128i s = Tinted ? blend4<SDL_BLENDMODE_NONE, true>(s8, s8, tint.lanes) : s8;
+        _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, _mm_loadu_si128(d))));
+        return;
+    }
+    _mm_storeu_si128(d, blend4<Mode, Tinted>(s8, _mm_loadu_si128(d), tint.lanes));
+}
+
+template <SDL_BlendMode Mode, bool Tinted>
+ALWAYS_INLINE void put1(uint32_t* dst, uint32_t t, const Tint& tint) {
+    if (Mode != SDL_BLENDMODE_NONE && (t >> 24) == 0) return;
+    if (!Tinted && (Mode == SDL_BLENDMODE_NONE || (Mode == SDL_BLENDMODE_BLEND && (t >> 24) == 0xFF))) {
+        *dst = t;
+        return;
+    }
+    *dst = uint32_t(
+        _mm_cvtsi128_si32(blend4<Mode, Tinted>(_mm_cvtsi32_si128(int(t)), _mm_cvtsi32_si128(int(*dst)), tint.lanes)));
+}
+
+// Texel fetchers: next() the texel of the next pixel, next4() those of the
+// next four.
+template <typename Fetch>
+ALWAYS_INLINE __m128i fourOf(Fetch& f) {
+    const uint32_t t0 = f.next(), t1 = f.next(), t2 = f.next(), t3 = f.next();
+    return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+}
+
+// Anywhere, clamped to the texture.
 struct AnyTexel {
     const SpanSource& src;
     int64_t u, v;
     const int64_t du, dv;
-    uint32_t next() {
+    ALWAYS_INLINE uint32_t next() {
         const uint32_t t = texelAt(src, u, v);
         u += du, v += dv;
         return t;
     }
+    ALWAYS_INLINE __m128i next4() { return fourOf(*this); }
 };
-struct RowTexel {
-    const uint32_t* row;
-    int32_t u;
-    const int32_t du;
-    uint32_t next() {
-        const uint32_t t = row[u >> 16];
-        u += du;
-        return t;
-    }
-};
-struct InsideTexel {  // a span known to stay inside the texture
+
+// A span known to stay inside the texture (below 16384 texels a side), four
+// pixels' coordinates at a time: the texel's index is u + v * wide, one
+// multiply-add of 16-bit halves.
+struct InsideTexel {
     const uint32_t* texels;
     const int32_t tw;
-    int32_t u, v;
-    const int32_t du, dv;
-    uint32_t next() {
-        const uint32_t t = texels[(v >> 16) * tw + (u >> 16)];
-        u += du, v += dv;
+    __m128i u, v;  // 16.16, of this pixel and the three after it
+    const __m128i du1, dv1, du4, dv4, pitch;
+    InsideTexel(const uint32_t* texels_, int tw_, int32_t u0, int32_t v0, int32_t du, int32_t dv)
+        : texels(texels_),
+          tw(tw_),
+          u(_mm_add_epi32(_mm_set1_epi32(u0), steps(du))),
+          v(_mm_add_epi32(_mm_set1_epi32(v0), steps(dv))),
+          du1(_mm_set1_epi32(du)),
+          dv1(_mm_set1_epi32(dv)),
+          du4(_mm_set1_epi32(int32_t(uint32_t(du) * 4u))),
+          dv4(_mm_set1_epi32(int32_t(uint32_t(dv) * 4u))),
+          pitch(_mm_set1_epi32(int32_t((uint32_t(tw_) << 16) | 1u))) {}
+    static __m128i steps(int32_t d) {  // 0, d, 2d, 3d (wrapping lanes past the span are never read)
+        const uint32_t e = uint32_t(d);
+        return _mm_set_epi32(int32_t(e * 3u), int32_t(e * 2u), int32_t(e), 0);
+    }
+    ALWAYS_INLINE __m128i next4() {
+        const __m128i uv = _mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(v, _mm_set1_epi32(int32_t(0xFFFF0000u))));
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(uv, pitch));
+        u = _mm_add_epi32(u, du4), v = _mm_add_epi32(v, dv4);
+        const uint32_t t0 = texels[at[0]], t1 = texels[at[1]], t2 = texels[at[2]], t3 = texels[at[3]];
+        return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+    }
+    ALWAYS_INLINE uint32_t next() {
+        const int32_t cu = _mm_cvtsi128_si32(u), cv = _mm_cvtsi128_si32(v);
+        u = _mm_add_epi32(u, du1), v = _mm_add_epi32(v, dv1);
+        return texels[(cv >> 16) * tw + (cu >> 16)];
+    }
+};
+
+// An upright span: one texel row, and each pixel's texel column worked out
+// once for the whole quad.
+struct ColumnTexel {
+    const uint32_t* row;
+    const int32_t* column;
+    ALWAYS_INLINE uint32_t next() { return row[*column++]; }
+    ALWAYS_INLINE __m128i next4() {
+        const uint32_t t0 = row[column[0]], t1 = row[column[1]], t2 = row[column[2]], t3 = row[column[3]];
+        column += 4;
+        return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+    }
+};
+
+// One texel per pixel along a row (an upright, unscaled quad).
+struct NextTexel {
+    const uint32_t* p;
+    ALWAYS_INLINE uint32_t next() { return *p++; }
+    ALWAYS_INLINE __m128i next4() {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        p += 4;
         return t;
     }
 };
-struct NextTexel {
-    const uint32_t* p;
-    uint32_t next() { return *p++; }
-};
+
 // Bilinear: u, v already moved back half a texel, so the four texels around
 // the sample are (u >> 16, v >> 16) and the next ones, pinned to the edge.
 struct SmoothTexel {
@@ -167,6 +259,7 @@ struct SmoothTexel {
                            8);
         return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
     }
+    ALWAYS_INLINE __m128i next4() { return fourOf(*this); }
 };
 
 // Bilinear along one pair of texel rows with one vertical weight: what an
@@ -204,84 +297,172 @@ struct SmoothRowTexel {
                            8);
         return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
     }
+    ALWAYS_INLINE __m128i next4() { return fourOf(*this); }
 };
 
 template <SDL_BlendMode Mode, bool Tinted, typename Fetch>
-void fillSpanWith(uint32_t* dst, int count, Fetch fetch, __m128i tint16, bool tintOpaque) {
+ALWAYS_INLINE void fillSpanWith(uint32_t* dst, int count, Fetch fetch, const Tint& tint) {
     int i = 0;
-    for (; i + 3 < count; i += 4) {
-        const uint32_t t0 = fetch.next(), t1 = fetch.next(), t2 = fetch.next(), t3 = fetch.next();
-        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-        if (Mode != SDL_BLENDMODE_NONE && ((t0 | t1 | t2 | t3) >> 24) == 0) continue;  // all clear
-        const __m128i s8 = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
-        if (Mode == SDL_BLENDMODE_NONE || (Mode == SDL_BLENDMODE_BLEND && ((t0 & t1 & t2 & t3) >> 24) == 0xFF)) {
-            // Copy, or opaque texels over anything: the blend gives the
-            // (tinted) texels themselves, alpha 255 when the tint is opaque.
-            if (!Tinted) {
-                _mm_storeu_si128(d, s8);
-                continue;
-            }
-            if (Mode == SDL_BLENDMODE_NONE || tintOpaque) {
-                _mm_storeu_si128(d, blend4<SDL_BLENDMODE_NONE, true>(s8, s8, tint16));
-                continue;
-            }
-        }
-        _mm_storeu_si128(d, blend4<Mode, Tinted>(s8, _mm_loadu_si128(d), tint16));
+    for (; i + 3 < count; i += 4) put4<Mode, Tinted>(dst + i, fetch.next4(), tint);
+    for (; i < count; ++i) put1<Mode, Tinted>(dst + i, fetch.next(), tint);
+}
+
+// One quad's walk over its rows: where it starts and how it moves, in the
+// terms fillQuad works them out.
+struct Walk {
+    uint8_t* rows;
+    size_t pitch;
+    int x0, width, y0, y1;                   // bounding box, clipped
+    double sRow, tRow, uRow, vRow;           // at the centre of pixel (x0, y0)
+    double dsdx, dtdx, dsdy, dtdy;           // quad parameters per pixel step
+    double dudx, dvdx, dudy, dvdy;           // texels per pixel step
+    double invS, invT;                       // 1 / dsdx, 1 / dtdx, or 0 when they do not change along a row
+    SpanSource src;
+    Tint tint;
+    // Every row covers the same columns and reads the same texel columns:
+    // an upright quad (or a quarter turn read through a transposed copy).
+    bool upright;
+};
+
+constexpr int kAhead = 3;
+
+// Sprites land anywhere on a target far larger than the caches near the
+// core, so their rows arrive late: ask for the rows a few ahead while this
+// one is filled.
+ALWAYS_INLINE void prefetchAhead(const Walk& w, int y, const uint32_t* dst, int count) {
+    if (y + kAhead >= w.y1) return;
+    const char* ahead = reinterpret_cast<const char*>(dst) + kAhead * w.pitch;
+    for (int b = 0; b < count * 4 + 64; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
+}
+
+// The pixel columns [lo, hi) of a row where f = f0 + i / inv lies in [0, 1),
+// unrounded; with inv 0, f does not change along the row. The same columns
+// as spanOf gives once rounded up.
+ALWAYS_INLINE void narrow(double f0, double inv, double& lo, double& hi) {
+    if (inv == 0.0) {
+        if (!(f0 >= 0.0 && f0 < 1.0)) hi = -1.0;  // empty
+        return;
     }
-    for (; i < count; ++i) {
-        const __m128i r =
-            blend4<Mode, Tinted>(_mm_cvtsi32_si128(int(fetch.next())), _mm_cvtsi32_si128(int(dst[i])), tint16);
-        dst[i] = uint32_t(_mm_cvtsi128_si32(r));
+    const double a = -f0 * inv, b = (1.0 - f0) * inv;
+    lo = std::max(lo, std::min(a, b));
+    hi = std::min(hi, std::max(a, b));
+}
+
+// Columns [lo, hi) within [0, width], rounded up to whole columns [i0, i1).
+ALWAYS_INLINE bool columns(double lo, double hi, int& i0, int& i1) {
+    if (!(lo < hi)) return false;
+    auto up = [](double x) {  // x in [0, width]
+        const int t = int(x);
+        return double(t) < x ? t + 1 : t;
+    };
+    i0 = up(lo), i1 = up(hi);
+    return i0 < i1;
+}
+
+template <SDL_BlendMode Mode, bool Tinted>
+void walkRows(const Walk& w) {
+    const SpanSource& src = w.src;
+    const int64_t du = toFixed(w.dudx), dv = toFixed(w.dvdx);
+    const int64_t uLimit = int64_t(src.tw) << 16, vLimit = int64_t(src.th) << 16;
+    // Spans that stay inside the texture take 32-bit coordinates (a texture
+    // below 16384 texels a side, steps that fit).
+    const bool small = src.tw < 16384 && src.th < 16384 && std::abs(du) < (int64_t(1) << 31) &&
+                       std::abs(dv) < (int64_t(1) << 31);
+    double sRow = w.sRow, tRow = w.tRow, uRow = w.uRow, vRow = w.vRow;
+    for (int y = w.y0; y < w.y1; ++y, uRow += w.dudy, vRow += w.dvdy, sRow += w.dsdy, tRow += w.dtdy) {
+        double lo = 0.0, hi = double(w.width);
+        narrow(sRow, w.invS, lo, hi);
+        narrow(tRow, w.invT, lo, hi);
+        int i0, i1;
+        if (!columns(lo, hi, i0, i1)) continue;
+        const int count = i1 - i0;
+        uint32_t* dst = reinterpret_cast<uint32_t*>(w.rows + size_t(y) * w.pitch) + w.x0 + i0;
+        const int64_t u = toFixed(uRow + i0 * w.dudx), v = toFixed(vRow + i0 * w.dvdx);
+        prefetchAhead(w, y, dst, count);
+        if (src.smooth) {
+            const int64_t su = u - 32768, sv = v - 32768, svLast = sv + int64_t(count - 1) * dv;
+            if ((sv >> 8) == (svLast >> 8) && std::abs(du) < (int64_t(1) << 40)) {
+                // One pair of rows, one vertical weight for the whole span.
+                const int r = int(std::min<int64_t>(std::max<int64_t>(sv >> 16, -1), src.th));
+                const int r0 = std::min(std::max(r, 0), src.th - 1), r1 = std::min(std::max(r + 1, 0), src.th - 1);
+                const int fy = int((sv >> 8) & 0xFF);
+                fillSpanWith<Mode, Tinted>(
+                    dst, count,
+                    SmoothRowTexel{src.texels + size_t(r0) * size_t(src.tw), src.texels + size_t(r1) * size_t(src.tw),
+                                   src.tw, su, du, _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy))},
+                    w.tint);
+            } else {
+                fillSpanWith<Mode, Tinted>(dst, count, SmoothTexel{src, su, sv, du, dv}, w.tint);
+            }
+            continue;
+        }
+        // Texels move linearly along a span: both ends inside means all inside.
+        bool inside = small && count > 1 && u >= 0 && u < uLimit && v >= 0 && v < vLimit;
+        if (inside) {
+            const int64_t uEnd = u + int64_t(count - 1) * du, vEnd = v + int64_t(count - 1) * dv;
+            inside = uEnd >= 0 && uEnd < uLimit && vEnd >= 0 && vEnd < vLimit;
+        }
+        if (inside)
+            fillSpanWith<Mode, Tinted>(
+                dst, count, InsideTexel(src.texels, src.tw, int32_t(u), int32_t(v), int32_t(du), int32_t(dv)), w.tint);
+        else fillSpanWith<Mode, Tinted>(dst, count, AnyTexel{src, u, v, du, dv}, w.tint);
     }
 }
 
 template <SDL_BlendMode Mode, bool Tinted>
-void fillSpan(const Span& sp, const SpanSource& src) {
-    const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(src.tint)), _mm_setzero_si128());
-    const bool tintOpaque = (src.tint >> 24) == 0xFF;
-    if (src.smooth) {
-        const int64_t u = sp.u - 32768, v = sp.v - 32768, vLast = v + int64_t(sp.count - 1) * sp.dv;
-        if ((v >> 8) == (vLast >> 8) && std::abs(sp.du) < (int64_t(1) << 40)) {
-            // One pair of rows, one vertical weight for the whole span.
-            const int y = int(std::min<int64_t>(std::max<int64_t>(v >> 16, -1), src.th));
-            const int y0 = std::min(std::max(y, 0), src.th - 1), y1 = std::min(std::max(y + 1, 0), src.th - 1);
-            const int fy = int((v >> 8) & 0xFF);
-            fillSpanWith<Mode, Tinted>(
-                sp.dst, sp.count,
-                SmoothRowTexel{src.texels + size_t(y0) * size_t(src.tw), src.texels + size_t(y1) * size_t(src.tw),
-                               src.tw, u, sp.du, _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy))},
-                tint16, tintOpaque);
-        } else {
-            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, SmoothTexel{src, u, v, sp.du, sp.dv}, tint16, tintOpaque);
+void walkUpright(const Walk& w) {
+    const SpanSource& src = w.src;
+    // Whichever of s and t changes along a row changes the same way on every
+    // row: one span of columns, and one texel column per pixel, for all rows.
+    double lo = 0.0, hi = double(w.width);
+    if (w.invS != 0.0) narrow(w.sRow, w.invS, lo, hi);
+    if (w.invT != 0.0) narrow(w.tRow, w.invT, lo, hi);
+    int i0, i1;
+    if (!columns(lo, hi, i0, i1)) return;
+    const int count = i1 - i0;
+    const int64_t du = toFixed(w.dudx), u0 = toFixed(w.uRow + i0 * w.dudx);
+    const bool contiguous = du == 65536 && u0 >= 0 && (u0 >> 16) + count <= src.tw;
+    constexpr int kChunk = 256;
+    int32_t column[kChunk];
+    for (int c = 0; c < count; c += kChunk) {
+        const int n = contiguous ? count : std::min(kChunk, count - c);
+        if (!contiguous) {
+            int64_t u = u0 + int64_t(c) * du;
+            for (int k = 0; k < n; ++k, u += du)
+                column[k] = int32_t(std::min<int64_t>(std::max<int64_t>(u >> 16, 0), src.tw - 1));
         }
-        return;
-    }
-    // Texels move linearly along a span: both ends inside means all inside,
-    // and both ends on one texel row (or column) means all on it.
-    const int64_t uEnd = sp.u + int64_t(sp.count - 1) * sp.du;
-    const int64_t vEnd = sp.v + int64_t(sp.count - 1) * sp.dv;
-    const int64_t uLimit = int64_t(src.tw) << 16, vLimit = int64_t(src.th) << 16;
-    const bool inside = sp.u >= 0 && sp.u < uLimit && uEnd >= 0 && uEnd < uLimit && sp.v >= 0 && sp.v < vLimit &&
-                        vEnd >= 0 && vEnd < vLimit && src.tw < 16384 && src.th < 16384;
-    if (!inside || sp.count == 1) {  // (one texel: its steps may not fit 32 bits)
-        fillSpanWith<Mode, Tinted>(sp.dst, sp.count, AnyTexel{src, sp.u, sp.v, sp.du, sp.dv}, tint16, tintOpaque);
-        return;
-    }
-    if ((sp.v >> 16) == (vEnd >> 16)) {
-        const uint32_t* row = src.texels + size_t(sp.v >> 16) * size_t(src.tw);
-        if (sp.du == 65536 && Mode == SDL_BLENDMODE_NONE && !Tinted) {
-            std::memcpy(sp.dst, row + (sp.u >> 16), size_t(sp.count) * 4);
-        } else if (sp.du == 65536) {
-            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, NextTexel{row + (sp.u >> 16)}, tint16, tintOpaque);
-        } else {
-            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, RowTexel{row, int32_t(sp.u), int32_t(sp.du)}, tint16,
-                                       tintOpaque);
+        double sRow = w.sRow, tRow = w.tRow, vRow = w.vRow;
+        for (int y = w.y0; y < w.y1; ++y, vRow += w.dvdy, sRow += w.dsdy, tRow += w.dtdy) {
+            // The one that does not change along a row decides the whole row.
+            if (w.invS == 0.0 && !(sRow >= 0.0 && sRow < 1.0)) continue;
+            if (w.invT == 0.0 && !(tRow >= 0.0 && tRow < 1.0)) continue;
+            const int64_t v = toFixed(vRow + i0 * w.dvdx);
+            const int64_t r = std::min<int64_t>(std::max<int64_t>(v >> 16, 0), src.th - 1);
+            const uint32_t* row = src.texels + size_t(r) * size_t(src.tw);
+            uint32_t* dst = reinterpret_cast<uint32_t*>(w.rows + size_t(y) * w.pitch) + w.x0 + i0 + c;
+            prefetchAhead(w, y, dst, n);
+            if (!contiguous) fillSpanWith<Mode, Tinted>(dst, n, ColumnTexel{row, column}, w.tint);
+            else if (Mode == SDL_BLENDMODE_NONE && !Tinted) std::memcpy(dst, row + (u0 >> 16), size_t(n) * 4);
+            else fillSpanWith<Mode, Tinted>(dst, n, NextTexel{row + (u0 >> 16)}, w.tint);
         }
-        return;
+        if (contiguous) break;
     }
-    fillSpanWith<Mode, Tinted>(
-        sp.dst, sp.count, InsideTexel{src.texels, src.tw, int32_t(sp.u), int32_t(sp.v), int32_t(sp.du), int32_t(sp.dv)},
-        tint16, tintOpaque);
+}
+
+template <SDL_BlendMode Mode, bool Tinted>
+void walk(const Walk& w) {
+    if (w.upright && !w.src.smooth) walkUpright<Mode, Tinted>(w);
+    else walkRows<Mode, Tinted>(w);
+}
+
+using Walker = void (*)(const Walk&);
+
+Walker walkerFor(SDL_BlendMode mode, bool tinted) {
+    switch (mode) {
+        case SDL_BLENDMODE_NONE: return tinted ? walk<SDL_BLENDMODE_NONE, true> : walk<SDL_BLENDMODE_NONE, false>;
+        case SDL_BLENDMODE_ADD: return tinted ? walk<SDL_BLENDMODE_ADD, true> : walk<SDL_BLENDMODE_ADD, false>;
+        default: return tinted ? walk<SDL_BLENDMODE_BLEND, true> : walk<SDL_BLENDMODE_BLEND, false>;
+    }
 }
 #else
 // x / 255, rounded, for x in 0..255*255.
@@ -338,8 +519,6 @@ void fillSpan(const Span& sp, const SpanSource& src) {
         }
     }
 }
-#endif
-
 using SpanFiller = void (*)(const Span&, const SpanSource&);
 
 SpanFiller fillerFor(SDL_BlendMode mode, bool tinted) {
@@ -350,6 +529,7 @@ SpanFiller fillerFor(SDL_BlendMode mode, bool tinted) {
         default: return tinted ? fillSpan<SDL_BLENDMODE_BLEND, true> : fillSpan<SDL_BLENDMODE_BLEND, false>;
     }
 }
+#endif
 
 }  // namespace
 
@@ -400,7 +580,6 @@ void fillQuad(const FlatQuad& quad, const TexelSource& texels, SDL_BlendMode mod
     const double dsdx = q.by / det, dtdx = -q.ay / det;
     const double dsdy = -q.bx / det, dtdy = q.ax / det;
     const double invS = std::fabs(dsdx) < 1e-12 ? 0.0 : 1.0 / dsdx, invT = std::fabs(dtdx) < 1e-12 ? 0.0 : 1.0 / dtdx;
-    constexpr double kFix = 65536.0;
     const double dudx = q.uA * dsdx + q.uB * dtdx, dvdx = q.vA * dsdx + q.vB * dtdx;
     const double dudy = q.uA * dsdy + q.uB * dtdy, dvdy = q.vA * dsdy + q.vB * dtdy;
     const double px = x0 + 0.5 - q.ox;
@@ -408,59 +587,48 @@ void fillQuad(const FlatQuad& quad, const TexelSource& texels, SDL_BlendMode mod
     double uRow = q.u0 + px * dudx + (y0 + 0.5 - q.oy) * dudy;
     double vRow = q.v0 + px * dvdx + (y0 + 0.5 - q.oy) * dvdy;
     double sRow = px * dsdx + (y0 + 0.5 - q.oy) * dsdy, tRow = px * dtdx + (y0 + 0.5 - q.oy) * dtdy;
-    // Fixed point of a texel coordinate; the far ones only ever reach the
-    // clamped fetch, which pins them to the edge.
-    auto fixed = [](double x) {
-        x *= kFix;
-        return x > -4e18 && x < 4e18 ? int64_t(fastFloor(x)) : (x < 0 ? int64_t(-4e18) : int64_t(4e18));
-    };
-
-    Span sp;
-    sp.du = fixed(dudx);
-    sp.dv = fixed(dvdx);
-    const SpanFiller fill = fillerFor(mode, (q.color.r & q.color.g & q.color.b & q.color.a) != 255);
-    const SpanSource src{
-        pixels, tw, th,
-        (uint32_t(q.color.a) << 24) | (uint32_t(q.color.r) << 16) | (uint32_t(q.color.g) << 8) | uint32_t(q.color.b),
-        texels.smooth};
+    const uint32_t tint =
+        (uint32_t(q.color.a) << 24) | (uint32_t(q.color.r) << 16) | (uint32_t(q.color.g) << 8) | uint32_t(q.color.b);
+    const bool tinted = (q.color.r & q.color.g & q.color.b & q.color.a) != 255;
+    const SpanSource src{pixels, tw, th, tint, texels.smooth};
     uint8_t* rows = static_cast<uint8_t*>(target->pixels);
-    constexpr int kAhead = 3;
-    // Upright quads (no turn, no shear) cover the same columns on every row.
-    const bool sameColumns = dsdy == 0.0 && dtdy == 0.0;
-    double lo = 0.0, hi = double(x1 - x0);
-    if (sameColumns) {
-        spanOf(sRow, invS, lo, hi);
-        spanOf(tRow, invT, lo, hi);
-    }
 #if defined(__SSE2__)
+    Walk w;
+    w.rows = rows, w.pitch = size_t(target->pitch);
+    w.x0 = x0, w.width = x1 - x0, w.y0 = y0, w.y1 = y1;
+    w.sRow = sRow, w.tRow = tRow, w.uRow = uRow, w.vRow = vRow;
+    w.dsdx = dsdx, w.dtdx = dtdx, w.dsdy = dsdy, w.dtdy = dtdy;
+    w.dudx = dudx, w.dvdx = dvdx, w.dudy = dudy, w.dvdy = dvdy;
+    w.invS = invS, w.invT = invT;
+    w.src = src;
+    w.tint = Tint{_mm_unpacklo_epi8(_mm_set1_epi32(int(tint)), _mm_setzero_si128()), (tint >> 24) == 0xFF};
+    // Each of s and t either keeps its span of columns from row to row or
+    // does not change along a row; u does not change down the quad and v not
+    // along a row (exactly, as a sprite's own transform gives them).
+    w.upright = (invS == 0.0 || dsdy == 0.0) && (invT == 0.0 || dtdy == 0.0) && dudy == 0.0 && dvdx == 0.0;
     for (int y = y0; y < std::min(y1, y0 + kAhead); ++y) {
         const char* row = reinterpret_cast<const char*>(rows + size_t(y) * size_t(target->pitch)) + size_t(x0) * 4;
         for (int b = 0; b < (x1 - x0) * 4 + 64; b += 64) _mm_prefetch(row + b, _MM_HINT_T0);
     }
-#endif
+    walkerFor(mode, tinted)(w);
+#else
+    Span sp;
+    sp.du = toFixed(dudx);
+    sp.dv = toFixed(dvdx);
+    const SpanFiller fill = fillerFor(mode, tinted);
     for (int y = y0; y < y1; ++y, uRow += dudy, vRow += dvdy, sRow += dsdy, tRow += dtdy) {
-        if (!sameColumns) {
-            lo = 0.0, hi = double(x1 - x0);
-            spanOf(sRow, invS, lo, hi);
-            spanOf(tRow, invT, lo, hi);
-        }
+        double lo = 0.0, hi = double(x1 - x0);
+        spanOf(sRow, invS, lo, hi);
+        spanOf(tRow, invT, lo, hi);
         if (lo >= hi) continue;
         const int i0 = int(lo);
         sp.count = int(hi) - i0;
         sp.dst = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(target->pitch)) + x0 + i0;
-        sp.u = fixed(uRow + i0 * dudx);
-        sp.v = fixed(vRow + i0 * dvdx);
-#if defined(__SSE2__)
-        // Sprites land anywhere on a target far larger than the caches
-        // near the core, so their rows arrive late: ask for the rows a few
-        // ahead while this one is filled.
-        if (y + kAhead < y1) {
-            const char* ahead = reinterpret_cast<const char*>(sp.dst) + kAhead * size_t(target->pitch);
-            for (int b = 0; b < sp.count * 4 + 64; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
-        }
-#endif
+        sp.u = toFixed(uRow + i0 * dudx);
+        sp.v = toFixed(vRow + i0 * dvdx);
         fill(sp, src);
     }
+#endif
 }
 
 }  // namespace eng
