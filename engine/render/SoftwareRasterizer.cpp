@@ -108,11 +108,11 @@ struct Tint {
     bool opaque;    // its alpha is 255
 };
 
-// Four texels onto four pixels. A group of clear texels leaves the pixels as
-// they are. A group of only clear and opaque texels (the inside and the
-// edges of most pictures) under an opaque colour takes the opaque ones as
-// they stand and keeps the pixels under the clear ones: exactly what the
-// blend gives, without its multiplies.
+// Four texels onto four pixels. A group of only clear and opaque texels (the
+// inside and the edges of most pictures) under an opaque colour takes the
+// opaque ones as they stand and keeps the pixels under the clear ones:
+// exactly what the blend gives, without its multiplies. Otherwise a group of
+// clear texels leaves the pixels as they are.
 template <SDL_BlendMode Mode, bool Tinted>
 ALWAYS_INLINE void put4(uint32_t* dst, __m128i s8, const Tint& tint) {
     __m128i* d = reinterpret_cast<__m128i*>(dst);
@@ -120,14 +120,14 @@ ALWAYS_INLINE void put4(uint32_t* dst, __m128i s8, const Tint& tint) {
         _mm_storeu_si128(d, Tinted ? blend4<SDL_BLENDMODE_NONE, true>(s8, s8, tint.lanes) : s8);
         return;
     }
-    const __m128i alpha = _mm_srai_epi32(s8, 24);  // 0 stays 0, 255 becomes -1
-    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(-1));
-    // Low byte: which texels are opaque; high byte: which are clear.
-    const int m = _mm_movemask_epi8(_mm_packs_epi32(opaque, _mm_cmpeq_epi32(alpha, _mm_setzero_si128())));
-    if (m == 0xFF00) return;
-    if (Mode == SDL_BLENDMODE_BLEND && (!Tinted || tint.opaque) && ((m | (m >> 8)) & 0xFF) == 0xFF) {
-        const __m128i s = Tinted ? blend4<SDL_BLENDMODE_NONE, true>(s8, s8, tint.lanes) : s8;
-        _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, _mm_loadu_si128(d))));
+    const __m128i alpha = _mm_srai_epi32(s8, 24);  // clear: 0, opaque: -1
+    if (Mode == SDL_BLENDMODE_BLEND && (!Tinted || tint.opaque)) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_srai_epi32(s8, 31))) == 0xFFFF) {
+            const __m128i s = Tinted ? blend4<SDL_BLENDMODE_NONE, true>(s8, s8, tint.lanes) : s8;
+            _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(alpha, s), _mm_andnot_si128(alpha, _mm_loadu_si128(d))));
+            return;
+        }
+    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) {
         return;
     }
     _mm_storeu_si128(d, blend4<Mode, Tinted>(s8, _mm_loadu_si128(d), tint.lanes));
@@ -150,6 +150,12 @@ template <typename Fetch>
 ALWAYS_INLINE __m128i fourOf(Fetch& f) {
     const uint32_t t0 = f.next(), t1 = f.next(), t2 = f.next(), t3 = f.next();
     return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+}
+
+ALWAYS_INLINE __m128i gather(const uint32_t* t, int32_t i0, int32_t i1, int32_t i2, int32_t i3) {
+    const __m128i a = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t[i0])), _mm_cvtsi32_si128(int(t[i1])));
+    const __m128i b = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t[i2])), _mm_cvtsi32_si128(int(t[i3])));
+    return _mm_unpacklo_epi64(a, b);
 }
 
 // Anywhere, clamped to the texture.
@@ -192,8 +198,7 @@ struct InsideTexel {
         alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(uv, pitch));
         u = _mm_add_epi32(u, du4), v = _mm_add_epi32(v, dv4);
-        const uint32_t t0 = texels[at[0]], t1 = texels[at[1]], t2 = texels[at[2]], t3 = texels[at[3]];
-        return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+        return gather(texels, at[0], at[1], at[2], at[3]);
     }
     ALWAYS_INLINE uint32_t next() {
         const int32_t cu = _mm_cvtsi128_si32(u), cv = _mm_cvtsi128_si32(v);
@@ -209,9 +214,9 @@ struct ColumnTexel {
     const int32_t* column;
     ALWAYS_INLINE uint32_t next() { return row[*column++]; }
     ALWAYS_INLINE __m128i next4() {
-        const uint32_t t0 = row[column[0]], t1 = row[column[1]], t2 = row[column[2]], t3 = row[column[3]];
+        const __m128i t = gather(row, column[0], column[1], column[2], column[3]);
         column += 4;
-        return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+        return t;
     }
 };
 
