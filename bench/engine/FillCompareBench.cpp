@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/support/SpriteScene.h"
 #include "engine/core/Director.h"
 #include "engine/render/OffscreenRenderer.h"
@@ -258,6 +260,8 @@ void pixmanFill(benchmark::State& state, Motion motion, const char* name) {
 // ratios the targets are set on, all from this one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, as the library's own reporter does.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {

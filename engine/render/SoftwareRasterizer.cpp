@@ -123,6 +123,7 @@ ALWAYS_INLINE void put4(uint32_t* dst, __m128i s8, const Tint& tint) {
     const __m128i alpha = _mm_srai_epi32(s8, 24);  // clear: 0, opaque: -1
     if (Mode == SDL_BLENDMODE_BLEND && (!Tinted || tint.opaque)) {
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_srai_epi32(s8, 31))) == 0xFFFF) {
+            if (_mm_movemask_epi8(alpha) == 0) return;
             const __m128i s = Tinted ? blend4<SDL_BLENDMODE_NONE, true>(s8, s8, tint.lanes) : s8;
             _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(alpha, s), _mm_andnot_si128(alpha, _mm_loadu_si128(d))));
             return;
@@ -329,7 +330,7 @@ struct Walk {
     bool upright;
 };
 
-constexpr int kAhead = 3;
+constexpr int kAhead = 8;
 
 // Sprites land anywhere on a target far larger than the caches near the
 // core, so their rows arrive late: ask for the rows a few ahead while this
