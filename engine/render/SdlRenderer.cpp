@@ -352,6 +352,15 @@ bool SdlRenderer::fillUprightRect(const Vertex* v, int vertexCount, const int* i
     float x0 = map.x(std::min(xs[0], xs[1])), x1 = map.x(std::max(xs[0], xs[1]));
     float y0 = map.y(std::max(ys[0], ys[1])), y1 = map.y(std::min(ys[0], ys[1]));
     SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+    if (clearPending_) {
+        // An opaque fill over the whole target (a level's colour layer)
+        // leaves nothing of the clear to see.
+        const Size out = outputSize();
+        if (mode == SDL_BLENDMODE_NONE && !SDL_RenderIsClipEnabled(renderer_) && x0 <= 0.f && y0 <= 0.f &&
+            x1 >= out.width && y1 >= out.height)
+            clearPending_ = false;
+        else clearNow();
+    }
     SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     if (SDL_RenderFillRectF(renderer_, &r) != 0) return false;
@@ -364,8 +373,9 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
                                 int indexCount, const BlendFunc& blend) {
     if (!renderer_ || !vertices || vertexCount <= 0) return;
     if (indices && indexCount < 3) return;
-    if (!texture || !software_) clearNow();  // (drawSoftware sees to its own)
+    // (fillUprightRect and drawSoftware see to the pending clear themselves)
     if (!texture && fillUprightRect(vertices, vertexCount, indices, indexCount, blend)) return;
+    if (!texture || !software_) clearNow();
     SDL_Texture* sdlTexture = texture ? textureFor(texture) : whiteTexture();
     if (!sdlTexture) return;
 

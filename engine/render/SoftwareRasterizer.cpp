@@ -335,10 +335,8 @@ constexpr int kAhead = 8;
 // Sprites land anywhere on a target far larger than the caches near the
 // core, so their rows arrive late: ask for the rows a few ahead while this
 // one is filled.
-ALWAYS_INLINE void prefetchAhead(const Walk& w, int y, const uint32_t* dst, int count) {
-    if (y + kAhead >= w.y1) return;
-    const char* ahead = reinterpret_cast<const char*>(dst) + kAhead * w.pitch;
-    for (int b = 0; b < count * 4 + 64; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
+ALWAYS_INLINE void prefetchRow(const uint8_t* p, int bytes) {
+    for (int b = 0; b < bytes + 64; b += 64) _mm_prefetch(reinterpret_cast<const char*>(p) + b, _MM_HINT_T0);
 }
 
 // The pixel columns [lo, hi) of a row where f = f0 + i / inv lies in [0, 1),
@@ -365,26 +363,35 @@ ALWAYS_INLINE bool columns(double lo, double hi, int& i0, int& i1) {
     return i0 < i1;
 }
 
+// The stores go through vector types, which may alias anything: what the
+// loops read of the walk is copied out first so that it stays in registers.
+
 template <SDL_BlendMode Mode, bool Tinted>
 void walkRows(const Walk& w) {
-    const SpanSource& src = w.src;
+    const SpanSource src = w.src;
+    const Tint tint = w.tint;
     const int64_t du = toFixed(w.dudx), dv = toFixed(w.dvdx);
     const int64_t uLimit = int64_t(src.tw) << 16, vLimit = int64_t(src.th) << 16;
     // Spans that stay inside the texture take 32-bit coordinates (a texture
     // below 16384 texels a side, steps that fit).
     const bool small = src.tw < 16384 && src.th < 16384 && std::abs(du) < (int64_t(1) << 31) &&
                        std::abs(dv) < (int64_t(1) << 31);
+    const double dudx = w.dudx, dvdx = w.dvdx, dudy = w.dudy, dvdy = w.dvdy, dsdy = w.dsdy, dtdy = w.dtdy;
+    const double invS = w.invS, invT = w.invT, width = double(w.width);
+    const size_t pitch = w.pitch;
+    const int y1 = w.y1;
     double sRow = w.sRow, tRow = w.tRow, uRow = w.uRow, vRow = w.vRow;
-    for (int y = w.y0; y < w.y1; ++y, uRow += w.dudy, vRow += w.dvdy, sRow += w.dsdy, tRow += w.dtdy) {
-        double lo = 0.0, hi = double(w.width);
-        narrow(sRow, w.invS, lo, hi);
-        narrow(tRow, w.invT, lo, hi);
+    uint8_t* line = w.rows + size_t(w.y0) * pitch + size_t(w.x0) * 4;
+    for (int y = w.y0; y < y1; ++y, line += pitch, uRow += dudy, vRow += dvdy, sRow += dsdy, tRow += dtdy) {
+        double lo = 0.0, hi = width;
+        narrow(sRow, invS, lo, hi);
+        narrow(tRow, invT, lo, hi);
         int i0, i1;
         if (!columns(lo, hi, i0, i1)) continue;
         const int count = i1 - i0;
-        uint32_t* dst = reinterpret_cast<uint32_t*>(w.rows + size_t(y) * w.pitch) + w.x0 + i0;
-        const int64_t u = toFixed(uRow + i0 * w.dudx), v = toFixed(vRow + i0 * w.dvdx);
-        prefetchAhead(w, y, dst, count);
+        uint32_t* dst = reinterpret_cast<uint32_t*>(line) + i0;
+        const int64_t u = toFixed(uRow + i0 * dudx), v = toFixed(vRow + i0 * dvdx);
+        if (y + kAhead < y1) prefetchRow(reinterpret_cast<uint8_t*>(dst) + kAhead * pitch, count * 4);
         if (src.smooth) {
             const int64_t su = u - 32768, sv = v - 32768, svLast = sv + int64_t(count - 1) * dv;
             if ((sv >> 8) == (svLast >> 8) && std::abs(du) < (int64_t(1) << 40)) {
@@ -396,9 +403,9 @@ void walkRows(const Walk& w) {
                     dst, count,
                     SmoothRowTexel{src.texels + size_t(r0) * size_t(src.tw), src.texels + size_t(r1) * size_t(src.tw),
                                    src.tw, su, du, _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy))},
-                    w.tint);
+                    tint);
             } else {
-                fillSpanWith<Mode, Tinted>(dst, count, SmoothTexel{src, su, sv, du, dv}, w.tint);
+                fillSpanWith<Mode, Tinted>(dst, count, SmoothTexel{src, su, sv, du, dv}, tint);
             }
             continue;
         }
@@ -410,14 +417,15 @@ void walkRows(const Walk& w) {
         }
         if (inside)
             fillSpanWith<Mode, Tinted>(
-                dst, count, InsideTexel(src.texels, src.tw, int32_t(u), int32_t(v), int32_t(du), int32_t(dv)), w.tint);
-        else fillSpanWith<Mode, Tinted>(dst, count, AnyTexel{src, u, v, du, dv}, w.tint);
+                dst, count, InsideTexel(src.texels, src.tw, int32_t(u), int32_t(v), int32_t(du), int32_t(dv)), tint);
+        else fillSpanWith<Mode, Tinted>(dst, count, AnyTexel{src, u, v, du, dv}, tint);
     }
 }
 
 template <SDL_BlendMode Mode, bool Tinted>
 void walkUpright(const Walk& w) {
-    const SpanSource& src = w.src;
+    const SpanSource src = w.src;
+    const Tint tint = w.tint;
     // Whichever of s and t changes along a row changes the same way on every
     // row: one span of columns, and one texel column per pixel, for all rows.
     double lo = 0.0, hi = double(w.width);
@@ -428,6 +436,11 @@ void walkUpright(const Walk& w) {
     const int count = i1 - i0;
     const int64_t du = toFixed(w.dudx), u0 = toFixed(w.uRow + i0 * w.dudx);
     const bool contiguous = du == 65536 && u0 >= 0 && (u0 >> 16) + count <= src.tw;
+    // The one of s and t that does not change along a row decides the whole row.
+    const bool rowByS = w.invS == 0.0, rowByT = w.invT == 0.0;
+    const double vAlong = i0 * w.dvdx, dvdy = w.dvdy, dsdy = w.dsdy, dtdy = w.dtdy;
+    const size_t pitch = w.pitch;
+    const int y1 = w.y1;
     constexpr int kChunk = 256;
     int32_t column[kChunk];
     for (int c = 0; c < count; c += kChunk) {
@@ -438,18 +451,18 @@ void walkUpright(const Walk& w) {
                 column[k] = int32_t(std::min<int64_t>(std::max<int64_t>(u >> 16, 0), src.tw - 1));
         }
         double sRow = w.sRow, tRow = w.tRow, vRow = w.vRow;
-        for (int y = w.y0; y < w.y1; ++y, vRow += w.dvdy, sRow += w.dsdy, tRow += w.dtdy) {
-            // The one that does not change along a row decides the whole row.
-            if (w.invS == 0.0 && !(sRow >= 0.0 && sRow < 1.0)) continue;
-            if (w.invT == 0.0 && !(tRow >= 0.0 && tRow < 1.0)) continue;
-            const int64_t v = toFixed(vRow + i0 * w.dvdx);
+        uint8_t* line = w.rows + size_t(w.y0) * pitch + size_t(w.x0 + i0 + c) * 4;
+        for (int y = w.y0; y < y1; ++y, line += pitch, vRow += dvdy, sRow += dsdy, tRow += dtdy) {
+            if (rowByS && !(sRow >= 0.0 && sRow < 1.0)) continue;
+            if (rowByT && !(tRow >= 0.0 && tRow < 1.0)) continue;
+            const int64_t v = toFixed(vRow + vAlong);
             const int64_t r = std::min<int64_t>(std::max<int64_t>(v >> 16, 0), src.th - 1);
             const uint32_t* row = src.texels + size_t(r) * size_t(src.tw);
-            uint32_t* dst = reinterpret_cast<uint32_t*>(w.rows + size_t(y) * w.pitch) + w.x0 + i0 + c;
-            prefetchAhead(w, y, dst, n);
-            if (!contiguous) fillSpanWith<Mode, Tinted>(dst, n, ColumnTexel{row, column}, w.tint);
+            uint32_t* dst = reinterpret_cast<uint32_t*>(line);
+            if (y + kAhead < y1) prefetchRow(line + kAhead * pitch, n * 4);
+            if (!contiguous) fillSpanWith<Mode, Tinted>(dst, n, ColumnTexel{row, column}, tint);
             else if (Mode == SDL_BLENDMODE_NONE && !Tinted) std::memcpy(dst, row + (u0 >> 16), size_t(n) * 4);
-            else fillSpanWith<Mode, Tinted>(dst, n, NextTexel{row + (u0 >> 16)}, w.tint);
+            else fillSpanWith<Mode, Tinted>(dst, n, NextTexel{row + (u0 >> 16)}, tint);
         }
         if (contiguous) break;
     }
