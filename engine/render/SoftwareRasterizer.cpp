@@ -134,6 +134,26 @@ ALWAYS_INLINE void put4(uint32_t* dst, __m128i s8, const Tint& tint) {
     _mm_storeu_si128(d, blend4<Mode, Tinted>(s8, _mm_loadu_si128(d), tint.lanes));
 }
 
+// Eight texels onto eight pixels, blended under an opaque colour: two
+// groups of four, tested together.
+template <bool Tinted>
+ALWAYS_INLINE void put8(uint32_t* dst, __m128i s8, __m128i t8, const Tint& tint) {
+    const __m128i sa = _mm_srai_epi32(s8, 24), ta = _mm_srai_epi32(t8, 24);
+    const __m128i binary =
+        _mm_packs_epi32(_mm_cmpeq_epi32(sa, _mm_srai_epi32(s8, 31)), _mm_cmpeq_epi32(ta, _mm_srai_epi32(t8, 31)));
+    if (_mm_movemask_epi8(binary) != 0xFFFF) {
+        put4<SDL_BLENDMODE_BLEND, Tinted>(dst, s8, tint);
+        put4<SDL_BLENDMODE_BLEND, Tinted>(dst + 4, t8, tint);
+        return;
+    }
+    if (_mm_movemask_epi8(_mm_packs_epi32(sa, ta)) == 0) return;
+    __m128i* d = reinterpret_cast<__m128i*>(dst);
+    const __m128i s = Tinted ? blend4<SDL_BLENDMODE_NONE, true>(s8, s8, tint.lanes) : s8;
+    const __m128i t = Tinted ? blend4<SDL_BLENDMODE_NONE, true>(t8, t8, tint.lanes) : t8;
+    _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(sa, s), _mm_andnot_si128(sa, _mm_loadu_si128(d))));
+    _mm_storeu_si128(d + 1, _mm_or_si128(_mm_and_si128(ta, t), _mm_andnot_si128(ta, _mm_loadu_si128(d + 1))));
+}
+
 template <SDL_BlendMode Mode, bool Tinted>
 ALWAYS_INLINE void put1(uint32_t* dst, uint32_t t, const Tint& tint) {
     if (Mode != SDL_BLENDMODE_NONE && (t >> 24) == 0) return;
@@ -161,6 +181,7 @@ ALWAYS_INLINE __m128i gather(const uint32_t* t, int32_t i0, int32_t i1, int32_t 
 
 // Anywhere, clamped to the texture.
 struct AnyTexel {
+    static constexpr bool kEights = false;
     const SpanSource& src;
     int64_t u, v;
     const int64_t du, dv;
@@ -176,6 +197,7 @@ struct AnyTexel {
 // pixels' coordinates at a time: the texel's index is u + v * wide, one
 // multiply-add of 16-bit halves.
 struct InsideTexel {
+    static constexpr bool kEights = false;
     const uint32_t* texels;
     const int32_t tw;
     __m128i u, v;  // 16.16, of this pixel and the three after it
@@ -211,6 +233,7 @@ struct InsideTexel {
 // An upright span: one texel row, and each pixel's texel column worked out
 // once for the whole quad.
 struct ColumnTexel {
+    static constexpr bool kEights = true;  // the spans of upright quads: long and cheap to read
     const uint32_t* row;
     const int32_t* column;
     ALWAYS_INLINE uint32_t next() { return row[*column++]; }
@@ -223,6 +246,7 @@ struct ColumnTexel {
 
 // One texel per pixel along a row (an upright, unscaled quad).
 struct NextTexel {
+    static constexpr bool kEights = true;  // the spans of upright quads: long and cheap to read
     const uint32_t* p;
     ALWAYS_INLINE uint32_t next() { return *p++; }
     ALWAYS_INLINE __m128i next4() {
@@ -235,6 +259,7 @@ struct NextTexel {
 // Bilinear: u, v already moved back half a texel, so the four texels around
 // the sample are (u >> 16, v >> 16) and the next ones, pinned to the edge.
 struct SmoothTexel {
+    static constexpr bool kEights = false;
     const SpanSource& src;
     int64_t u, v;
     const int64_t du, dv;
@@ -272,6 +297,7 @@ struct SmoothTexel {
 // upright magnified quad's span reads. Texels between the pinned edges are
 // fetched as adjacent pairs.
 struct SmoothRowTexel {
+    static constexpr bool kEights = false;
     const uint32_t* r0;
     const uint32_t* r1;
     const int tw;
@@ -306,10 +332,20 @@ struct SmoothRowTexel {
     ALWAYS_INLINE __m128i next4() { return fourOf(*this); }
 };
 
+// Fetchers with kEights take their texels eight at a time where the blend
+// is a choice between texel and pixel.
 template <SDL_BlendMode Mode, bool Tinted, typename Fetch>
 ALWAYS_INLINE void fillSpanWith(uint32_t* dst, int count, Fetch fetch, const Tint& tint) {
     int i = 0;
-    for (; i + 3 < count; i += 4) put4<Mode, Tinted>(dst + i, fetch.next4(), tint);
+    if (Fetch::kEights && Mode == SDL_BLENDMODE_BLEND && (!Tinted || tint.opaque)) {
+        for (; i + 7 < count; i += 8) {
+            const __m128i s8 = fetch.next4(), t8 = fetch.next4();
+            put8<Tinted>(dst + i, s8, t8, tint);
+        }
+        if (i + 3 < count) put4<Mode, Tinted>(dst + i, fetch.next4(), tint), i += 4;
+    } else {
+        for (; i + 3 < count; i += 4) put4<Mode, Tinted>(dst + i, fetch.next4(), tint);
+    }
     for (; i < count; ++i) put1<Mode, Tinted>(dst + i, fetch.next(), tint);
 }
 
@@ -336,7 +372,8 @@ constexpr int kAhead = 8;
 // core, so their rows arrive late: ask for the rows a few ahead while this
 // one is filled.
 ALWAYS_INLINE void prefetchRow(const uint8_t* p, int bytes) {
-    for (int b = 0; b < bytes + 64; b += 64) _mm_prefetch(reinterpret_cast<const char*>(p) + b, _MM_HINT_T0);
+    const char* c = reinterpret_cast<const char*>(p);
+    for (const char* end = c + bytes + 64; c < end; c += 64) _mm_prefetch(c, _MM_HINT_T0);
 }
 
 // The pixel columns [lo, hi) of a row where f = f0 + i / inv lies in [0, 1),
@@ -430,15 +467,17 @@ void walkUpright(const Walk& w) {
     // row: one span of columns, and one texel column per pixel, for all rows.
     double lo = 0.0, hi = double(w.width);
     if (w.invS != 0.0) narrow(w.sRow, w.invS, lo, hi);
-    if (w.invT != 0.0) narrow(w.tRow, w.invT, lo, hi);
+    else narrow(w.tRow, w.invT, lo, hi);
     int i0, i1;
     if (!columns(lo, hi, i0, i1)) return;
     const int count = i1 - i0;
     const int64_t du = toFixed(w.dudx), u0 = toFixed(w.uRow + i0 * w.dudx);
     const bool contiguous = du == 65536 && u0 >= 0 && (u0 >> 16) + count <= src.tw;
-    // The one of s and t that does not change along a row decides the whole row.
-    const bool rowByS = w.invS == 0.0, rowByT = w.invT == 0.0;
-    const double vAlong = i0 * w.dvdx, dvdy = w.dvdy, dsdy = w.dsdy, dtdy = w.dtdy;
+    // The one of s and t that does not change along a row decides the whole
+    // row (the other, changing along rows only, gave the columns).
+    const bool byS = w.invS == 0.0;
+    const double fRow0 = byS ? w.sRow : w.tRow, dfdy = byS ? w.dsdy : w.dtdy;
+    const double vAlong = i0 * w.dvdx, dvdy = w.dvdy;
     const size_t pitch = w.pitch;
     const int y1 = w.y1;
     constexpr int kChunk = 256;
@@ -450,11 +489,10 @@ void walkUpright(const Walk& w) {
             for (int k = 0; k < n; ++k, u += du)
                 column[k] = int32_t(std::min<int64_t>(std::max<int64_t>(u >> 16, 0), src.tw - 1));
         }
-        double sRow = w.sRow, tRow = w.tRow, vRow = w.vRow;
+        double fRow = fRow0, vRow = w.vRow;
         uint8_t* line = w.rows + size_t(w.y0) * pitch + size_t(w.x0 + i0 + c) * 4;
-        for (int y = w.y0; y < y1; ++y, line += pitch, vRow += dvdy, sRow += dsdy, tRow += dtdy) {
-            if (rowByS && !(sRow >= 0.0 && sRow < 1.0)) continue;
-            if (rowByT && !(tRow >= 0.0 && tRow < 1.0)) continue;
+        for (int y = w.y0; y < y1; ++y, line += pitch, vRow += dvdy, fRow += dfdy) {
+            if (!(fRow >= 0.0 && fRow < 1.0)) continue;
             const int64_t v = toFixed(vRow + vAlong);
             const int64_t r = std::min<int64_t>(std::max<int64_t>(v >> 16, 0), src.th - 1);
             const uint32_t* row = src.texels + size_t(r) * size_t(src.tw);
@@ -621,10 +659,11 @@ void fillQuad(const FlatQuad& quad, const TexelSource& texels, SDL_BlendMode mod
     w.invS = invS, w.invT = invT;
     w.src = src;
     w.tint = Tint{_mm_unpacklo_epi8(_mm_set1_epi32(int(tint)), _mm_setzero_si128()), (tint >> 24) == 0xFF};
-    // Each of s and t either keeps its span of columns from row to row or
-    // does not change along a row; u does not change down the quad and v not
+    // One of s and t does not change along a row, the other keeps its span
+    // of columns from row to row; u does not change down the quad and v not
     // along a row (exactly, as a sprite's own transform gives them).
-    w.upright = (invS == 0.0 || dsdy == 0.0) && (invT == 0.0 || dtdy == 0.0) && dudy == 0.0 && dvdx == 0.0;
+    w.upright = ((invS == 0.0 && invT != 0.0 && dtdy == 0.0) || (invT == 0.0 && invS != 0.0 && dsdy == 0.0)) &&
+                dudy == 0.0 && dvdx == 0.0;
     for (int y = y0; y < std::min(y1, y0 + kAhead); ++y) {
         const char* row = reinterpret_cast<const char*>(rows + size_t(y) * size_t(target->pitch)) + size_t(x0) * 4;
         for (int b = 0; b < (x1 - x0) * 4 + 64; b += 64) _mm_prefetch(row + b, _MM_HINT_T0);
