@@ -14,7 +14,10 @@ file(MAKE_DIRECTORY ${WORKDIR})
 # Plays one run; sets `summary` to the bot's summary line.
 function(play_level level seed)
   set(script ${WORKDIR}/level${level}-seed${seed}.scenario)
-  file(WRITE ${script} "control 9=1000000\nseed ${seed}\nlevel ${level}\nready\ncounters\nbot 300\n")
+  # The game reseeds its random source from the clock when it loads its
+  # data, after the script's seed: the clock moved by the seed makes each
+  # seed a game of its own.
+  file(WRITE ${script} "control 9=1000000\nseed ${seed}\nclock +${seed}\nlevel ${level}\nready\ncounters\nbot 300\n")
   execute_process(COMMAND ${TILEGAME} --script ${script}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)

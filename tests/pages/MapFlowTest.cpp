@@ -11,7 +11,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scroll/ScrollView.h"
+#include "engine/text/Label.h"
 #include "models/UIData.h"
 #include "pages/level/GameMainLevelPage.h"
 #include "pages/level/LeaveLevel.h"
@@ -24,6 +26,7 @@
 #include "player/CUserDataCenter.h"
 #include "scenario/LiveGame.h"
 #include "scenario/Runner.h"
+#include "time/TimeSystem.h"
 #include "ui/CSceneManager.h"
 #include "ui/UILayer.h"
 
@@ -212,6 +215,91 @@ TEST_F(MapFlow, OpeningTheMapGiftSpendsItAndCreditsThroughTheReceivePage) {
     EXPECT_EQ(ud()->getIntData(UD_MAP_GIFT), 0);
     EXPECT_NE(run("pages\n").find("ReceivePage"), std::string::npos);
     EXPECT_FALSE(map->getNodeIn(20)->isVisible());
+}
+
+namespace {
+
+// A node's drawn rectangle on the screen (design units, y up).
+eng::Rect screenRect(const eng::Node* n) {
+    const eng::Size s = n->getContentSize();
+    const eng::Vec2 a = n->convertToWorldSpace(eng::Vec2(0, 0)),
+                    b = n->convertToWorldSpace(eng::Vec2(s.width, s.height));
+    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool inside(const eng::Rect& in, const eng::Rect& out) {
+    return in.minX() >= out.minX() && in.maxX() <= out.maxX() && in.minY() >= out.minY() && in.maxY() <= out.maxY();
+}
+
+bool apart(const eng::Rect& r, const eng::Rect& q) {
+    return r.maxX() <= q.minX() || q.maxX() <= r.minX() || r.maxY() <= q.minY() || q.maxY() <= r.minY();
+}
+
+// The dark plate under a text: a sibling drawn before it that covers it.
+const eng::Node* plateOf(const eng::Node* label) {
+    for (const eng::Node* n : label->getParent()->getChildren())
+        if (dynamic_cast<const eng::LayerColor*>(n) && n->getLocalZOrder() < label->getLocalZOrder() &&
+            inside(screenRect(label), screenRect(n)))
+            return n;
+    return nullptr;
+}
+
+}  // namespace
+
+// The texts beside the side buttons stay readable over whatever part of the
+// map scrolls under them and inside the screen: every caption, the wheel's
+// spins left and its countdown sit on a plate of their own, clear of the
+// screen's edges, of the buttons and of each other.
+TEST_F(MapFlow, SideButtonTextsSitOnPlatesInsideTheScreenAndApart) {
+    GameMainPage* map = toMap([&] {
+        ud()->saveData(UD_MAX_LEVEL, 14);
+        ud()->saveData(UD_MAP_LEVEL, 14);
+        ud()->saveData(UD_MAP_GIFT, 1);
+        ud()->saveData(UD_TURNTABLE_LEFT, 10);
+    });
+    ASSERT_NE(map, nullptr);
+    const eng::Rect screen(6, 6, 720 - 12, 1280 - 100 - 12);  // under the header band, 6 units in
+    const int buttons[] = {4, 5, 6, 7, 17};
+    auto check = [&](bool cooling) {
+        SCOPED_TRACE(cooling ? "wheel cooling down" : "wheel ready");
+        std::vector<std::pair<std::string, eng::Rect>> plates;
+        auto text = [&](const eng::Node* label, const std::string& name) {
+            ASSERT_NE(label, nullptr) << name;
+            const eng::Node* plate = plateOf(label);
+            ASSERT_NE(plate, nullptr) << name << " has no plate";
+            const eng::Rect r = screenRect(plate);
+            EXPECT_TRUE(inside(r, screen))
+                << name << " at " << r.minX() << ".." << r.maxX() << " x " << r.minY() << ".." << r.maxY();
+            plates.emplace_back(name, r);
+        };
+        for (int b : {4, 5, 6, 7, 17, 16}) text(map->getNodeIn(b)->getChildByTag(5), "caption " + std::to_string(b));
+        text(map->getAppendNodeIn(18), "spins left");
+        const auto* countdown = dynamic_cast<const eng::Label*>(map->getNodeIn(19)->getChildByTag(19));
+        ASSERT_NE(countdown, nullptr);
+        EXPECT_EQ(countdown->getString().rfind("Next:", 0) == 0, cooling);
+        if (cooling) text(countdown, "countdown");
+        for (size_t i = 0; i < plates.size(); ++i) {
+            for (size_t k = i + 1; k < plates.size(); ++k)
+                EXPECT_TRUE(apart(plates[i].second, plates[k].second))
+                    << plates[i].first << " and " << plates[k].first << " overlap";
+            // The countdown lies over the inert wheel button; every other text beside its button.
+            if (plates[i].first == "countdown") continue;
+            for (int b : buttons) {
+                const eng::Node* base = map->getNodeBaseIn(b);
+                ASSERT_NE(base, nullptr) << "button " << b << " shows no look";
+                const eng::Rect look = screenRect(base);
+                EXPECT_TRUE(apart(plates[i].second, look))
+                    << plates[i].first << " over the look of button " << b << " (" << look.minX() << ".." << look.maxX()
+                    << " x " << look.minY() << ".." << look.maxY() << ")";
+            }
+        }
+    };
+    check(false);
+    // A spin starts the cool-down: the button goes grey and inert, the countdown shows.
+    TimeSystem::getInstance()->startColdTime();
+    run("frames 70\n");
+    check(true);
+    EXPECT_EQ(map->getNodeIn(17)->getColor(), eng::Color3B(120, 120, 120));
 }
 
 TEST_F(MapFlow, TileMapsOffTheScreenAreHidden) {

@@ -29,15 +29,18 @@ def form(n, count, full=False, special=None, note=""):
 
 # World map: the scroll view fills the screen; buttons down both edges.
 # Side buttons: the 128 x 64 looks scaled to 80 %, each with its caption
-# below it (drawn by the page); the header holds lives and gems.
+# below it (drawn by the page); the header holds lives and gems. The wheel's
+# spins left (18) sit on its button's top corner and its countdown (19) over
+# the inert button, both inside the screen's edge; the gift (16, 20, 21)
+# stands low enough that its lid clears the wheel's caption.
 side = dict(sx=80, sy=80)
 form(0, 22, full=True, note="world map", special={
     1: dict(x=0, y=0, w=720, h=1280),
     4: dict(gl(60, 760, 104, 80), **side), 5: dict(gl(60, 880, 104, 80), **side), 6: dict(gl(60, 1000, 104, 80), **side),
     7: dict(gl(660, 1000, 104, 80), **side), 11: gl(560, 1225, 200, 70), 12: gl(160, 1225, 200, 70),
     13: gl(95, 1035, 30, 30), 14: gl(95, 915, 30, 30), 15: gl(95, 795, 30, 30),
-    16: gl(660, 760, 110, 110), 17: dict(gl(660, 880, 104, 80), **side), 18: gl(700, 912, 40, 30),
-    19: gl(660, 820, 120, 30), 20: gl(660, 760, 130, 130), 21: gl(660, 700, 120, 30)})
+    16: gl(660, 735, 110, 110), 17: dict(gl(660, 880, 104, 80), **side), 18: gl(680, 914, 44, 32),
+    19: gl(652, 872, 120, 28), 20: gl(660, 735, 130, 130), 21: gl(660, 675, 120, 30)})
 # The reward dialogs (1, 3, 9, 12, 14, 20, 29) draw their own panel in block 1
 # with a title band across its top (y 906-996); their buttons are the plain
 # 128 x 64 looks scaled by sx/sy, so the captions the pages put on them scale too.
@@ -154,7 +157,7 @@ looks = {
     # Forms 4-8, 16-18, 22 and 28 draw their own pictures (pages/dialogs/DialogLook).
 }
 # Selected looks: a button made inert keeps a look to show (the page greys it).
-selected = {29: {4: "uiicons:31"}, 3: {3: "uiicons:31"}}
+selected = {29: {4: "uiicons:31"}, 3: {3: "uiicons:31"}, 0: {17: "uistars:9"}}
 out = ["# \"uiform.bin\": the block rectangles of every form, as left/top edges and",
        "# sizes in pixels of the 720 x 1280 design screen (y downward).",
        "# Laid out by tools/contentc/formgen.py. Forms without a full-screen page",

@@ -159,16 +159,23 @@ void cactus(cairo_t* cr, double x, double y, double w, double h, Rgb body, bool 
 }
 
 void cloud(cairo_t* cr, double x, double y, double w, double h) {
+    // Radii follow the region's height: the region is twice as wide as high, and
+    // puffs sized by its width ran past its top and bottom, so the sprite showed a
+    // cloud with straight cut edges.
     const double puffs[5][3] = {
-        {0.2, 0.62, 0.2}, {0.38, 0.42, 0.26}, {0.6, 0.38, 0.28}, {0.8, 0.58, 0.19}, {0.5, 0.66, 0.22}};
+        {0.2, 0.62, 0.30}, {0.38, 0.45, 0.38}, {0.6, 0.42, 0.38}, {0.8, 0.6, 0.30}, {0.5, 0.66, 0.30}};
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& p : puffs) {
-            cairo_arc(cr, x + p[0] * w, y + p[1] * h, p[2] * w + (pass == 0 ? 3 : 0), 0, 2 * M_PI);
+            cairo_arc(cr, x + p[0] * w, y + p[1] * h, p[2] * h + (pass == 0 ? 3 : 0), 0, 2 * M_PI);
             if (pass == 0) rgb(cr, 0.55, 0.7, 0.9, 0.7);
             else rgb(cr, 1, 1, 1, 0.97);
             cairo_fill(cr);
         }
     }
+    cairo_restore(cr);
 }
 
 void padlock(cairo_t* cr, double cx, double cy, double s) {

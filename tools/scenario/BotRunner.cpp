@@ -1,6 +1,7 @@
 #include "BotRunner.h"
 
 #include <ostream>
+#include <sstream>
 
 #include "Play.h"
 
@@ -53,6 +54,19 @@ RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, s
     return result;
 }
 
+std::string progressLine(int level, int run, int runs, const RunResult& r, const std::string& note) {
+    std::ostringstream line;
+    line << "bot: level " << level << " run " << (run + 1) << "/" << runs << ": "
+         << (r.won        ? "won"
+             : r.finished ? "lost"
+                          : "unfinished")
+         << " score " << r.score;
+    if (r.won) line << " moves_left " << r.movesLeft << " ending " << r.endingSeconds << " s";
+    if (!note.empty()) line << " (" << note << ")";
+    line << '\n';
+    return line.str();
+}
+
 bool runBot(GameDriver& game, const BotRunOptions& options, std::vector<LevelStats>& out, std::string& reason) {
     out.clear();
     if (!game.launch(reason)) return false;
@@ -64,16 +78,7 @@ bool runBot(GameDriver& game, const BotRunOptions& options, std::vector<LevelSta
             const RunResult r = playOneRun(game, level, seedFor(options.baseSeed, level, k), options.maxMoves, &note,
                                            options.skipTutorials);
             stats.runs.push_back(r);
-            if (options.progress) {
-                *options.progress << "bot: level " << level << " run " << (k + 1) << "/" << options.runs << ": "
-                                  << (r.won        ? "won"
-                                      : r.finished ? "lost"
-                                                   : "unfinished")
-                                  << " score " << r.score;
-                if (r.won) *options.progress << " moves_left " << r.movesLeft << " ending " << r.endingSeconds << " s";
-                if (!note.empty()) *options.progress << " (" << note << ")";
-                *options.progress << std::endl;
-            }
+            if (options.progress) *options.progress << progressLine(level, k, options.runs, r, note) << std::flush;
         }
         out.push_back(stats);
     }

@@ -34,4 +34,8 @@ bool runBot(GameDriver& game, const BotRunOptions& options, std::vector<LevelSta
 RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, std::string* note,
                      bool skipTutorial = false);
 
+// The progress line of a finished run, newline included:
+// "bot: level 3 run 4/10: won score 5230 moves_left 2 ending 1.5 s (note)".
+std::string progressLine(int level, int run, int runs, const RunResult& result, const std::string& note);
+
 }  // namespace scenario

@@ -1,7 +1,11 @@
 #include "CommandLine.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,6 +20,27 @@
 #include "bridge/DesktopBridge.h"
 
 namespace scenario {
+
+namespace {
+
+// This process's and its waited-for workers' processor time, in seconds.
+struct ProcessorTime {
+    double user = 0;
+    double system = 0;
+};
+
+ProcessorTime processorTime() {
+    ProcessorTime t;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        if (getrusage(who, &u) != 0) continue;
+        t.user += double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) * 1e-6;
+        t.system += double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) * 1e-6;
+    }
+    return t;
+}
+
+}  // namespace
 
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
     out = CommandLine{};
@@ -123,7 +148,6 @@ int runCommandLine(const CommandLine& options, GameDriver& game, std::istream& i
         return 2;
     }
     // A level the pack does not have would only come back "unfinished".
-    // (Asked before any launch: parallel workers start their own game.)
     for (int level : bot.levels) {
         if (!game.hasLevel(level)) {
             err << "error: --bot: level " << level << " is not in the content pack" << std::endl;
@@ -134,20 +158,45 @@ int runCommandLine(const CommandLine& options, GameDriver& game, std::istream& i
     bot.baseSeed = options.seed;
     bot.skipTutorials = options.skipTutorials;
     bot.progress = &err;
+    // Nobody hears the bot: without this the first level decodes every
+    // sound effect of the in-level page, and a mixing thread runs for nothing.
+    setenv("TILEGAME_AUDIO", "silent", 0);
     std::vector<LevelStats> table;
     int jobs = options.jobs;
     if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+    const ProcessorTime cpuBefore = processorTime();
     const auto start = std::chrono::steady_clock::now();
+    ParallelStats parallel;
     const bool played =
-        jobs > 1 ? runBotParallel(bot, jobs, options.assets, table, why) : runBot(game, bot, table, why);
+        jobs > 1 ? runBotParallel(game, bot, jobs, table, why, &parallel) : runBot(game, bot, table, why);
     if (!played) {
         err << "error: " << why << std::endl;
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const ProcessorTime cpuAfter = processorTime();
     for (const std::string& line : formatTable(table)) out << line << '\n';
     out.flush();
     const size_t levels = bot.levels.size() * size_t(bot.runs);
+    if (jobs > 1) jobs = std::max(1, parallel.workers);  // fewer when there were fewer runs to share
+    if (parallel.workers > 0) {
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "bot: %d workers forked %.3f s after the start; ready %.3f s after the fork (latest %.3f s); "
+                      "idle at the end %.3f s on average (longest %.3f s); in runs %.1f %% of the time, "
+                      "on a processor %.1f %% of that; %ld page faults per worker",
+                      parallel.workers, parallel.warmSeconds, parallel.readyAt, parallel.readyAtMax, parallel.idleAtEnd,
+                      parallel.idleAtEndMax, parallel.busyShare * 100.0, parallel.processorShare * 100.0,
+                      parallel.minorFaultsPerWorker);
+        err << line << '\n';
+    }
+    {
+        char line[160];
+        std::snprintf(line, sizeof line, "bot: processor time per level: %.2f ms user, %.2f ms system",
+                      (cpuAfter.user - cpuBefore.user) * 1000.0 / double(levels),
+                      (cpuAfter.system - cpuBefore.system) * 1000.0 / double(levels));
+        err << line << '\n';
+    }
     err << "bot: " << levels << " levels played in " << seconds << " s (" << (seconds > 0 ? levels / seconds : 0)
         << " levels/s, " << jobs << (jobs == 1 ? " process)" : " processes)") << std::endl;
     if (!options.plot.empty() && !writePlot(table, options.plot, why)) {

@@ -119,6 +119,19 @@ public:
     // pack of their own know every level.
     virtual bool hasLevel(int /*level*/) { return true; }
 
+    // A bot worker is a fork of the launched game. Before the fork the game
+    // writes out whatever it holds unsaved; in the worker it takes a writable
+    // directory of its own, a copy of the one it had, so workers do not
+    // write over each other's saves. Drivers that cannot be forked say why.
+    virtual bool saveForFork(std::string& reason) {
+        reason = "this game cannot be shared by forked workers";
+        return false;
+    }
+    virtual bool moveDataDirectory(const std::string& /*dir*/, std::string& reason) {
+        reason = "this game has no writable directory";
+        return false;
+    }
+
     // The platform bridge: the requests made since the last call, one line
     // each ("showAds 1"), and the simulated activity answering the rewarded
     // video being waited for now.

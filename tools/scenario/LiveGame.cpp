@@ -4,9 +4,12 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+
+#include <unistd.h>
 
 #include "app/AppEntry.h"
 #include "bridge/DesktopBridge.h"
@@ -46,9 +49,18 @@ double seededStartTime() {
 
 }  // namespace
 
+std::filesystem::path scratchDirectory() {
+    std::error_code ec;
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (!(tmpdir && *tmpdir) && std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK | X_OK) == 0)
+        return "/dev/shm";
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path("/tmp") : dir;
+}
+
 LiveGame::LiveGame(const std::string& assets, const std::string& data) : m_assets(assets), m_data(data) {
     if (m_data.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tilegame-scenario-XXXXXX").string();
+        std::string pattern = (scratchDirectory() / "tilegame-scenario-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (mkdtemp(buf.data())) m_tempDir = m_data = buf.data();
@@ -78,6 +90,49 @@ LiveGame::~LiveGame() {
         IMG_Quit();
         SDL_Quit();
     }
+}
+
+bool LiveGame::saveForFork(std::string& reason) {
+    if (!m_launched) {
+        reason = "the game has not started";
+        return false;
+    }
+    // Every save goes straight through to the file, but a failed one stays
+    // pending in memory: write it now, or a worker's copy would lack it.
+    if (!eng::UserDefault::getInstance()->flush()) {
+        reason = "the settings could not be saved: " + eng::UserDefault::lastFlushFailure();
+        return false;
+    }
+    return true;
+}
+
+bool LiveGame::moveDataDirectory(const std::string& dir, std::string& reason) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path to = fs::weakly_canonical(dir, ec);
+    if (!ec && !m_data.empty()) {
+        for (fs::directory_iterator it(m_data, ec), end; !ec && it != end; it.increment(ec)) {
+            // A --data directory may hold the workers' own directory: not
+            // a copy of itself into itself.
+            const fs::path from = fs::weakly_canonical(it->path(), ec);
+            if (ec) break;
+            const auto mismatch = std::mismatch(from.begin(), from.end(), to.begin(), to.end());
+            if (mismatch.first == from.end()) continue;
+            fs::copy(from, to / from.filename(), fs::copy_options::recursive, ec);
+        }
+    }
+    if (ec) {
+        reason = "cannot copy " + m_data + " to " + dir + ": " + ec.message();
+        return false;
+    }
+    // The settings store follows the writable directory and loads the copy,
+    // which holds everything it had (saveForFork wrote it out).
+    eng::FileUtils::getInstance()->setWritablePath(dir);
+    eng::UserDefault::getInstance();
+    m_data = dir;
+    m_tempDir.clear();  // the directory is its maker's to remove
+    return true;
 }
 
 void LiveGame::seed(uint32_t seed) {

@@ -4,6 +4,7 @@
 // a screenshot draws the current scene once into an offscreen surface.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,6 +81,8 @@ public:
     bool answerVideo(std::string& reason) override;
     bool mapLine(std::string& out, std::string& reason) override;
     bool levelOnScreen(int level, eng::Vec2& out, std::string& reason) override;
+    bool saveForFork(std::string& reason) override;
+    bool moveDataDirectory(const std::string& dir, std::string& reason) override;
 
 private:
     struct CustomLevel {
@@ -103,6 +106,13 @@ private:
     std::unique_ptr<eng::Renderer> m_shot;
     std::string m_renderer = "sdl";
 };
+
+// Where throwaway writable directories go: a memory file system when there
+// is one (/dev/shm) and TMPDIR does not name another place, else the
+// temporary directory. The game syncs its settings file on every save,
+// which on a disk costs a journal commit each time; a directory that is
+// removed at the end needs none of that.
+std::filesystem::path scratchDirectory();
 
 // Checks a map string: 121 cell strings joined by '|', each a comma list of
 // codes layer * 100 + value with layer 0 to 6. False with a reason otherwise.

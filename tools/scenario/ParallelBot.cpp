@@ -1,16 +1,18 @@
 #include "ParallelBot.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <new>
-#include <sstream>
+#include <type_traits>
 
 #include "LiveGame.h"
 
@@ -18,132 +20,289 @@ namespace scenario {
 
 namespace {
 
-struct Task {
-    int levelIndex;
-    int level;
-    int run;
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// The queue the workers take their runs from, shared by every worker
+// process. A worker that is free takes the next run, so one that drew short
+// runs does not stand idle while another still has long ones; what is left
+// is the tail: workers that ran out of runs while the last long ones play.
+// To keep it short the long runs go first. A run's length is not known
+// before it is played, but a level's runs are alike (a run's length is
+// much more its level's than its seed's), so the first run of every level
+// is played first, in level order, and measures the level; the other runs
+// follow level by level, the level whose first run took longest first.
+class RunQueue {
+public:
+    struct Task {
+        int levelIndex = -1;  // -1: the queue is empty
+        int run = 0;
+    };
+
+    // Lives in shared memory: levels entries follow it.
+    static size_t bytesFor(size_t levels) { return sizeof(RunQueue) + levels * sizeof(Level); }
+    static RunQueue* makeAt(void* where, int levels, int runs) {
+        auto* q = new (where) RunQueue(levels, runs);
+        for (int i = 0; i < levels; ++i) new (&q->level(i)) Level();
+        return q;
+    }
+    bool valid() const { return m_valid; }
+
+    Task take() {
+        Lock lock(m_mutex);
+        if (m_nextFirst < m_levels) return {m_nextFirst++, 0};
+        // The level with runs left whose first run took longest; one whose
+        // first run is still being played counts as the longest of all
+        // (it is not known to be short).
+        int best = -1;
+        double bestSeconds = -1;
+        for (int i = 0; i < m_levels; ++i) {
+            const Level& l = level(i);
+            if (l.nextRun >= m_runs) continue;
+            const double seconds = l.firstSeconds < 0 ? 1e300 : l.firstSeconds;
+            if (seconds > bestSeconds) {
+                best = i;
+                bestSeconds = seconds;
+            }
+        }
+        if (best < 0) return {};
+        return {best, level(best).nextRun++};
+    }
+
+    void played(const Task& t, double seconds) {
+        if (t.run != 0) return;
+        Lock lock(m_mutex);
+        level(t.levelIndex).firstSeconds = seconds;
+    }
+
+private:
+    struct Level {
+        int nextRun = 1;           // run 0 is handed out in level order
+        double firstSeconds = -1;  // how long run 0 took; -1 while unknown
+    };
+    struct Lock {
+        explicit Lock(pthread_mutex_t& m) : mutex(m) { pthread_mutex_lock(&mutex); }
+        ~Lock() { pthread_mutex_unlock(&mutex); }
+        pthread_mutex_t& mutex;
+    };
+
+    RunQueue(int levels, int runs) : m_levels(levels), m_runs(runs) {
+        pthread_mutexattr_t attr;
+        m_valid = pthread_mutexattr_init(&attr) == 0 &&
+                  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED) == 0 &&
+                  pthread_mutex_init(&m_mutex, &attr) == 0;
+        pthread_mutexattr_destroy(&attr);
+    }
+    Level& level(int i) { return reinterpret_cast<Level*>(this + 1)[i]; }
+    const Level& level(int i) const { return reinterpret_cast<const Level*>(this + 1)[i]; }
+
+    pthread_mutex_t m_mutex;
+    int m_levels;
+    int m_runs;
+    int m_nextFirst = 0;
+    bool m_valid = false;
+};
+static_assert(alignof(RunQueue) >= alignof(double), "the levels follow the queue in memory");
+
+struct Slot {
+    RunResult result;
+    bool done = false;
+};
+static_assert(std::is_trivially_copyable_v<RunResult>, "results are copied through shared memory");
+
+// Written by its worker only; a cache line each.
+struct alignas(64) WorkerLog {
+    double readyAt = 0;  // its writable directory in place, about to take its first run
+    double doneAt = 0;   // found the queue empty
+    double busy = 0;     // seconds spent in runs
+    int runs = 0;
 };
 
-// The next task to hand out, shared by every worker process: each takes the
-// next run when it is free, so a worker that drew short levels does not
-// stand idle while another still has a queue of long ones.
-using TaskQueue = std::atomic<size_t>;
-static_assert(TaskQueue::is_always_lock_free, "the queue lives in memory shared by processes");
+// Everything the workers and the parent share, in one anonymous shared
+// mapping made before the fork: the queue, a result slot per run (no files,
+// no parsing: the parent reads them after the workers have exited) and a
+// log per worker.
+class SharedBlock {
+public:
+    SharedBlock(int levels, int runs, int workers) : m_runs(runs) {
+        const size_t logsAt = roundUp(RunQueue::bytesFor(size_t(levels)), alignof(WorkerLog));
+        const size_t slotsAt = logsAt + size_t(workers) * sizeof(WorkerLog);
+        m_bytes = slotsAt + size_t(levels) * size_t(runs) * sizeof(Slot);
+        void* p = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return;
+        m_base = static_cast<char*>(p);
+        queue = RunQueue::makeAt(m_base, levels, runs);
+        logs = new (m_base + logsAt) WorkerLog[size_t(workers)];
+        m_slots = new (m_base + slotsAt) Slot[size_t(levels) * size_t(runs)];
+    }
+    ~SharedBlock() {
+        if (m_base) munmap(m_base, m_bytes);
+    }
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+    bool valid() const { return m_base != nullptr && queue->valid(); }
+    Slot& slot(int levelIndex, int run) { return m_slots[size_t(levelIndex) * size_t(m_runs) + size_t(run)]; }
 
-// Takes tasks from the shared queue until it is empty and writes one line per
-// task: "<task> <won> <finished> <movesLeft> <score> <stars>".
-int workerMain(const BotRunOptions& options, const std::vector<Task>& tasks, TaskQueue& queue, int worker,
-               const std::string& assets, const std::string& resultPath) {
-    std::ofstream results(resultPath);
-    if (!results) return 3;
-    LiveGame game(assets, "");
+    RunQueue* queue = nullptr;
+    WorkerLog* logs = nullptr;
+
+private:
+    static size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+    char* m_base = nullptr;
+    size_t m_bytes = 0;
+    Slot* m_slots = nullptr;
+    int m_runs;
+};
+
+// Plays one run into its slot; its length in seconds.
+double playTask(GameDriver& game, const BotRunOptions& options, const RunQueue::Task& t, SharedBlock& shared) {
+    const double start = now();
+    const int level = options.levels[size_t(t.levelIndex)];
+    std::string note;
+    Slot& slot = shared.slot(t.levelIndex, t.run);
+    slot.result = playOneRun(game, level, seedFor(options.baseSeed, level, t.run), options.maxMoves, &note,
+                             options.skipTutorials);
+    slot.done = true;
+    // One write per line, so that lines of different workers do not mix.
+    if (options.progress)
+        *options.progress << progressLine(level, t.run, options.runs, slot.result, note) << std::flush;
+    const double seconds = now() - start;
+    shared.queue->played(t, seconds);
+    return seconds;
+}
+
+// A forked worker: its own copy of the writable directory, then runs from
+// the queue until it is empty.
+int workerMain(GameDriver& game, const BotRunOptions& options, SharedBlock& shared, WorkerLog& log,
+               const std::string& dataDir) {
     std::string why;
-    if (!game.launch(why)) {
-        std::cerr << "bot worker " << worker << ": " << why << std::endl;
+    if (!game.moveDataDirectory(dataDir, why)) {
+        std::cerr << "bot worker: " << why << std::endl;
         return 4;
     }
-    for (size_t i = queue.fetch_add(1); i < tasks.size(); i = queue.fetch_add(1)) {
-        const Task& t = tasks[i];
-        std::string note;
-        const RunResult r = playOneRun(game, t.level, seedFor(options.baseSeed, t.level, t.run), options.maxMoves,
-                                       &note, options.skipTutorials);
-        results << i << ' ' << r.won << ' ' << r.finished << ' ' << r.movesLeft << ' ' << r.score << ' ' << r.stars
-                << '\n';
-        results.flush();
-        if (options.progress) {
-            std::ostringstream line;
-            line << "bot: level " << t.level << " run " << (t.run + 1) << "/" << options.runs << ": "
-                 << (r.won        ? "won"
-                     : r.finished ? "lost"
-                                  : "unfinished")
-                 << " score " << r.score;
-            if (r.won) line << " moves_left " << r.movesLeft << " ending " << r.endingSeconds << " s";
-            if (!note.empty()) line << " (" << note << ")";
-            line << '\n';
-            std::cerr << line.str() << std::flush;
-        }
+    log.readyAt = now();
+    for (RunQueue::Task t = shared.queue->take(); t.levelIndex >= 0; t = shared.queue->take()) {
+        log.busy += playTask(game, options, t, shared);
+        ++log.runs;
     }
-    return results ? 0 : 3;
+    log.doneAt = now();
+    return 0;
 }
 
 }  // namespace
 
-bool runBotParallel(const BotRunOptions& options, int jobs, const std::string& assets, std::vector<LevelStats>& out,
-                    std::string& reason) {
-    std::vector<Task> tasks;
-    for (size_t li = 0; li < options.levels.size(); ++li)
-        for (int k = 0; k < options.runs; ++k) tasks.push_back({int(li), options.levels[li], k});
-    if (jobs > int(tasks.size())) jobs = int(tasks.size());
+bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, std::vector<LevelStats>& out,
+                    std::string& reason, ParallelStats* stats) {
+    out.clear();
+    const int levels = int(options.levels.size());
+    const long long total = (long long)levels * options.runs;
+    if (total == 0) return true;
+    // The first run is played here, before the fork: it loads what every
+    // run needs (the in-level page's pictures, the level tables) once, for
+    // all workers.
+    jobs = int(std::max(1LL, std::min<long long>(jobs, total - 1)));
 
-    std::error_code ec;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path(ec) / ("tilegame-bot-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        reason = "cannot make " + dir.string() + ": " + ec.message();
-        return false;
-    }
-    void* shared = mmap(nullptr, sizeof(TaskQueue), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) {
+    SharedBlock shared(levels, options.runs, jobs);
+    if (!shared.valid()) {
         reason = "cannot share the bot's queue between its workers";
         return false;
     }
-    TaskQueue* queue = new (shared) TaskQueue(0);
+    std::error_code ec;
+    std::string pattern = (scratchDirectory() / "tilegame-bot-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        reason = "cannot make a directory for the bot's workers in " + scratchDirectory().string();
+        return false;
+    }
+    const std::filesystem::path dir = pattern;
+
+    const double warmStart = now();
+    if (!game.launch(reason)) {
+        std::filesystem::remove_all(dir, ec);
+        return false;
+    }
+    playTask(game, options, shared.queue->take(), shared);
+    if (!game.saveForFork(reason)) {
+        std::filesystem::remove_all(dir, ec);
+        return false;
+    }
     std::cout.flush();
     std::cerr.flush();
+    const double forkAt = now();
     std::vector<pid_t> workers;
-    for (int w = 0; w < jobs; ++w) {
-        const std::string path = (dir / ("worker-" + std::to_string(w))).string();
+    for (int w = 0; w < jobs && total > 1; ++w) {
+        const std::string data = (dir / ("worker-" + std::to_string(w))).string();
         const pid_t pid = fork();
-        if (pid < 0) {
-            reason = "cannot start a bot worker";
-            break;
-        }
+        if (pid < 0) break;  // the workers already started take the whole queue
         if (pid == 0) {
-            // The parent's objects (and its temporary directory) are not the
-            // child's to tear down: leave without running their destructors.
-            const int rc = workerMain(options, tasks, *queue, w, assets, path);
+            // The parent's objects (and its directories) are not the child's
+            // to tear down: leave without running their destructors, and
+            // without letting an exception climb into the parent's code.
+            int rc = 5;
+            try {
+                rc = workerMain(game, options, shared, shared.logs[w], data);
+            } catch (const std::exception& e) {
+                std::cerr << "bot worker: " << e.what() << std::endl;
+            } catch (...) {
+                std::cerr << "bot worker: an unexpected error" << std::endl;
+            }
             std::cerr.flush();
             _exit(rc);
         }
         workers.push_back(pid);
     }
+    if (workers.empty() && total > 1) reason = "cannot start a bot worker";
     bool ok = reason.empty();
+    long minorFaults = 0;
+    double workerSeconds = 0;  // processor time of the workers
     for (pid_t pid : workers) {
         int status = 0;
-        if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             ok = false;
             if (reason.empty()) reason = "a bot worker failed";
         }
-    }
-
-    munmap(shared, sizeof(TaskQueue));
-
-    std::vector<RunResult> results(tasks.size());
-    std::vector<bool> seen(tasks.size(), false);
-    for (size_t w = 0; w < workers.size(); ++w) {
-        std::ifstream in(dir / ("worker-" + std::to_string(w)));
-        size_t i = 0;
-        RunResult r;
-        while (in >> i >> r.won >> r.finished >> r.movesLeft >> r.score >> r.stars) {
-            if (i < results.size()) {
-                results[i] = r;
-                seen[i] = true;
-            }
-        }
+        minorFaults += usage.ru_minflt;
+        workerSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     }
     std::filesystem::remove_all(dir, ec);
-    for (size_t i = 0; i < seen.size(); ++i) {
-        if (!seen[i]) {
-            ok = false;
-            if (reason.empty()) reason = "a bot worker did not report all its runs";
-        }
-    }
+
+    for (int li = 0; li < levels; ++li)
+        for (int k = 0; k < options.runs; ++k)
+            if (!shared.slot(li, k).done) {
+                ok = false;
+                if (reason.empty()) reason = "a bot worker did not report all its runs";
+            }
     if (!ok) return false;
 
-    out.clear();
-    for (size_t li = 0; li < options.levels.size(); ++li) out.push_back(LevelStats{options.levels[li], {}});
-    for (size_t i = 0; i < tasks.size(); ++i) out[size_t(tasks[i].levelIndex)].runs.push_back(results[i]);
+    if (stats) {
+        *stats = ParallelStats{};
+        stats->workers = int(workers.size());
+        stats->warmSeconds = forkAt - warmStart;
+        double lastDone = forkAt, busy = 0;
+        for (size_t w = 0; w < workers.size(); ++w) lastDone = std::max(lastDone, shared.logs[w].doneAt);
+        for (size_t w = 0; w < workers.size(); ++w) {
+            const WorkerLog& log = shared.logs[w];
+            stats->readyAt += log.readyAt - forkAt;
+            stats->readyAtMax = std::max(stats->readyAtMax, log.readyAt - forkAt);
+            stats->idleAtEnd += lastDone - log.doneAt;
+            stats->idleAtEndMax = std::max(stats->idleAtEndMax, lastDone - log.doneAt);
+            busy += log.busy;
+        }
+        if (!workers.empty()) {
+            const double n = double(workers.size());
+            stats->readyAt /= n;
+            stats->idleAtEnd /= n;
+            stats->minorFaultsPerWorker = long(double(minorFaults) / n);
+            if (lastDone > forkAt) stats->busyShare = busy / (n * (lastDone - forkAt));
+            if (busy > 0) stats->processorShare = workerSeconds / busy;
+        }
+    }
+
+    for (int li = 0; li < levels; ++li) {
+        LevelStats s{options.levels[size_t(li)], {}};
+        for (int k = 0; k < options.runs; ++k) s.runs.push_back(shared.slot(li, k).result);
+        out.push_back(s);
+    }
     return true;
 }
 

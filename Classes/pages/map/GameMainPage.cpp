@@ -30,6 +30,7 @@
 #include "pages/rewards/GameShopPage.h"
 #include "pages/rewards/ReceivePage.h"
 #include "pages/rewards/RewardPage.h"
+#include "pages/rewards/RewardWidgets.h"
 #include "pages/rewards/StarRewardPage.h"
 #include "pages/rewards/TurntablePage.h"
 #include "pages/start/GameStartPage.h"
@@ -129,6 +130,28 @@ eng::Label* headerLabel(const std::string& text, float size) {
     eng::Label* l = eng::Label::createWithTTF(text, kFont, size);
     if (l) l->setTextColor(eng::Color4B(255, 255, 255, 255));
     return l;
+}
+
+// The side buttons stay where they are while the map scrolls under them, so
+// mushrooms, ponds and sparkles pass behind their texts: each text sits on a
+// dark plate of its own, sized to it and kept under it.
+constexpr int kPlateTag = 40;
+constexpr float kPlatePadX = 7.f, kPlatePadY = 1.f;
+
+void plateUnder(eng::Node* label, int tag = kPlateTag) {
+    eng::Node* box = label ? label->getParent() : nullptr;
+    if (!box) return;
+    if (eng::Node* old = box->getChildByTag(tag)) old->removeFromParent();
+    const eng::Size s = label->getContentSize();
+    const float w = s.width * label->getScaleX(), h = s.height * label->getScaleY();
+    if (w <= 0.f || h <= 0.f || !label->isVisible()) return;
+    eng::LayerColor* plate =
+        eng::LayerColor::create(eng::Color4B(20, 30, 60, 190), w + 2 * kPlatePadX, h + 2 * kPlatePadY);
+    if (!plate) return;
+    const eng::Vec2 at = label->getPosition();
+    const eng::Vec2 anchor = label->getAnchorPoint();
+    plate->setPosition(at.x - anchor.x * w - kPlatePadX, at.y - anchor.y * h - kPlatePadY);
+    box->addChild(plate, -1, tag);
 }
 
 }  // namespace
@@ -242,6 +265,7 @@ void GameMainPage::initBaseInfo() {
             appendNode(c.block, l, 4, 5);
             l->setPosition(0, c.block == 16 ? -62 : -46);
             l->setColor(eng::Color3B(255, 250, 220));
+            plateUnder(l);
         }
     }
     refreshHeader(0);
@@ -615,6 +639,7 @@ void GameMainPage::updateVideoCount() {
     if (left < 1) {
         removeTouchArea(17);
         setIsBlockSelected(17, true, false);
+        greyBlock(this, 17, true);
         setIsBlockVisible(19, false);
         unschedule(kWheelKey);
     } else {
@@ -623,6 +648,7 @@ void GameMainPage::updateVideoCount() {
         schedule([this](float dt) { updateVideoTime(dt); }, kWheelKey, 1.0f);
     }
     addString(18, std::max(0, left), -1, 4, 30);
+    plateUnder(getAppendNodeIn(18));
 }
 
 void GameMainPage::updateVideoTime(float) {
@@ -642,6 +668,18 @@ void GameMainPage::updateVideoTime(float) {
         setIsBlockSelected(17, false, false);
         if (m_pSpinLabel) m_pSpinLabel->setString("");
     }
+    greyBlock(this, 17, getBlockStatus(17) != 0);
+    fitSpinLabel();
+}
+
+void GameMainPage::fitSpinLabel() {
+    if (!m_pSpinLabel) return;
+    // The countdown lies over the inert wheel button, inside the screen: a
+    // text wider than its block is scaled down to the block's width.
+    const float room = UIData::getInstance()->getBlockSize(uiId, 19).width - 2 * kPlatePadX;
+    const float w = m_pSpinLabel->getContentSize().width;
+    m_pSpinLabel->setScale(w > room && w > 0.f ? room / w : 1.f);
+    plateUnder(m_pSpinLabel);
 }
 
 // ---------------------------------------------------------------------------

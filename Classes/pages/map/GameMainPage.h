@@ -44,6 +44,7 @@ public:
     void updateStarBar(bool charging);
     void updateVideoCount();
     void updateVideoTime(float dt);
+    void fitSpinLabel();
     void onShowTip();
     // onShowTip on the live map page, if there is one.
     static void showTipOnMap();
