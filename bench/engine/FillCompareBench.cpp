@@ -279,7 +279,8 @@ public:
             double sdl, pixman;  // at most this many times their time; 0: none
         };
         const Target targets[] = {{"move_scale", 0.5, 1.0}, {"fading", 0.5, 0.0}, {"rotating", 0.5, 0.5}};
-        std::printf("\n%-11s %9s %9s %9s %12s %12s\n", "case", "engine", "SDL", "pixman", "engine/SDL", "engine/pixman");
+        std::printf("\n%-11s %9s %9s %9s %12s %12s\n", "case", "engine", "SDL", "pixman", "engine/SDL",
+                    "engine/pixman");
         for (const Target& t : targets) {
             const double e = times_[std::string("engineFill/") + t.name], s = times_[std::string("sdlFill/") + t.name],
                          p = times_[std::string("pixmanFill/") + t.name];
@@ -312,14 +313,16 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         Motion motion;
-    } cases[] = {{"move_scale", Motion::MoveScale}, {"fading", Motion::MoveScaleFade}, {"rotating", Motion::MoveRotate}};
+    } cases[] = {
+        {"move_scale", Motion::MoveScale}, {"fading", Motion::MoveScaleFade}, {"rotating", Motion::MoveRotate}};
     const struct {
         const char* name;
         void (*fill)(benchmark::State&, Motion, const char*);
     } fills[] = {{"engineFill", engineFill}, {"sdlFill", sdlFill}, {"pixmanFill", pixmanFill}};
     for (const auto& c : cases)
         for (const auto& f : fills) {
-            auto* b = benchmark::RegisterBenchmark((std::string(f.name) + "/" + c.name).c_str(), f.fill, c.motion, c.name);
+            auto* b =
+                benchmark::RegisterBenchmark((std::string(f.name) + "/" + c.name).c_str(), f.fill, c.motion, c.name);
             b->Unit(benchmark::kMillisecond);
             if (fixed) b->Iterations(std::max(1, std::atoi(fixed)));
         }

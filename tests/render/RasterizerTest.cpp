@@ -157,6 +157,18 @@ Outcome compare(const FlatQuad& q, const std::vector<uint32_t>& tex, int tw, int
     return o;
 }
 
+// Runs body once with the spans' SSSE3 loops (where the processor has them)
+// and once with SSE2 alone: the two must give the same pixels.
+template <typename Body>
+void withEachInstructionSet(Body body) {
+    for (bool ssse3 : {true, false}) {
+        SCOPED_TRACE(ssse3 ? "SSSE3 where there is" : "SSE2");
+        const bool was = useSsse3Spans(ssse3);
+        body();
+        useSsse3Spans(was);
+    }
+}
+
 struct Case {
     const char* name;
     double degrees;
@@ -195,22 +207,24 @@ TEST(Rasterizer, TurnedQuadsMatchThePerPixelReference) {
         {"turned 301", 301, 1.2f, false, plain, SDL_BLENDMODE_NONE},
         {"near quarter", 89.7, 1.f, false, plain, SDL_BLENDMODE_BLEND},
     };
-    for (const Case& c : cases) {
-        for (bool withCopy : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (withCopy ? ", transposed copy" : ""));
-            Target target;
-            const std::vector<uint32_t> before = target.copy();
-            const FlatQuad q =
-                turnedQuad(47.3f, 45.6f, 32 * c.scale, 20 * c.scale, c.degrees, c.mirrored, 4, 2, 32, 20, c.color);
-            TexelSource src;
-            src.texels = tex.data(), src.wide = tw, src.high = th;
-            if (withCopy) src.transposed = transposed.data();
-            fillQuad(q, src, c.mode, target.surface, SDL_Rect{0, 0, kSize, kSize});
-            const Outcome o = compare(q, tex, tw, th, c.mode, false, before, target, 1);
-            EXPECT_EQ(o.wrong, 0) << o.wrong << " of " << o.compared << " pixels differ; " << o.first;
-            EXPECT_LT(o.skipped, o.compared / 20) << "too few pixels compared";
+    withEachInstructionSet([&] {
+        for (const Case& c : cases) {
+            for (bool withCopy : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (withCopy ? ", transposed copy" : ""));
+                Target target;
+                const std::vector<uint32_t> before = target.copy();
+                const FlatQuad q =
+                    turnedQuad(47.3f, 45.6f, 32 * c.scale, 20 * c.scale, c.degrees, c.mirrored, 4, 2, 32, 20, c.color);
+                TexelSource src;
+                src.texels = tex.data(), src.wide = tw, src.high = th;
+                if (withCopy) src.transposed = transposed.data();
+                fillQuad(q, src, c.mode, target.surface, SDL_Rect{0, 0, kSize, kSize});
+                const Outcome o = compare(q, tex, tw, th, c.mode, false, before, target, 1);
+                EXPECT_EQ(o.wrong, 0) << o.wrong << " of " << o.compared << " pixels differ; " << o.first;
+                EXPECT_LT(o.skipped, o.compared / 20) << "too few pixels compared";
+            }
         }
-    }
+    });
     // A quarter turn does walk texture columns; an upright quad does not.
     EXPECT_TRUE(walksTextureColumns(turnedQuad(40, 40, 32, 20, 90, false, 0, 0, 32, 20, plain)));
     EXPECT_FALSE(walksTextureColumns(turnedQuad(40, 40, 32, 20, 180, false, 0, 0, 32, 20, plain)));
@@ -218,7 +232,8 @@ TEST(Rasterizer, TurnedQuadsMatchThePerPixelReference) {
 
 TEST(Rasterizer, WideQuadsAndQuadsCutByTheTargetMatchThePerPixelReference) {
     // Upright quads wider than the filler works out texel columns for at
-    // once, and quads running off every side of the target, exactly as above.
+    // once, quads running off every side of the target, and quads reading
+    // the texture's edge columns, exactly as above.
     const int tw = 40, th = 24;
     const std::vector<uint32_t> tex = noisyTexels(tw, th);
     const SDL_Color plain{255, 255, 255, 255};
@@ -227,26 +242,37 @@ TEST(Rasterizer, WideQuadsAndQuadsCutByTheTargetMatchThePerPixelReference) {
         float cx, cy, scale;
         double degrees;
         bool mirrored;
+        bool wholeTexture;  // else texels (4, 2) to (36, 22)
     } cases[] = {
-        {"wide magnified", 350.3f, 40.2f, 21.f, 0, false},   {"wide mirrored", 351.7f, 39.6f, 19.3f, 180, true},
-        {"off the left", 20.4f, 41.3f, 3.137f, 0, false},       {"off the right", 690.2f, 40.7f, 2.713f, 0, true},
-        {"off the top and bottom", 300.f, 40.f, 4.9f, 90, false}, {"off a corner turned", 8.f, 75.f, 3.3f, 31, false},
+        {"wide magnified", 350.3f, 40.2f, 21.f, 0, false, false},
+        {"wide mirrored", 351.7f, 39.6f, 19.3f, 180, true, false},
+        {"off the left", 20.4f, 41.3f, 3.137f, 0, false, false},
+        {"off the right", 690.2f, 40.7f, 2.713f, 0, true, false},
+        {"off the top and bottom", 300.f, 40.f, 4.9f, 90, false, false},
+        {"off a corner turned", 8.f, 75.f, 3.3f, 31, false, false},
+        {"whole texture magnified", 200.3f, 40.1f, 1.713f, 0, false, true},
+        {"whole texture shrunk", 400.3f, 40.1f, 0.613f, 0, false, true},
+        {"whole texture shrunk mirrored", 600.3f, 40.1f, 0.517f, 0, true, true},
     };
-    for (const Wide& c : cases) {
-        for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
-            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(int(mode)));
-            Target target(700, 80);
-            const std::vector<uint32_t> before = target.copy();
-            const FlatQuad q =
-                turnedQuad(c.cx, c.cy, 32 * c.scale, 20 * c.scale, c.degrees, c.mirrored, 4, 2, 32, 20, plain);
-            TexelSource src;
-            src.texels = tex.data(), src.wide = tw, src.high = th;
-            fillQuad(q, src, mode, target.surface, SDL_Rect{0, 0, target.wide, target.high});
-            const Outcome o = compare(q, tex, tw, th, mode, false, before, target, 1);
-            EXPECT_EQ(o.wrong, 0) << o.wrong << " of " << o.compared << " pixels differ; " << o.first;
-            EXPECT_LT(o.skipped, o.compared / 20) << "too few pixels compared";
+    withEachInstructionSet([&] {
+        for (const Wide& c : cases) {
+            for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+                SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(int(mode)));
+                Target target(700, 80);
+                const std::vector<uint32_t> before = target.copy();
+                const float sx = c.wholeTexture ? 0 : 4, sy = c.wholeTexture ? 0 : 2;
+                const float sw = c.wholeTexture ? float(tw) : 32, sh = c.wholeTexture ? float(th) : 20;
+                const FlatQuad q =
+                    turnedQuad(c.cx, c.cy, sw * c.scale, sh * c.scale, c.degrees, c.mirrored, sx, sy, sw, sh, plain);
+                TexelSource src;
+                src.texels = tex.data(), src.wide = tw, src.high = th;
+                fillQuad(q, src, mode, target.surface, SDL_Rect{0, 0, target.wide, target.high});
+                const Outcome o = compare(q, tex, tw, th, mode, false, before, target, 1);
+                EXPECT_EQ(o.wrong, 0) << o.wrong << " of " << o.compared << " pixels differ; " << o.first;
+                EXPECT_LT(o.skipped, o.compared / 20) << "too few pixels compared";
+            }
         }
-    }
+    });
 }
 
 TEST(Rasterizer, MagnifiedSmoothQuadsMatchABilinearReference) {
