@@ -5,11 +5,21 @@
 //   - SDL2's software renderer, each quad as SDL's fastest call for it
 //     (SDL_RenderCopyExF: scaled and turned copies),
 //   - pixman, each quad composited OVER with its affine transform (nearest).
-// All three draw into a 720 x 1280 ARGB surface. The figures that count are
-// the ratios: engine time / SDL time and engine time / pixman time, printed
-// at the end from this run's medians (or single times).
+// All three draw into a 720 x 1280 ARGB surface and do the same work: one
+// fill of the whole frame with the background colour, then every piece with
+// its nearest texels (the scene's magnification stays below the engine's
+// smooth threshold, SDL's copies and pixman's filter are nearest), blended
+// source-over (SDL's blend on straight alpha, pixman's OVER on premultiplied
+// texels: the same values within rounding), faded by the quad's alpha (SDL's
+// alpha mod, a solid mask for pixman). FILL_COMPARE_DUMP=DIR writes the
+// pictures: engine and pixman differ only on edge pixels, SDL places its
+// copies on whole pixels and turns them its own way. The figures that count
+// are the ratios: engine time / SDL time and engine time / pixman time,
+// printed at the end from this run's medians (or single times); under load,
+// interleave the repetitions.
 //
-//   build/bench/engine/fill_compare_bench --benchmark_repetitions=5
+//   build/bench/engine/fill_compare_bench --benchmark_repetitions=10 \
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
