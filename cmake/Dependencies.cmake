@@ -6,6 +6,9 @@ pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 # Pictures are decoded by libpng and libjpeg directly (engine/render/ImageDecode).
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+# PNG image data is inflated by libdeflate where it is there (several times
+# faster than zlib for whole pictures); without it zlib does the same work.
+pkg_check_modules(LIBDEFLATE QUIET IMPORTED_TARGET libdeflate)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)

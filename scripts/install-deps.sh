@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libcurl4-openssl-dev rapidjson-dev libpugixml-dev zlib1g-dev libpng-dev libjpeg-dev
+  libcurl4-openssl-dev rapidjson-dev libpugixml-dev zlib1g-dev libpng-dev libjpeg-dev libdeflate-dev
   libcairo2-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless fonts-dejavu-core

@@ -15,7 +15,7 @@ packages=(g++-aarch64-linux-gnu qemu-user qemu-user-binfmt
   libjack-jackd2-dev:arm64 libjack-jackd2-dev:amd64
   libcurl4-openssl-dev:arm64 libpugixml-dev:arm64 libcairo2-dev:arm64 libvorbis-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64 libgles-dev:arm64 libegl-dev:arm64 libegl-mesa0:arm64
-  libgl1-mesa-dri:arm64 zlib1g-dev:arm64)
+  libgl1-mesa-dri:arm64 zlib1g-dev:arm64 libdeflate-dev:arm64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

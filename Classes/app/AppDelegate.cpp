@@ -4,6 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -51,6 +52,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The root layer's yes/no questions come in the game's own dialog.
     KITE_GAME_LIB::showConfirmPage::install();
 
+    // The title page's pictures decode on worker threads meanwhile.
+    KITE_GAME_LIB::GameStartPage::preloadPictures();
+    // What the launch writes to the settings store (a first run's defaults,
+    // the time away and today's date) reaches the disk in one write.
+    eng::UserDefault::FlushGroup oneWrite;
     // 5. Data tables, game-control values and, on the first run, the
     //    default user data.
     CDataCenter::sharedDataCenter()->dataInit();

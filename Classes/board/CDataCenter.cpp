@@ -90,6 +90,9 @@ void CDataCenter::initGameControlData() {
 
 void CDataCenter::writeFirstRunData() {
     CUserDataCenter* ud = CUserDataCenter::sharedUserDataCenter();
+    // The mark and the defaults reach the disk in one write: a crash never
+    // leaves a store marked as set up without its defaults.
+    eng::UserDefault::FlushGroup oneWrite;
     CTools::saveDataByKeyValue(UD_INITIALISED, 1);
     static const int defaults[][2] = {
         {UD_FREE_REVIVE, 1},        {UD_MAX_LEVEL, 1},      {UD_DIAMOND, 10},     {UD_MUSIC_OFF, 0},

@@ -30,6 +30,10 @@ eng::SkeletonData* getSpineData(const std::string& name) {
                                                          "ANIMATION/" + name + ".sp", 1.0f);
 }
 
+std::vector<std::string> preloadSpineEffect(const std::string& name) {
+    return DataCache::getInstance()->preloadSpinePictures("effects", "effects/" + name + ".ja");
+}
+
 eng::SkeletonAnimation* createSpineEffect(const std::string& name, int animation, bool loop) {
     eng::SkeletonAnimation* node = eng::SkeletonAnimation::createWithData(getSpineData(name));
     if (!node) return nullptr;

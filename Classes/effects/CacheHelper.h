@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace eng {
 class ParticleSystem;
@@ -16,6 +17,10 @@ namespace KITE_GAME_LIB {
 eng::ParticleSystem* createParticleEffect(const std::string& path);
 
 eng::SkeletonData* getSpineData(const std::string& name);
+// Starts decoding the atlas pages of the skeletal effect `name` ahead (see
+// DataCache::preloadSpinePictures), for an effect about to be shown.
+// Returns the keys it started (see eng::TextureCache::dropPreloaded).
+std::vector<std::string> preloadSpineEffect(const std::string& name);
 eng::SkeletonAnimation* createSpineEffect(const std::string& name, int animation, bool loop);
 eng::SkeletonAnimation* createSpineEffect(const std::string& name, const std::string& animation, bool loop);
 // Plays once, then removes itself from its parent.

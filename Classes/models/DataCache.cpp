@@ -29,18 +29,19 @@ std::string DataCache::containerPathFor(const std::string& path) {
 }
 
 bool DataCache::unpackPicture(const std::vector<uint8_t>& container, std::vector<uint8_t>* picture,
-                              const std::string& nameForLog) {
+                              const std::string& nameForLog, bool report) {
     picture->clear();
     DataInputStreamEx in(container, nameForLog);
     const int length = in.readInt();
     const int kind = in.readInt();
     if (in.isOverrun()) {
-        eng::logLevel(eng::LogLevel::Warn, "picture %s: container header is cut off", nameForLog.c_str());
+        if (report) eng::logLevel(eng::LogLevel::Warn, "picture %s: container header is cut off", nameForLog.c_str());
         return false;
     }
     if (length < 0 || length > in.available()) {
-        eng::logLevel(eng::LogLevel::Warn, "picture %s: payload of %d bytes runs past the end (%d left)",
-                      nameForLog.c_str(), length, in.available());
+        if (report)
+            eng::logLevel(eng::LogLevel::Warn, "picture %s: payload of %d bytes runs past the end (%d left)",
+                          nameForLog.c_str(), length, in.available());
         return false;
     }
     const uint8_t* payload = container.data() + in.getCurPos();
@@ -55,7 +56,7 @@ bool DataCache::unpackPicture(const std::vector<uint8_t>& container, std::vector
         picture->assign(payload, payload + length);
         return true;
     }
-    eng::logLevel(eng::LogLevel::Warn, "picture %s: unknown container kind %d", nameForLog.c_str(), kind);
+    if (report) eng::logLevel(eng::LogLevel::Warn, "picture %s: unknown container kind %d", nameForLog.c_str(), kind);
     return false;
 }
 

@@ -33,8 +33,10 @@ public:
     static std::string containerPathFor(const std::string& path);
     // The picture file the container holds (PNG bytes made whole again, or
     // the JPEG); false with a log line for a damaged container.
+    // `report` false: no log line (a preload, which leaves the reporting to
+    // the read that really needs the picture).
     static bool unpackPicture(const std::vector<uint8_t>& container, std::vector<uint8_t>* picture,
-                              const std::string& nameForLog);
+                              const std::string& nameForLog, bool report = true);
     // Reads and unpacks the container of path; empty when missing or damaged.
     static std::vector<uint8_t> readEncryptImage(const std::string& path);
 
@@ -50,6 +52,14 @@ public:
     // added under key. Null when the container is missing or damaged.
     eng::Texture2D* addImage(const std::string& path, const std::string& key);
     eng::Texture2D* addEncryptImage(const std::string& path, const std::string& key);
+    // Starts decoding the pictures of these paths (each asked for later
+    // under its own path as key, as UI forms and skeleton atlases do) on
+    // worker threads; see eng::TextureCache::preload. Containers that are
+    // missing or damaged are left to addImage to report. Returns the keys
+    // started (for eng::TextureCache::dropPreloaded).
+    std::vector<std::string> preloadPictures(const std::vector<std::string>& paths);
+    // The same for the atlas pages of a skeletal bundle (see addEncryptSpineData).
+    std::vector<std::string> preloadSpinePictures(const std::string& folder, const std::string& bundlePath);
     // The skeletal data of a bundle ("effects/<name>.ja"), its atlas pages
     // relative to folder and its sound track; null (logged once) when the
     // bundle is missing or damaged.

@@ -2,10 +2,12 @@
 // definitions, skeletal bundles with their atlases and sound tracks, and the
 // textures of packed pictures. Everything loaded stays until the cache goes.
 #include <cstdlib>
+#include <utility>
 
 #include "effects/SoundTimeline.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleDefinition.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/PropertyList.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -64,8 +66,9 @@ eng::Texture2D* DataCache::addEncryptImage(const std::string& path, const std::s
     eng::TextureCache* cache = eng::TextureCache::getInstance();
     if (eng::Texture2D* t = cache->getTextureForKey(key)) return t;
     if (missingPictures.count(key)) return nullptr;
-    std::vector<uint8_t> picture = readEncryptImage(path);
     eng::Image image;
+    if (cache->takePreloaded(key, image)) return cache->addImage(key, std::move(image));
+    std::vector<uint8_t> picture = readEncryptImage(path);
     if (picture.empty() || !image.initWithImageData(picture)) {
         // The container names its own damage; this says whose picture it was.
         if (!picture.empty())
@@ -74,7 +77,41 @@ eng::Texture2D* DataCache::addEncryptImage(const std::string& path, const std::s
         missingPictures.insert(key);
         return nullptr;
     }
-    return cache->addImage(key, image);
+    return cache->addImage(key, std::move(image));
+}
+
+std::vector<std::string> DataCache::preloadPictures(const std::vector<std::string>& paths) {
+    std::vector<std::string> started;
+    eng::TextureCache* cache = eng::TextureCache::getInstance();
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    for (const std::string& path : paths) {
+        if (cache->getTextureForKey(path) || missingPictures.count(path)) continue;
+        const std::string file = containerPathFor(path);
+        if (!files->isFileExist(file)) continue;
+        std::vector<uint8_t> picture;
+        if (unpackPicture(files->getDataFromFile(file), &picture, file, false) &&
+            cache->preloadPicture(path, std::move(picture)))
+            started.push_back(path);
+    }
+    return started;
+}
+
+std::vector<std::string> DataCache::preloadSpinePictures(const std::string& folder, const std::string& bundlePath) {
+    if (skeletons.count(bundlePath) || failedBundles.count(bundlePath)) return {};
+    if (!eng::FileUtils::getInstance()->isFileExist(bundlePath)) return {};
+    // Only the atlas text at the bundle's head is read here; the pages it
+    // names are what addEncryptSpineData's atlas will ask for.
+    DataInputStreamEx in(bundlePath.c_str());
+    const int atlasLength = in.readInt();
+    if (in.isOverrun() || atlasLength < 0 || atlasLength > in.available()) return {};
+    std::string atlasText(static_cast<size_t>(atlasLength), '\0');
+    in.read(&atlasText[0], atlasLength);
+    std::vector<std::string> pages;
+    eng::Atlas::parse(atlasText, folder, nullptr, [&pages](const std::string& page) -> eng::Texture2D* {
+        pages.push_back(page);
+        return nullptr;
+    });
+    return preloadPictures(pages);
 }
 
 eng::SkeletonData* DataCache::addEncryptSpineData(const std::string& folder, const std::string& bundlePath,

@@ -9,6 +9,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/platform/UserDefault.h"
 #include "player/CTools.h"
 #include "player/CUserDataCenter.h"
 
@@ -57,6 +58,9 @@ int TimeSystem::lives() { return store()->getIntData(UD_LIFE); }
 void TimeSystem::start() {
     if (m_running) return;
     m_running = true;
+    // What the time away earned and the date it was counted to reach the
+    // disk in one write: a crash between them would count the time twice.
+    eng::UserDefault::FlushGroup oneWrite;
     eng::Director::getInstance()->getScheduler()->schedule([this](float dt) { updateTime(dt); }, this, kTickKey, 1.0f,
                                                            eng::Scheduler::kRepeatForever, 0.f, false);
 
@@ -194,6 +198,9 @@ TimeSystem::Date TimeSystem::getCurrentDate() {
 
 void TimeSystem::saveCurrentDate() {
     const Date now = getCurrentDate();
+    // One write for the whole date: a crash never leaves a year of one
+    // date with the month of another.
+    eng::UserDefault::FlushGroup oneWrite;
     store()->saveData(UD_LAST_YEAR, now.year);
     store()->saveData(UD_LAST_MONTH, now.month);
     store()->saveData(UD_LAST_DAY, now.day);

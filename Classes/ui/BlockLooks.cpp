@@ -1,5 +1,9 @@
 #include "ui/BlockLooks.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "anim/AniPlayer.h"
 #include "anim/FrameBuilder.h"
 #include "effects/CacheHelper.h"
@@ -7,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "models/Animation.h"
+#include "models/DataCache.h"
 #include "models/Tools.h"
 #include "models/UIData.h"
 
@@ -76,6 +81,31 @@ eng::Node* createOpToNormalBlock(int form, int block) {
     }
     applyTurning(*b, look);
     return look;
+}
+
+void preloadFormPictures(int form) {
+    UIData* ui = UIData::getInstance();
+    std::vector<std::string> pictures;
+    std::set<int> seen;
+    for (int i = 0, n = ui->getBlockCount(form); i < n; ++i) {
+        const UIData::Block* b = ui->getBlock(form, i);
+        if (!b) continue;
+        // The opening and normal looks, which the page builds as it opens
+        // (see createOpToNormalBlock); a selected look waits for a press.
+        for (int index : {b->field[2], b->field[19]}) {
+            if (index < 0 || !seen.insert(index).second) continue;
+            const UIData::AnimationEntry* entry = ui->getAnimationEntry(index);
+            if (!entry) continue;
+            if (!entry->animation) {
+                preloadSpineEffect(entry->name);
+                continue;
+            }
+            // The same paths FrameBuilder asks for.
+            for (int k = 0; k < entry->animation->getImageCount(); ++k)
+                pictures.push_back("vfs/" + entry->animation->getImageName(k));
+        }
+    }
+    DataCache::getInstance()->preloadPictures(pictures);
 }
 
 }  // namespace KITE_GAME_LIB

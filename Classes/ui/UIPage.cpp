@@ -114,6 +114,7 @@ void UIPage::onEnter() {
 void UIPage::initBlocks() {
     UIData* ui = UIData::getInstance();
     pendingOpBlocks.clear();
+    preloadFormPictures(uiId);
     int count = ui->getBlockCount(uiId);
     for (int i = 0; i < count; ++i) {
         if (getChildByTag(i)) continue;  // re-entering the scene keeps the built blocks

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace eng {
 
@@ -46,9 +47,33 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened by the first request (see SharedLibrary), with the few
+// functions this client calls; `why` says what is missing when it cannot be.
+struct Curl {
+    bool ok = false;
+    std::string why;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+};
+
+const Curl& curlApi() {
+    static const Curl loaded = [] {
+        static SharedLibrary library({"libcurl.so.4", "libcurl.so"});
+        Curl c;
+        c.ok = library.isOpen() && library.bind(c.global_init, "curl_global_init") &&
+               library.bind(c.easy_init, "curl_easy_init") && library.bind(c.easy_setopt, "curl_easy_setopt") &&
+               library.bind(c.easy_perform, "curl_easy_perform") && library.bind(c.easy_getinfo, "curl_easy_getinfo") &&
+               library.bind(c.easy_cleanup, "curl_easy_cleanup") && library.bind(c.easy_strerror, "curl_easy_strerror");
+        if (c.ok) c.ok = c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!c.ok) c.why = "libcurl is not available (" + library.error() + ")";
+        return c;
+    }();
+    return loaded;
 }
 
 bool startsWithNoCase(const std::string& s, const char* prefix) {
@@ -81,8 +106,12 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
         response.error = "refused address (only http and https): " + request.url;
         return response;
     }
-    initCurlOnce();
-    CURL* curl = curl_easy_init();
+    const Curl& api = curlApi();
+    if (!api.ok) {
+        response.error = api.why;
+        return response;
+    }
+    CURL* curl = api.easy_init();
     if (!curl) {
         response.error = "libcurl could not start a transfer";
         return response;
@@ -93,32 +122,32 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     if (!request.bodyFile.empty()) {
         t.file = std::fopen(request.bodyFile.c_str(), "wb");
         if (!t.file) {
-            curl_easy_cleanup(curl);
+            api.easy_cleanup(curl);
             response.error = "cannot write " + request.bodyFile;
             return response;
         }
     }
     char errorText[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, request.maxRedirects);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for time-outs
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "tilegame");
+    api.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, request.maxRedirects);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
+    api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBytes));
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for time-outs
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api.easy_setopt(curl, CURLOPT_USERAGENT, "tilegame");
 
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-    curl_easy_cleanup(curl);
+    const CURLcode rc = api.easy_perform(curl);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    api.easy_cleanup(curl);
     bool closed = true;
     if (t.file) closed = std::fclose(t.file) == 0;
 
@@ -127,7 +156,7 @@ HttpResponse HttpClient::perform(const HttpRequest& request) {
     } else if (t.writeFailed || !closed) {
         response.error = "cannot write " + request.bodyFile;
     } else if (rc != CURLE_OK) {
-        response.error = std::string(curl_easy_strerror(rc)) + (errorText[0] ? std::string(": ") + errorText : "");
+        response.error = std::string(api.easy_strerror(rc)) + (errorText[0] ? std::string(": ") + errorText : "");
     } else if (response.status < 200 || response.status > 299) {
         response.error = "HTTP status " + std::to_string(response.status);
     } else {

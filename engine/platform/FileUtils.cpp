@@ -99,6 +99,16 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) con
         logLevel(LogLevel::Warn, "FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
         return data;
     }
+    // One read into memory of the file's size: growing the buffer as the
+    // bytes come in would touch about twice the file's size in fresh pages
+    // (a font of 700 KB, read for each of its sizes, was the largest cost of
+    // the start's file reading). A file that changes size meanwhile is read
+    // to its end all the same.
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        data.resize(std::size_t(st.st_size));
+        data.resize(std::fread(data.data(), 1, data.size(), f));
+    }
     uint8_t buffer[65536];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);

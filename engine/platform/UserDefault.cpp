@@ -27,6 +27,9 @@ constexpr const char* kHeaderV1 = "tilegame-settings 1";
 // Why the last flush of any store failed, and how many failed.
 int g_failedFlushes = 0;
 std::string g_lastFlushFailure;
+// Open FlushGroups of the shared store, and whether a flush waits for them.
+int g_groupDepth = 0;
+bool g_flushDue = false;
 
 std::unique_ptr<UserDefault>& sharedStore() {
     static std::unique_ptr<UserDefault> store;
@@ -154,7 +157,7 @@ UserDefault* UserDefault::getInstance() {
     if (store && store->_path != path) {
         // The writable directory moved (set after first use): follow it,
         // without losing what was not yet written.
-        if (store->_dirty) store->flush();
+        if (store->_dirty) store->write();
         logLevel(LogLevel::Info, "UserDefault: the writable directory changed; loading %s", path.c_str());
         store.reset();
     }
@@ -415,12 +418,21 @@ void UserDefault::load() {
             logLevel(LogLevel::Warn, "UserDefault: %s was missing; recovered %zu records from its temporary file",
                      _path.c_str(), recovered.size());
             _values = std::move(recovered);
-            flush();
+            write();
         }
         return;
     }
     std::string problem;
-    if (readOk && parse(text, _values, problem)) return;
+    if (readOk && parse(text, _values, problem)) {
+        // An older form (or any other spelling of the same values) is
+        // rewritten by the next flush; the usual case is a file that is
+        // byte for byte what a flush would write.
+        _onDisk = serialize(_values) == text;
+        // A temporary file beside a sound store is what a flush left when it
+        // was cut short; the store wins, as the next flush would make it.
+        ::unlink((_path + ".tmp").c_str());
+        return;
+    }
     if (!readOk) problem = std::string("it cannot be read: ") + std::strerror(errno);
 
     _damagedOnLoad = true;
@@ -437,7 +449,7 @@ void UserDefault::load() {
              _path.c_str(), problem.c_str(), _values.size(), kept ? "is kept as " : "could not be kept",
              kept ? aside.c_str() : "");
     // Write what was recovered, so the next start finds a sound file.
-    if (kept) flush();
+    if (kept) write();
 }
 
 int UserDefault::failedFlushes() { return g_failedFlushes; }
@@ -449,7 +461,24 @@ void UserDefault::resetFlushFailures() {
     g_lastFlushFailure.clear();
 }
 
+UserDefault::FlushGroup::FlushGroup() { ++g_groupDepth; }
+
+UserDefault::FlushGroup::~FlushGroup() {
+    if (--g_groupDepth > 0 || !g_flushDue) return;
+    g_flushDue = false;
+    if (auto& store = sharedStore()) store->write();
+}
+
 bool UserDefault::flush() {
+    if (g_groupDepth > 0 && this == sharedStore().get()) {
+        g_flushDue = true;
+        return true;
+    }
+    return write();
+}
+
+bool UserDefault::write() {
+    if (!_dirty && _onDisk) return true;
     const std::string temp = _path + ".tmp";
     int error = 0;
     if (!writeAllAndSync(temp, serialize(_values), &error)) {
@@ -473,6 +502,7 @@ bool UserDefault::flush() {
     }
     syncDirectoryOf(_path);
     _dirty = false;
+    _onDisk = true;
     return true;
 }
 

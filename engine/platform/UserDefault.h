@@ -14,7 +14,9 @@
 //
 // Crash safety: every flush writes the whole store to "<file>.tmp", syncs
 // it, renames it over the old file and syncs the directory, so at any moment
-// the file on disk is either the old or the new store, never a mix. A file
+// the file on disk is either the old or the new store, never a mix. A flush
+// with nothing to write (the file already holds exactly these values) does
+// not touch the disk: a start that changes nothing writes nothing. A file
 // that is damaged or truncated is reported in the log, copied aside as
 // "<file>.damaged-N", and the store starts from the records that could be
 // read before the damage (or empty); that state is written back at once.
@@ -55,8 +57,24 @@ public:
     std::size_t size() const { return _values.size(); }
 
     // Writes the store to disk; false (old file kept, values kept in memory
-    // for the next try) on failure.
+    // for the next try) on failure. Nothing is written when the file already
+    // holds exactly the values in memory. For the shared store inside a
+    // FlushGroup the write waits for the group's end (and true is returned).
     bool flush();
+
+    // Several changes of the shared store that belong together (a date in
+    // six fields, a first run's defaults) written by one flush at the end
+    // instead of one each: on disk they then change all at once or not at
+    // all. Groups may nest; the outermost one's end flushes the shared store
+    // if a flush of it was asked for inside. For short scopes on the game's
+    // thread; stores of their own (tests, tools) are not grouped.
+    class FlushGroup {
+    public:
+        FlushGroup();
+        ~FlushGroup();
+        FlushGroup(const FlushGroup&) = delete;
+        FlushGroup& operator=(const FlushGroup&) = delete;
+    };
     // Failed flushes of any store since the process began (or the last
     // reset), and why the last one failed: hosts report them at exit.
     static int failedFlushes();
@@ -77,13 +95,15 @@ public:
 
 private:
     void load();
+    bool write();  // flush() without the grouping
     void put(const std::string& key, const std::string& value);
 
     std::string _path;
     std::map<std::string, std::string> _values;
     bool _damagedOnLoad = false;
     bool _crashBeforeRename = false;
-    bool _dirty = false;  // changed since the last successful flush
+    bool _dirty = false;   // changed since the last successful flush
+    bool _onDisk = false;  // the file holds exactly _values (as loaded or last written)
 };
 
 }  // namespace eng

@@ -24,8 +24,18 @@ Format sniff(const uint8_t* data, size_t size);
 // RGBA8, straight alpha, top row first. False with `error` set on any
 // failure; `rgba` is then empty. A JPEG whose data is damaged but decodes to
 // its end (the missing part grey) returns true with `error` saying so.
+// The common forms (8-bit, not interlaced, without a colour key) take a
+// one-pass path; every other picture, and any that path is not certain of,
+// goes through libpng.
 bool decodePng(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height,
                std::string& error);
+// The one-pass path alone: false (and `rgba` empty) when it declines the
+// picture, which then needs libpng. No message: declining is not an error.
+bool decodePngOnePass(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height);
+// libpng alone, for every form of PNG: what decodePng falls back to, and
+// what the one-pass path is checked against.
+bool decodePngWithLibpng(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height,
+                         std::string& error);
 bool decodeJpeg(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height,
                 std::string& error);
 

@@ -210,30 +210,40 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         if (tw == w && th == h) sdlTexture = handle->texture;
     }
     if (!sdlTexture) {
-        sdlTexture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        // On the software renderer a streaming texture is its own surface, so
+        // the pixels are converted straight into it with no picture-sized
+        // buffer in between; elsewhere a streaming texture would keep a
+        // second copy of the pixels for its whole life.
+        const int access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+        sdlTexture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
         if (!sdlTexture) {
             logLevel(LogLevel::Error, "SdlRenderer: cannot create a %d x %d texture: %s", w, h, SDL_GetError());
             return nullptr;
         }
     }
-    std::vector<uint32_t> converted(size_t(w) * size_t(h));
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
-                      converted.data(), w * 4);
-    SDL_UpdateTexture(sdlTexture, nullptr, converted.data(), w * 4);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (software_ && SDL_LockTexture(sdlTexture, nullptr, &pixels, &pitch) == 0) {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888, pixels,
+                          pitch);
+        SDL_UnlockTexture(sdlTexture);
+    } else {
+        std::vector<uint32_t> converted(size_t(w) * size_t(h));
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.getData().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
+                          converted.data(), w * 4);
+        SDL_UpdateTexture(sdlTexture, nullptr, converted.data(), w * 4);
+    }
     // The engine's own filler reads its own copy of the texels; it is made
     // when a quad first needs it (see drawTriangles), so pictures that only
     // SDL's blitter draws (plain copies, cached pictures) are not held twice.
-    converted.clear();
-    converted.shrink_to_fit();
-
     if (handle && handle->texture == sdlTexture) {
         handle->version = texture->getVersion();
-        handle->argb = std::move(converted);
+        handle->argb.clear();
+        handle->argb.shrink_to_fit();
         handle->transposed.clear();
         return sdlTexture;
     }
     auto fresh = std::make_unique<SdlTextureHandle>();
-    fresh->argb = std::move(converted);
     fresh->texture = sdlTexture;
     fresh->rendererAlive = alive_;
     fresh->version = texture->getVersion();

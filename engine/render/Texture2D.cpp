@@ -1,5 +1,7 @@
 #include "engine/render/Texture2D.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -9,11 +11,16 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
 }
 
 bool Texture2D::initWithImage(const Image& image) {
+    Image copy = image;
+    return initWithImage(std::move(copy));
+}
+
+bool Texture2D::initWithImage(Image&& image) {
     if (!image.isValid()) {
         logLevel(LogLevel::Warn, "Texture2D: empty image");
         return false;
     }
-    image_ = image;
+    image_ = std::move(image);
     ++version_;
     opaque_ = true;
     const auto& px = image_.getData();

@@ -19,6 +19,8 @@ public:
     static Texture2D* createWithImage(const Image& image);
 
     bool initWithImage(const Image& image);
+    // The same without a copy of the pixels (a picture just decoded).
+    bool initWithImage(Image&& image);
     // Replaces the pixels (a label whose text changed); backends notice the
     // new version and upload again.
     bool updateWithImage(const Image& image);

@@ -1,7 +1,10 @@
 #include "engine/render/TextureCache.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageDecode.h"
 
 namespace eng {
 
@@ -24,12 +27,12 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     Image image;
-    if (!image.initWithImageFile(key)) {
+    if (!takePreloaded(key, image) && !image.initWithImageFile(key)) {
         logLevel(LogLevel::Warn, "TextureCache: no texture for %s", path.c_str());
         return nullptr;
     }
     auto* texture = new Texture2D();
-    if (!texture->initWithImage(image)) {
+    if (!texture->initWithImage(std::move(image))) {
         delete texture;
         return nullptr;
     }
@@ -39,16 +42,83 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
 Texture2D* TextureCache::addImage(const std::string& key, const Image& image) {
     if (key.empty()) return nullptr;
-    auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second;
+    if (Texture2D* existing = getCached(key)) return existing;
+    Image copy = image;
+    return addImage(key, std::move(copy));
+}
+
+Texture2D* TextureCache::addImage(const std::string& key, Image&& image) {
+    if (key.empty()) return nullptr;
+    if (Texture2D* existing = getCached(key)) return existing;
     auto* texture = new Texture2D();
-    if (!texture->initWithImage(image)) {
+    if (!texture->initWithImage(std::move(image))) {
         delete texture;
         logLevel(LogLevel::Warn, "TextureCache: empty image for key %s", key.c_str());
         return nullptr;
     }
     textures_.emplace(key, texture);
     return texture;
+}
+
+std::vector<std::string> TextureCache::preload(const std::vector<std::string>& paths) {
+    std::vector<std::string> started;
+    for (const std::string& path : paths) {
+        const std::string key = keyFor(path);
+        if (key.empty() || textures_.count(key) || pending_.count(key)) continue;
+        if (!FileUtils::getInstance()->isFileExist(key)) continue;
+        std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(key);
+        if (bytes.empty()) continue;
+        if (preloadPicture(key, std::move(bytes))) started.push_back(key);
+    }
+    return started;
+}
+
+bool TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> bytes) {
+    if (key.empty() || bytes.empty() || textures_.count(key) || pending_.count(key)) return false;
+    // The worker only decodes: no file lookups, no log lines (neither is
+    // made for other threads); whatever is wrong is found again, and
+    // reported, by whoever asks for the picture.
+    auto decode = [bytes = std::move(bytes)]() {
+        Decoded d;
+        std::string error;
+        try {
+            const ImageDecode::Format format = ImageDecode::sniff(bytes.data(), bytes.size());
+            if (format == ImageDecode::Format::Png)
+                d.ok = ImageDecode::decodePng(bytes.data(), bytes.size(), d.rgba, d.width, d.height, error);
+            else if (format == ImageDecode::Format::Jpeg)
+                d.ok = ImageDecode::decodeJpeg(bytes.data(), bytes.size(), d.rgba, d.width, d.height, error);
+        } catch (const std::exception&) {
+            d.ok = false;
+        }
+        d.ok = d.ok && error.empty();
+        if (!d.ok) d.rgba.clear();
+        return d;
+    };
+    try {
+        pending_.emplace(key, std::async(std::launch::async, std::move(decode)));
+    } catch (const std::exception&) {
+        return false;  // no thread to be had: the picture decodes when asked for
+    }
+    return true;
+}
+
+void TextureCache::dropPreloaded(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (pending_.erase(key) == 0) pending_.erase(keyFor(key));
+    }
+}
+
+bool TextureCache::takePreloaded(const std::string& key, Image& out) {
+    auto ahead = pending_.find(key);
+    if (ahead == pending_.end()) return false;
+    Decoded decoded = ahead->second.get();
+    pending_.erase(ahead);
+    return decoded.ok && out.initWithRawData(decoded.width, decoded.height, std::move(decoded.rgba));
+}
+
+Texture2D* TextureCache::getCached(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it != textures_.end() ? it->second : nullptr;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
@@ -90,6 +160,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    pending_.clear();  // waits for the workers still decoding
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
 }

@@ -3,8 +3,11 @@
 // by the game is keyed by whatever key the game chose.
 #pragma once
 
+#include <cstdint>
+#include <future>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -21,6 +24,28 @@ public:
     // Adds a decoded image under key. An existing entry under that key wins
     // and is returned unchanged; remove it first to replace it.
     Texture2D* addImage(const std::string& key, const Image& image);
+    // The same, taking the pixels over instead of copying them.
+    Texture2D* addImage(const std::string& key, Image&& image);
+
+    // Starts decoding picture files on worker threads, so that the
+    // addImage(path) asking for them later finds them decoded, or waits only
+    // for what is left: for the pictures of a page that is about to be
+    // built while other start-up work goes on. The files are read here; a
+    // file that is missing or does not decode cleanly is left to addImage,
+    // which reports it as always.
+    // Returns the keys of the pictures it started.
+    std::vector<std::string> preload(const std::vector<std::string>& paths);
+    // The same for picture bytes the caller has read (a packed picture),
+    // to be taken under `key` by takePreloaded.
+    bool preloadPicture(const std::string& key, std::vector<uint8_t> bytes);  // false: nothing to do
+    // The picture preloaded under `key`, waiting for its worker if needed.
+    // False when there is none or it did not decode cleanly (the caller
+    // then decodes it itself, and reports what is wrong).
+    bool takePreloaded(const std::string& key, Image& out);
+    // Preloads (by key or path) that will not be asked for after all, such
+    // as those of a page that closed before it was drawn: their memory goes
+    // (after their workers end).
+    void dropPreloaded(const std::vector<std::string>& keys);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);
@@ -33,10 +58,18 @@ public:
     ~TextureCache();
 
 private:
+    // Exactly under `key`, no path lookup.
+    Texture2D* getCached(const std::string& key) const;
     TextureCache() = default;
     std::string keyFor(const std::string& key) const;
 
+    struct Decoded {
+        bool ok = false;
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
     std::unordered_map<std::string, Texture2D*> textures_;
+    std::unordered_map<std::string, std::future<Decoded>> pending_;  // preloads not yet asked for
 };
 
 }  // namespace eng

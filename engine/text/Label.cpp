@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -29,7 +30,9 @@ std::string& defaultFontFile() {
 }
 
 struct FontEntry {
-    std::vector<uint8_t> bytes;  // SDL_ttf reads from them for the font's life
+    // SDL_ttf reads from them for the font's life; the sizes of one file
+    // share one copy (a font file is the largest file a start reads).
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
     TTF_Font* font = nullptr;
 };
 
@@ -52,9 +55,17 @@ TTF_Font* openFont(const std::string& file, int size) {
         cache[key] = nullptr;
         return nullptr;
     }
-    entry->bytes = FileUtils::getInstance()->getDataFromFile(file);
-    if (!entry->bytes.empty()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(entry->bytes.data(), int(entry->bytes.size()));
+    for (auto other = cache.lower_bound(std::make_pair(file, INT_MIN));
+         other != cache.end() && other->first.first == file; ++other) {
+        if (other->second && other->second->bytes) {
+            entry->bytes = other->second->bytes;
+            break;
+        }
+    }
+    if (!entry->bytes)
+        entry->bytes = std::make_shared<const std::vector<uint8_t>>(FileUtils::getInstance()->getDataFromFile(file));
+    if (!entry->bytes->empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(entry->bytes->data(), int(entry->bytes->size()));
         entry->font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
     }
     if (!entry->font) {

@@ -3,7 +3,6 @@
 #include "ScenarioHost.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <cstdlib>
 
@@ -107,7 +106,6 @@ bool Host::init() {
         return false;
     }
     _sdlStarted = true;
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (TTF_Init() != 0) eng::logLevel(eng::LogLevel::Warn, "SDL_ttf: %s", TTF_GetError());
 
     if (_options.renderer == "gles") {
@@ -336,7 +334,6 @@ void Host::shutdown() {
     _offscreen.reset();
     if (_sdlStarted) {
         if (TTF_WasInit()) TTF_Quit();
-        IMG_Quit();
         SDL_Quit();
         _sdlStarted = false;
     }

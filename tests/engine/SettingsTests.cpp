@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -150,6 +151,79 @@ TEST_F(SettingsTest, EachFlushReplacesTheFileWithANewOne) {
     ASSERT_EQ(::stat(path.c_str(), &second), 0);
     // A rename of a fresh file, not an overwrite in place.
     EXPECT_NE(first.st_ino, second.st_ino);
+}
+
+TEST_F(SettingsTest, AFlushWithNothingNewLeavesTheFileAlone) {
+    writeSample();
+    struct stat before, after;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    writeFile(path + ".tmp", "left by a flush that was cut short");
+    UserDefault s(path);
+    EXPECT_FALSE(exists(path + ".tmp"));  // the sound store wins over it
+    ASSERT_TRUE(s.flush());
+    s.setIntegerForKey("Pomel1", 120);  // the value it already has
+    ASSERT_TRUE(s.flush());
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    s.setIntegerForKey("Pomel1", 121);
+    ASSERT_TRUE(s.flush());
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_EQ(UserDefault(path).getIntegerForKey("Pomel1"), 121);
+
+    // A file in the older form is written anew by the first flush, even
+    // with no value changed.
+    const std::string body = "Pomel1\t7\n";
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char ch : body) {
+        c ^= ch;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    char trailer[40];
+    std::snprintf(trailer, sizeof trailer, "end 1 %08x\n", c ^ 0xFFFFFFFFu);
+    writeFile(path, "tilegame-settings 1\n" + body + trailer);
+    UserDefault old(path);
+    ASSERT_FALSE(old.wasDamagedOnLoad());
+    ASSERT_EQ(old.getIntegerForKey("Pomel1"), 7);
+    ASSERT_TRUE(old.flush());
+    EXPECT_EQ(readFile(path).rfind("tilegame-settings 2\n", 0), 0u);
+}
+
+TEST_F(SettingsTest, AFlushGroupWritesTheSharedStoreOnceAtItsEnd) {
+    FileUtils* fu = FileUtils::getInstance();
+    const std::string saved = fu->getWritablePath();
+    fu->setWritablePath(dir);
+    UserDefault::destroyInstance();
+    UserDefault* shared = UserDefault::getInstance();
+    UserDefault own(dir + "/own.dat");
+    {
+        UserDefault::FlushGroup outer;
+        shared->setIntegerForKey("Pomel45", 1);
+        EXPECT_TRUE(shared->flush());
+        {
+            UserDefault::FlushGroup inner;
+            shared->setIntegerForKey("Pomel46", 2);
+            EXPECT_TRUE(shared->flush());
+        }
+        EXPECT_FALSE(exists(path));  // nothing yet: the outer group is open
+        own.setIntegerForKey("Pomel1", 3);
+        EXPECT_TRUE(own.flush());  // a store of its own is not grouped
+        EXPECT_EQ(UserDefault(dir + "/own.dat").getIntegerForKey("Pomel1"), 3);
+    }
+    UserDefault back(path);
+    EXPECT_EQ(back.getIntegerForKey("Pomel45"), 1);
+    EXPECT_EQ(back.getIntegerForKey("Pomel46"), 2);
+    // A group in which no flush was asked for writes nothing.
+    struct stat before, after;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+        UserDefault::FlushGroup quiet;
+        shared->setIntegerForKey("Pomel47", 4);
+    }
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    UserDefault::destroyInstance();
+    fu->setWritablePath(saved);
 }
 
 TEST_F(SettingsTest, DamagedFilesAreReportedKeptAsideAndReadAsFarAsPossible) {

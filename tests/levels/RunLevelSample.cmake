@@ -11,13 +11,11 @@
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 
-# Plays one run; sets `summary` to the bot's summary line.
+# Plays one run; sets `summary` to the bot's summary line and `transcript`
+# to a digest of everything the run printed (its board, its moves).
 function(play_level level seed)
   set(script ${WORKDIR}/level${level}-seed${seed}.scenario)
-  # The game reseeds its random source from the clock when it loads its
-  # data, after the script's seed: the clock moved by the seed makes each
-  # seed a game of its own.
-  file(WRITE ${script} "control 9=1000000\nseed ${seed}\nclock +${seed}\nlevel ${level}\nready\ncounters\nbot 300\n")
+  file(WRITE ${script} "control 9=1000000\nseed ${seed}\nlevel ${level}\nready\nboard\ncounters\nbot 300\n")
   execute_process(COMMAND ${TILEGAME} --script ${script}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -36,11 +34,25 @@ function(play_level level seed)
     message(FATAL_ERROR "level ${level} seed ${seed}: lost after ${made} of its ${given} moves")
   endif()
   set(summary "${line}" PARENT_SCOPE)
+  string(MD5 dealt "${out}")
+  set(transcript ${dealt} PARENT_SCOPE)
 endfunction()
 
+# Each seed is a game of its own: no two seeds of a level (those in `seen`)
+# deal and play the same.
+macro(play_other_game level seed)
+  play_level(${level} ${seed})
+  list(FIND seen ${transcript} earlier)
+  if(NOT earlier EQUAL -1)
+    message(FATAL_ERROR "level ${level} seed ${seed}: the same game as an earlier seed")
+  endif()
+  list(APPEND seen ${transcript})
+endmacro()
+
 foreach(level ${PLAY_LEVELS})
+  set(seen "")
   foreach(seed RANGE 1 ${PLAY_SEEDS})
-    play_level(${level} ${seed})
+    play_other_game(${level} ${seed})
   endforeach()
 endforeach()
 
@@ -48,8 +60,9 @@ set(failed "")
 foreach(level ${LEVELS})
   set(won FALSE)
   set(results "")
+  set(seen "")
   foreach(seed RANGE 1 ${SEEDS})
-    play_level(${level} ${seed})
+    play_other_game(${level} ${seed})
     list(APPEND results "seed ${seed}: ${summary}")
     if(summary MATCHES "result=won$")
       set(won TRUE)

@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/sprite/Sprite.h"
+#include "tests/support/LogCapture.h"
 
 using namespace eng;
 
@@ -129,4 +130,35 @@ TEST_F(PictureFiles, UnusedTexturesGoButOnesInUseStay) {
     EXPECT_EQ(cache->getTextureCount(), 0u);
     EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 6);
     sprite->release();
+}
+
+TEST_F(PictureFiles, PreloadedPicturesAreTheSameTexturesAndFaultsAreStillReported) {
+    // Decoded without a preload, for comparison.
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<std::vector<uint8_t>> plain;
+    for (const char* name : {"pics/two.png", "pics/two.jpg"}) {
+        Texture2D* t = cache->addImage(name);
+        ASSERT_NE(t, nullptr) << name;
+        plain.push_back(t->getImage().getData());
+    }
+    cache->removeAllTextures();
+
+    testsupport::LogCapture log;
+    cache->preload({"pics/two.png", "pics/two.jpg", "pics/broken.png", "pics/missing.png", "pics/two.png"});
+    EXPECT_TRUE(log.lines.empty());  // faults are addImage's to report
+    const char* names[] = {"pics/two.png", "pics/two.jpg"};
+    for (int i = 0; i < 2; ++i) {
+        Texture2D* t = cache->addImage(names[i]);
+        ASSERT_NE(t, nullptr) << names[i];
+        EXPECT_EQ(t->getImage().getData(), plain[size_t(i)]) << names[i];
+        EXPECT_EQ(cache->addImage(names[i]), t);  // one entry, as without a preload
+    }
+    EXPECT_EQ(cache->addImage("pics/broken.png"), nullptr);
+    EXPECT_EQ(cache->addImage("pics/missing.png"), nullptr);
+    EXPECT_TRUE(log.contains("broken.png")) << "a damaged picture is reported when it is asked for";
+    EXPECT_TRUE(log.contains("missing.png"));
+    // A preload nobody asked for is dropped with the textures.
+    cache->preload({"pics/two.png"});
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->getTextureCount(), 0u);
 }

@@ -6,12 +6,14 @@
 #include "anim/AniPlayer.h"
 #include "anim/FrameBuilder.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/sprite/Sprite.h"
 #include "models/Animation.h"
 #include "models/DataCache.h"
 #include "models/DataInputStreamEx.h"
 #include "models/ScenesHelper.h"
 #include "models/SoundEffectManager.h"
+#include "tests/support/LogCapture.h"
 
 using namespace KITE_GAME_LIB;
 
@@ -156,6 +158,38 @@ TEST_F(AnimTest, PictureContainerIsReadInPlaceOfTheNamedExtension) {
     EXPECT_EQ(t->getPixelsHigh(), 512);
     EXPECT_EQ(DataCache::getInstance()->addImage("vfs/uibase.png", "test:uibase"), t);
     EXPECT_EQ(DataCache::getInstance()->addImage("vfs/none.png", "test:none"), nullptr);
+}
+
+// Packed pictures decoded ahead give the textures a plain read gives;
+// missing ones are left to the read that needs them, which reports them.
+TEST_F(AnimTest, PreloadedPackedPicturesAreTheSameTextures) {
+    DataCache* cache = DataCache::getInstance();
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    std::vector<uint8_t> plainPage;
+    {
+        eng::Texture2D* t = cache->addImage("vfs/uistars.png", "test:plain");
+        ASSERT_NE(t, nullptr);
+        plainPage = t->getImage().getData();
+        textures->removeTextureForKey("test:plain");
+    }
+    {
+        testsupport::LogCapture log;
+        cache->preloadPictures({"vfs/uistars.png", "vfs/no-such-picture.png"});
+        cache->preloadSpinePictures("effects", "effects/backgroud.ja");
+        EXPECT_TRUE(log.lines.empty());
+    }
+    eng::Texture2D* page = cache->addImage("vfs/uistars.png", "vfs/uistars.png");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getImage().getData(), plainPage);
+    // The skeleton's atlas page comes from its preload, as the skeleton asks for it.
+    eng::Texture2D* atlasPage = cache->addImage("effects/backgroud.png", "effects/backgroud.png");
+    ASSERT_NE(atlasPage, nullptr);
+    EXPECT_GT(atlasPage->getPixelsWide(), 0);
+    testsupport::LogCapture log;
+    EXPECT_EQ(cache->addImage("vfs/no-such-picture.png", "vfs/no-such-picture.png"), nullptr);
+    EXPECT_TRUE(log.contains("no-such-picture")) << "a missing picture is reported when it is asked for";
+    textures->removeTextureForKey("vfs/uistars.png");
+    textures->removeTextureForKey("effects/backgroud.png");
 }
 
 TEST_F(AnimTest, PiecesOfAdditiveImagesBlendAdditively) {

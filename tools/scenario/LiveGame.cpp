@@ -1,7 +1,6 @@
 #include "LiveGame.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -47,6 +46,16 @@ double seededStartTime() {
     return static_cast<double>(std::mktime(&tm));
 }
 
+// The seed a script's run goes on with after the game reseeded itself from
+// the clock on a new day: both the script's seed and the day's decide it, so
+// a new day still brings new draws and two seeds still differ after it.
+uint32_t mixSeeds(uint32_t script, uint32_t game) {
+    uint64_t z = (static_cast<uint64_t>(script) << 32 | game) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>(z ^ (z >> 31));
+}
+
 }  // namespace
 
 std::filesystem::path scratchDirectory() {
@@ -87,7 +96,6 @@ LiveGame::~LiveGame() {
         // process must not find them in the cache.
         eng::Label::purgeFontCache();
         TTF_Quit();
-        IMG_Quit();
         SDL_Quit();
     }
 }
@@ -137,6 +145,8 @@ bool LiveGame::moveDataDirectory(const std::string& dir, std::string& reason) {
 
 void LiveGame::seed(uint32_t seed) {
     eng::Random::getInstance()->seed(seed);
+    m_seed = seed;
+    m_seeded = true;
     eng::Clock* clock = eng::Clock::getInstance();
     if (!clock->isFixed()) clock->setFixed(seededStartTime());
     clock->setFollowsFrames(true);
@@ -161,7 +171,13 @@ bool LiveGame::background(std::string&) {
 }
 
 bool LiveGame::foreground(std::string&) {
+    eng::Random* random = eng::Random::getInstance();
+    const uint32_t before = random->getSeed();
     app::enterForeground();
+    // A new day reseeds the game from the clock (its daily tasks are drawn
+    // from that, as on a device); what is drawn after it follows the script's
+    // seed as well.
+    if (m_seeded && random->getSeed() != before) random->seed(mixSeeds(m_seed, random->getSeed()));
     return true;
 }
 
@@ -179,7 +195,6 @@ bool LiveGame::launch(std::string& reason) {
             return false;
         }
         m_sdlStarted = true;
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         if (TTF_Init() != 0) eng::logLevel(eng::LogLevel::Warn, "SDL_ttf: %s", TTF_GetError());
     }
     installTableOverrides();
@@ -188,6 +203,10 @@ bool LiveGame::launch(std::string& reason) {
         return false;
     }
     m_launched = true;
+    // Loading the static data reseeds the random source from the clock (the
+    // game's rule at every start); a script's seed decides the run from here
+    // on, as the host's --seed does.
+    if (m_seeded) eng::Random::getInstance()->seed(m_seed);
     return true;
 }
 

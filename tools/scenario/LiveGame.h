@@ -98,6 +98,8 @@ private:
     std::string m_data;
     std::string m_tempDir;  // removed by the destructor
     bool m_launched = false;
+    bool m_seeded = false;  // a `seed` was given: m_seed outlives the game's reseeds
+    uint32_t m_seed = 0;
     bool m_sdlStarted = false;
     bool m_controlDirty = false;
     int m_dialogItemLevel = 0;  // the next start of this level takes its tutorial's item

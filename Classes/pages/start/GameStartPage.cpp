@@ -1,6 +1,8 @@
 #include "pages/start/GameStartPage.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/CDataCenter.h"
 #include "bridge/SmsHelper.h"
@@ -9,6 +11,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/text/Label.h"
@@ -33,7 +36,24 @@ bool g_preloaded = false;
 constexpr const char* kFont = "font/walibi-holland.ttf";
 }  // namespace
 
+namespace {
+
+const char* const kBackground = "img/title_bg.png";
+const char* const kLogo = "img/title_logo.png";
+const char* const kPlayButton = "img/title_play.png";
+// The skeletal effect of the meadow's friends either side of the play button.
+const char* const kFriendsEffect = "backgroud";
+// What preloadPictures started and the page has not yet taken.
+std::vector<std::string> g_titlePreloads;
+
+}  // namespace
+
 GameStartPage* GameStartPage::create() { return autoreleased(new GameStartPage()); }
+
+void GameStartPage::preloadPictures() {
+    g_titlePreloads = eng::TextureCache::getInstance()->preload({kBackground, kLogo, kPlayButton});
+    for (const std::string& key : preloadSpineEffect(kFriendsEffect)) g_titlePreloads.push_back(key);
+}
 bool GameStartPage::isPreloaded() { return g_preloaded; }
 
 GameStartPage::GameStartPage() : UIPage(kForm, false) { setTouchArea(8, 1, 2, 4, 5, 6, 7, 8, 9); }
@@ -69,11 +89,11 @@ void GameStartPage::showPromotion(bool afterDownload) {
 void GameStartPage::decorate() {
     if (m_bDecorated) return;
     m_bDecorated = true;
-    if (eng::Sprite* back = eng::Sprite::create("img/title_bg.png")) {
+    if (eng::Sprite* back = eng::Sprite::create(kBackground)) {
         back->setPosition(0, 0);  // the page's origin is the screen's centre
         addChild(back, -10);
     }
-    if (eng::Sprite* logo = eng::Sprite::create("img/title_logo.png")) {
+    if (eng::Sprite* logo = eng::Sprite::create(kLogo)) {
         appendNode(6, logo, 4, 2);
         logo->runAction(eng::RepeatForever::create(
             eng::Sequence::create(eng::EaseSineOut::create(eng::ScaleTo::create(1.2f, 1.04f)),
@@ -85,12 +105,12 @@ void GameStartPage::decorate() {
         const char* anim;
     } kFriends[] = {{7, "02mogu07"}, {8, "03mogu08"}, {9, "01xianrenzhang09"}, {10, "02xianrenzhang10"}};
     for (const auto& f : kFriends)
-        if (eng::SkeletonAnimation* a = createSpineEffect("backgroud", f.anim, true)) appendNode(f.block, a, 4, 2);
+        if (eng::SkeletonAnimation* a = createSpineEffect(kFriendsEffect, f.anim, true)) appendNode(f.block, a, 4, 2);
     if (eng::ParticleSystem* sparkle = createParticleEffect("lizi/guang.plist")) {
         appendNode(6, sparkle, 4, 3);
         sparkle->setPosition(230, 90);  // a glint on the logo's corner
     }
-    if (eng::Sprite* button = eng::Sprite::create("img/title_play.png")) appendNode(1, button, 4, 3);
+    if (eng::Sprite* button = eng::Sprite::create(kPlayButton)) appendNode(1, button, 4, 3);
     if (eng::Label* play = eng::Label::createWithTTF("PLAY", kFont, 54)) {
         play->setTextColor(eng::Color4B(255, 255, 255, 255));
         appendNode(1, play, 4, 2);
@@ -164,6 +184,10 @@ void GameStartPage::keyBackClicked() {
 
 void GameStartPage::onExit() {
     UIPage::onExit();
+    // Closed before it was drawn (a level opened straight away): its
+    // pictures decoded ahead are not held for nothing.
+    if (!m_bDecorated) eng::TextureCache::getInstance()->dropPreloaded(g_titlePreloads);
+    g_titlePreloads.clear();
     Promotion::cancelShow();  // a download that ends later shows nothing here
     unregisterBackKey();
 }

@@ -13,6 +13,10 @@ public:
     // Seconds between pressing play and loading (the loading text shows).
     static constexpr float kLoadingDelay = 1.5f;
     static GameStartPage* create();
+    // Starts decoding the page's own pictures ahead, on worker threads (see
+    // eng::TextureCache::preload): the launch calls it before the data
+    // tables load, so the pictures are ready when the page is built.
+    static void preloadPictures();
 
     void onOpShowReady() override;
     void onReleaseEventHappen(eng::Vec2 point, int block) override;
