@@ -150,6 +150,36 @@ Walker walkerOf(SDL_BlendMode mode, bool tinted) {
 #endif
     return sse2::walkerFor(mode, tinted);
 }
+
+// The texel fetchers and the span loops by their own names, for code here
+// that walks spans of its own.
+using namespace sse2;
+
+using SpanFiller = void (*)(const Span&, const SpanSource&);
+
+// A span filled as a turned quad's row is (texels clamped, or bilinear).
+[[maybe_unused]] SpanFiller fillerFor(SDL_BlendMode mode, bool tinted) {
+#if TILEGAME_SPANS_CAN_SSSE3
+    if (ssse3Spans) {
+        switch (mode) {
+            case SDL_BLENDMODE_NONE:
+                return tinted ? ssse3::fillSpan<SDL_BLENDMODE_NONE, true> : ssse3::fillSpan<SDL_BLENDMODE_NONE, false>;
+            case SDL_BLENDMODE_ADD:
+                return tinted ? ssse3::fillSpan<SDL_BLENDMODE_ADD, true> : ssse3::fillSpan<SDL_BLENDMODE_ADD, false>;
+            default:
+                return tinted ? ssse3::fillSpan<SDL_BLENDMODE_BLEND, true>
+                              : ssse3::fillSpan<SDL_BLENDMODE_BLEND, false>;
+        }
+    }
+#endif
+    switch (mode) {
+        case SDL_BLENDMODE_NONE:
+            return tinted ? sse2::fillSpan<SDL_BLENDMODE_NONE, true> : sse2::fillSpan<SDL_BLENDMODE_NONE, false>;
+        case SDL_BLENDMODE_ADD:
+            return tinted ? sse2::fillSpan<SDL_BLENDMODE_ADD, true> : sse2::fillSpan<SDL_BLENDMODE_ADD, false>;
+        default: return tinted ? sse2::fillSpan<SDL_BLENDMODE_BLEND, true> : sse2::fillSpan<SDL_BLENDMODE_BLEND, false>;
+    }
+}
 #else
 // x / 255, rounded, for x in 0..255*255.
 inline uint32_t div255(uint32_t x) {

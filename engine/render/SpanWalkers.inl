@@ -336,16 +336,65 @@ ALWAYS_INLINE bool columns(double lo, double hi, int& i0, int& i1) {
 // The stores go through vector types, which may alias anything: what the
 // loops read of the walk is copied out first so that it stays in registers.
 
+// The same with the colour as 16-bit lanes and whether it is opaque.
+template <SDL_BlendMode Mode, bool Tinted, typename Fetch>
+ALWAYS_INLINE void fillSpanWith(uint32_t* dst, int count, Fetch fetch, __m128i tint16, bool tintOpaque) {
+    fillSpanWith<Mode, Tinted>(dst, count, fetch, Tint{tint16, tintOpaque});
+}
+
+// Spans that stay inside the texture take 32-bit coordinates: a texture
+// below 16384 texels a side, steps that fit.
+ALWAYS_INLINE bool smallSteps(const SpanSource& src, int64_t du, int64_t dv) {
+    return src.tw < 16384 && src.th < 16384 && std::abs(du) < (int64_t(1) << 31) && std::abs(dv) < (int64_t(1) << 31);
+}
+
+// One span of a row, its texels from (u, v) on by (du, dv) a pixel (16.16).
+template <SDL_BlendMode Mode, bool Tinted>
+ALWAYS_INLINE void fillRowSpan(uint32_t* dst, int count, int64_t u, int64_t v, int64_t du, int64_t dv,
+                               const SpanSource& src, const Tint& tint, bool small) {
+    if (src.smooth) {
+        const int64_t su = u - 32768, sv = v - 32768, svLast = sv + int64_t(count - 1) * dv;
+        if ((sv >> 8) == (svLast >> 8) && std::abs(du) < (int64_t(1) << 40)) {
+            // One pair of rows, one vertical weight for the whole span.
+            const int r = int(std::min<int64_t>(std::max<int64_t>(sv >> 16, -1), src.th));
+            const int r0 = std::min(std::max(r, 0), src.th - 1), r1 = std::min(std::max(r + 1, 0), src.th - 1);
+            const int fy = int((sv >> 8) & 0xFF);
+            fillSpanWith<Mode, Tinted>(
+                dst, count,
+                SmoothRowTexel{src.texels + size_t(r0) * size_t(src.tw), src.texels + size_t(r1) * size_t(src.tw),
+                               src.tw, su, du, _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy))},
+                tint);
+        } else {
+            fillSpanWith<Mode, Tinted>(dst, count, SmoothTexel{src, su, sv, du, dv}, tint);
+        }
+        return;
+    }
+    // Texels move linearly along a span: both ends inside means all inside.
+    const int64_t uLimit = int64_t(src.tw) << 16, vLimit = int64_t(src.th) << 16;
+    bool inside = small && count > 1 && u >= 0 && u < uLimit && v >= 0 && v < vLimit;
+    if (inside) {
+        const int64_t uEnd = u + int64_t(count - 1) * du, vEnd = v + int64_t(count - 1) * dv;
+        inside = uEnd >= 0 && uEnd < uLimit && vEnd >= 0 && vEnd < vLimit;
+    }
+    if (inside)
+        fillSpanWith<Mode, Tinted>(
+            dst, count, InsideTexel(src.texels, src.tw, int32_t(u), int32_t(v), int32_t(du), int32_t(dv)), tint);
+    else fillSpanWith<Mode, Tinted>(dst, count, AnyTexel{src, u, v, du, dv}, tint);
+}
+
+// A span of someone else's walk, filled as a turned quad's row is.
+template <SDL_BlendMode Mode, bool Tinted>
+void fillSpan(const Span& sp, const SpanSource& src) {
+    const Tint tint{_mm_unpacklo_epi8(_mm_set1_epi32(int(src.tint)), _mm_setzero_si128()), (src.tint >> 24) == 0xFF};
+    fillRowSpan<Mode, Tinted>(sp.dst, sp.count, sp.u, sp.v, sp.du, sp.dv, src, tint, smallSteps(src, sp.du, sp.dv));
+}
+
 template <SDL_BlendMode Mode, bool Tinted>
 void walkRows(const Walk& w) {
     const SpanSource src = w.src;
     const Tint tint = w.tint;
     const int64_t du = toFixed(w.dudx), dv = toFixed(w.dvdx);
-    const int64_t uLimit = int64_t(src.tw) << 16, vLimit = int64_t(src.th) << 16;
-    // Spans that stay inside the texture take 32-bit coordinates (a texture
-    // below 16384 texels a side, steps that fit).
-    const bool small =
-        src.tw < 16384 && src.th < 16384 && std::abs(du) < (int64_t(1) << 31) && std::abs(dv) < (int64_t(1) << 31);
+    const bool small = smallSteps(src, du, dv);
     const double dudx = w.dudx, dvdx = w.dvdx, dudy = w.dudy, dvdy = w.dvdy, dsdy = w.dsdy, dtdy = w.dtdy;
     const double invS = w.invS, invT = w.invT, width = double(w.width);
     const size_t pitch = w.pitch;
@@ -362,33 +411,7 @@ void walkRows(const Walk& w) {
         uint32_t* dst = reinterpret_cast<uint32_t*>(line) + i0;
         const int64_t u = toFixed(uRow + i0 * dudx), v = toFixed(vRow + i0 * dvdx);
         if (y + kAhead < y1) prefetchRow(reinterpret_cast<uint8_t*>(dst) + kAhead * pitch, count * 4);
-        if (src.smooth) {
-            const int64_t su = u - 32768, sv = v - 32768, svLast = sv + int64_t(count - 1) * dv;
-            if ((sv >> 8) == (svLast >> 8) && std::abs(du) < (int64_t(1) << 40)) {
-                // One pair of rows, one vertical weight for the whole span.
-                const int r = int(std::min<int64_t>(std::max<int64_t>(sv >> 16, -1), src.th));
-                const int r0 = std::min(std::max(r, 0), src.th - 1), r1 = std::min(std::max(r + 1, 0), src.th - 1);
-                const int fy = int((sv >> 8) & 0xFF);
-                fillSpanWith<Mode, Tinted>(
-                    dst, count,
-                    SmoothRowTexel{src.texels + size_t(r0) * size_t(src.tw), src.texels + size_t(r1) * size_t(src.tw),
-                                   src.tw, su, du, _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy))},
-                    tint);
-            } else {
-                fillSpanWith<Mode, Tinted>(dst, count, SmoothTexel{src, su, sv, du, dv}, tint);
-            }
-            continue;
-        }
-        // Texels move linearly along a span: both ends inside means all inside.
-        bool inside = small && count > 1 && u >= 0 && u < uLimit && v >= 0 && v < vLimit;
-        if (inside) {
-            const int64_t uEnd = u + int64_t(count - 1) * du, vEnd = v + int64_t(count - 1) * dv;
-            inside = uEnd >= 0 && uEnd < uLimit && vEnd >= 0 && vEnd < vLimit;
-        }
-        if (inside)
-            fillSpanWith<Mode, Tinted>(
-                dst, count, InsideTexel(src.texels, src.tw, int32_t(u), int32_t(v), int32_t(du), int32_t(dv)), tint);
-        else fillSpanWith<Mode, Tinted>(dst, count, AnyTexel{src, u, v, du, dv}, tint);
+        fillRowSpan<Mode, Tinted>(dst, count, u, v, du, dv, src, tint, small);
     }
 }
 
