@@ -40,6 +40,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/SoftwareRasterizer.h"
 
 using namespace eng;
 using bench::Motion;
@@ -315,10 +316,12 @@ private:
 }  // namespace
 
 // FILL_COMPARE_ITERATIONS=N runs every case exactly N frames (for instruction
-// counts under callgrind, where timing decides nothing).
+// counts under callgrind, where timing decides nothing); FILL_COMPARE_SSE2=1
+// keeps the engine's spans to SSE2 where the processor has SSSE3.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (const char* sse2 = std::getenv("FILL_COMPARE_SSE2"); sse2 && std::atoi(sse2) != 0) useSsse3Spans(false);
     const char* fixed = std::getenv("FILL_COMPARE_ITERATIONS");
     const struct {
         const char* name;
