@@ -5,26 +5,42 @@
 //   - SDL2's software renderer, each quad as SDL's fastest call for it
 //     (SDL_RenderCopyExF: scaled and turned copies),
 //   - pixman, each quad composited OVER with its affine transform (nearest).
-// All three draw into a 720 x 1280 ARGB surface. The figures that count are
-// the ratios: engine time / SDL time and engine time / pixman time.
+// All three draw into a 720 x 1280 ARGB surface and do the same work: one
+// fill of the whole frame with the background colour, then every piece with
+// its nearest texels (the scene's magnification stays below the engine's
+// smooth threshold, SDL's copies and pixman's filter are nearest), blended
+// source-over (SDL's blend on straight alpha, pixman's OVER on premultiplied
+// texels: the same values within rounding), faded by the quad's alpha (SDL's
+// alpha mod, a solid mask for pixman). FILL_COMPARE_DUMP=DIR writes the
+// pictures: engine and pixman differ only on edge pixels, SDL places its
+// copies on whole pixels and turns them its own way. The figures that count
+// are the ratios: engine time / SDL time and engine time / pixman time,
+// printed at the end from this run's medians (or single times); under load,
+// interleave the repetitions.
 //
-//   build/bench/engine/fill_compare_bench
+//   build/bench/engine/fill_compare_bench --benchmark_repetitions=10 \
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/support/SpriteScene.h"
 #include "engine/core/Director.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/SoftwareRasterizer.h"
 
 using namespace eng;
 using bench::Motion;
@@ -251,14 +267,80 @@ void pixmanFill(benchmark::State& state, Motion motion, const char* name) {
         if (c.texture) c.texture->release();
 }
 
+// Prints each case's median (or single) times as the run ends, then the
+// ratios the targets are set on, all from this one run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours only on a terminal, as the library's own reporter does.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median) continue;
+            double& slot = times_[r.run_name.function_name];
+            if (median || slot == 0.0) slot = r.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        struct Target {
+            const char* name;
+            double sdl, pixman;  // at most this many times their time; 0: none
+        };
+        const Target targets[] = {{"move_scale", 0.5, 1.0}, {"fading", 0.5, 0.0}, {"rotating", 0.5, 0.5}};
+        std::printf("\n%-11s %9s %9s %9s %12s %12s\n", "case", "engine", "SDL", "pixman", "engine/SDL",
+                    "engine/pixman");
+        for (const Target& t : targets) {
+            const double e = times_[std::string("engineFill/") + t.name], s = times_[std::string("sdlFill/") + t.name],
+                         p = times_[std::string("pixmanFill/") + t.name];
+            if (e == 0.0) continue;
+            auto ratio = [&](double other, double target) {
+                char buf[48];
+                if (other == 0.0) return std::string("-");
+                if (target > 0.0) std::snprintf(buf, sizeof buf, "%.2fx (<=%.1f)", e / other, target);
+                else std::snprintf(buf, sizeof buf, "%.2fx", e / other);
+                return std::string(buf);
+            };
+            std::printf("%-11s %7.3fms %7.3fms %7.3fms %12s %12s\n", t.name, e, s, p, ratio(s, t.sdl).c_str(),
+                        ratio(p, t.pixman).c_str());
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
 }  // namespace
 
-BENCHMARK_CAPTURE(engineFill, move_scale, Motion::MoveScale, "move_scale")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sdlFill, move_scale, Motion::MoveScale, "move_scale")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(pixmanFill, move_scale, Motion::MoveScale, "move_scale")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(engineFill, fading, Motion::MoveScaleFade, "fading")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sdlFill, fading, Motion::MoveScaleFade, "fading")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(pixmanFill, fading, Motion::MoveScaleFade, "fading")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(engineFill, rotating, Motion::MoveRotate, "rotating")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sdlFill, rotating, Motion::MoveRotate, "rotating")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(pixmanFill, rotating, Motion::MoveRotate, "rotating")->Unit(benchmark::kMillisecond);
+// FILL_COMPARE_ITERATIONS=N runs every case exactly N frames (for instruction
+// counts under callgrind, where timing decides nothing); FILL_COMPARE_SSE2=1
+// keeps the engine's spans to SSE2 where the processor has SSSE3.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (const char* sse2 = std::getenv("FILL_COMPARE_SSE2"); sse2 && std::atoi(sse2) != 0) useSsse3Spans(false);
+    const char* fixed = std::getenv("FILL_COMPARE_ITERATIONS");
+    const struct {
+        const char* name;
+        Motion motion;
+    } cases[] = {
+        {"move_scale", Motion::MoveScale}, {"fading", Motion::MoveScaleFade}, {"rotating", Motion::MoveRotate}};
+    const struct {
+        const char* name;
+        void (*fill)(benchmark::State&, Motion, const char*);
+    } fills[] = {{"engineFill", engineFill}, {"sdlFill", sdlFill}, {"pixmanFill", pixmanFill}};
+    for (const auto& c : cases)
+        for (const auto& f : fills) {
+            auto* b =
+                benchmark::RegisterBenchmark((std::string(f.name) + "/" + c.name).c_str(), f.fill, c.motion, c.name);
+            b->Unit(benchmark::kMillisecond);
+            if (fixed) b->Iterations(std::max(1, std::atoi(fixed)));
+        }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,6 +6,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The span loops come a second time built for SSSE3, taken where the
+// processor has it: a byte shuffle reads an upright span's texels in place
+// of four loads a group.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <tmmintrin.h>
+#define TILEGAME_SPANS_CAN_SSSE3 1
+#else
+#define TILEGAME_SPANS_CAN_SSSE3 0
+#endif
 
 #if defined(__GNUC__)
 #define ALWAYS_INLINE inline __attribute__((always_inline))
@@ -29,9 +38,17 @@ inline double fastCeil(double x) {
 constexpr double kFar = 1e9;  // far beyond any row, still exact as an int64
 inline double pinFar(double x) { return x < -kFar ? -kFar : (x > kFar ? kFar : x); }
 
+// 16.16 fixed point of a texel coordinate; the far ones only ever reach the
+// clamped fetch, which pins them to the edge.
+inline int64_t toFixed(double x) {
+    x *= 65536.0;
+    return x > -4e18 && x < 4e18 ? int64_t(fastFloor(x)) : (x < 0 ? int64_t(-4e18) : int64_t(4e18));
+}
+
 // The pixel columns [lo, hi) of a row where f = f0 + i * fd lies in [0, 1);
-// inv = 1 / fd, or 0 when f does not change along the row.
-inline void spanOf(double f0, double inv, double& lo, double& hi) {
+// inv = 1 / fd, or 0 when f does not change along the row. (The SSE2 walkers
+// work the same columns out with one rounding at the end.)
+[[maybe_unused]] inline void spanOf(double f0, double inv, double& lo, double& hi) {
     if (inv == 0.0) {
         if (!(f0 >= 0.0 && f0 < 1.0)) hi = lo;  // empty
         return;
@@ -56,232 +73,112 @@ struct SpanSource {
 };
 
 inline uint32_t texelAt(const SpanSource& src, int64_t u, int64_t v) {
-    const int tx = std::min(std::max(int(u >> 16), 0), src.tw - 1);
-    const int ty = std::min(std::max(int(v >> 16), 0), src.th - 1);
+    const int64_t tx = std::min<int64_t>(std::max<int64_t>(u >> 16, 0), src.tw - 1);
+    const int64_t ty = std::min<int64_t>(std::max<int64_t>(v >> 16, 0), src.th - 1);
     return src.texels[size_t(ty) * size_t(src.tw) + size_t(tx)];
 }
 
 #if defined(__SSE2__)
-// Two pixels at a time, each channel a 16-bit lane: [b g r a] per pixel.
-inline __m128i div255x8(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+struct Tint {
+    __m128i lanes;  // the quad's colour, a 16-bit lane per channel, twice
+    bool opaque;    // its alpha is 255
+};
+
+// One quad's walk over its rows: where it starts and how it moves, in the
+// terms fillQuad works them out.
+struct Walk {
+    uint8_t* rows;
+    size_t pitch;
+    int x0, width, y0, y1;          // bounding box, clipped
+    double sRow, tRow, uRow, vRow;  // at the centre of pixel (x0, y0)
+    double dsdx, dtdx, dsdy, dtdy;  // quad parameters per pixel step
+    double dudx, dvdx, dudy, dvdy;  // texels per pixel step
+    double invS, invT;              // 1 / dsdx, 1 / dtdx, or 0 when they do not change along a row
+    SpanSource src;
+    Tint tint;
+    // Every row covers the same columns and reads the same texel columns:
+    // an upright quad (or a quarter turn read through a transposed copy).
+    bool upright;
+};
+
+using Walker = void (*)(const Walk&);
+
+constexpr int kAhead = 8;
+
+}  // namespace
+
+namespace sse2 {
+namespace {
+#include "engine/render/SpanWalkers.inl"
+}  // namespace
+}  // namespace sse2
+
+#if TILEGAME_SPANS_CAN_SSSE3
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("ssse3")
+#endif
+namespace ssse3 {
+namespace {
+#define TILEGAME_SPANS_SSSE3 1
+#include "engine/render/SpanWalkers.inl"
+#undef TILEGAME_SPANS_SSSE3
+}  // namespace
+}  // namespace ssse3
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+namespace {
+
+bool ssse3Spans = [] {
+#if TILEGAME_SPANS_CAN_SSSE3
+    return __builtin_cpu_supports("ssse3") != 0;
+#else
+    return false;
+#endif
+}();
+
+Walker walkerOf(SDL_BlendMode mode, bool tinted) {
+#if TILEGAME_SPANS_CAN_SSSE3
+    if (ssse3Spans) return ssse3::walkerFor(mode, tinted);
+#endif
+    return sse2::walkerFor(mode, tinted);
 }
 
-// Two pixels as 16-bit lanes in, two out.
-template <SDL_BlendMode Mode, bool Tinted>
-inline __m128i blend16(__m128i s, __m128i d, __m128i tint16) {
-    if (Tinted) s = div255x8(_mm_mullo_epi16(s, tint16));
-    if (Mode == SDL_BLENDMODE_NONE) return s;
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    if (Mode == SDL_BLENDMODE_BLEND) {
-        // rgb: s*a + d*(1-a); alpha: a + d*(1-a) (the source alpha lane taken as 255).
-        const __m128i s1 = _mm_or_si128(s, alphaLanes);
-        const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
-        return div255x8(_mm_add_epi16(_mm_mullo_epi16(s1, a), _mm_mullo_epi16(d, ia)));
-    }
-    // Additive: rgb d + s*a (saturated when packed), alpha kept.
-    const __m128i s0 = _mm_andnot_si128(alphaLanes, s);
-    return _mm_add_epi16(d, div255x8(_mm_mullo_epi16(s0, a)));
-}
+// The texel fetchers and the span loops by their own names, for code here
+// that walks spans of its own.
+using namespace sse2;
 
-// Four pixels of ARGB8888 in, four out.
-template <SDL_BlendMode Mode, bool Tinted>
-inline __m128i blend4(__m128i s8, __m128i d8, __m128i tint16) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = blend16<Mode, Tinted>(_mm_unpacklo_epi8(s8, zero), _mm_unpacklo_epi8(d8, zero), tint16);
-    const __m128i hi = blend16<Mode, Tinted>(_mm_unpackhi_epi8(s8, zero), _mm_unpackhi_epi8(d8, zero), tint16);
-    return _mm_packus_epi16(lo, hi);
-}
+using SpanFiller = void (*)(const Span&, const SpanSource&);
 
-// Texel fetchers: anywhere (clamped to the texture), along one texel row,
-// and one texel per pixel along a row (an upright, unscaled quad). Spans that
-// stay inside the texture use 32-bit coordinates (textures are below 32768
-// texels a side).
-struct AnyTexel {
-    const SpanSource& src;
-    int64_t u, v;
-    const int64_t du, dv;
-    uint32_t next() {
-        const uint32_t t = texelAt(src, u, v);
-        u += du, v += dv;
-        return t;
-    }
-};
-struct RowTexel {
-    const uint32_t* row;
-    int32_t u;
-    const int32_t du;
-    uint32_t next() {
-        const uint32_t t = row[u >> 16];
-        u += du;
-        return t;
-    }
-};
-struct InsideTexel {  // a span known to stay inside the texture
-    const uint32_t* texels;
-    const int32_t tw;
-    int32_t u, v;
-    const int32_t du, dv;
-    uint32_t next() {
-        const uint32_t t = texels[(v >> 16) * tw + (u >> 16)];
-        u += du, v += dv;
-        return t;
-    }
-};
-struct NextTexel {
-    const uint32_t* p;
-    uint32_t next() { return *p++; }
-};
-// Bilinear: u, v already moved back half a texel, so the four texels around
-// the sample are (u >> 16, v >> 16) and the next ones, pinned to the edge.
-struct SmoothTexel {
-    const SpanSource& src;
-    int64_t u, v;
-    const int64_t du, dv;
-    ALWAYS_INLINE uint32_t next() {
-        const int64_t cu = u, cv = v;
-        u += du, v += dv;
-        int x0 = int(std::min<int64_t>(std::max<int64_t>(cu >> 16, -1), src.tw)), x1 = x0 + 1;
-        int y0 = int(std::min<int64_t>(std::max<int64_t>(cv >> 16, -1), src.th)), y1 = y0 + 1;
-        x0 = std::min(std::max(x0, 0), src.tw - 1), x1 = std::min(std::max(x1, 0), src.tw - 1);
-        y0 = std::min(std::max(y0, 0), src.th - 1), y1 = std::min(std::max(y1, 0), src.th - 1);
-        const int fx = int((cu >> 8) & 0xFF), fy = int((cv >> 8) & 0xFF);
-        const uint32_t* r0 = src.texels + size_t(y0) * size_t(src.tw);
-        const uint32_t* r1 = src.texels + size_t(y1) * size_t(src.tw);
-        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);  // rounded, not cut
-        // [left right] of the top row and of the bottom row, 16-bit lanes.
-        const __m128i top =
-            _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1]))), zero);
-        const __m128i bot =
-            _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1]))), zero);
-        const __m128i col =
-            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))), half),
-                                         _mm_mullo_epi16(bot, _mm_set1_epi16(short(fy)))),
-                           8);
-        const __m128i right = _mm_unpackhi_epi64(col, col);
-        const __m128i px =
-            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, _mm_set1_epi16(short(256 - fx))), half),
-                                         _mm_mullo_epi16(right, _mm_set1_epi16(short(fx)))),
-                           8);
-        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
-    }
-};
-
-// Bilinear along one pair of texel rows with one vertical weight: what an
-// upright magnified quad's span reads. Texels between the pinned edges are
-// fetched as adjacent pairs.
-struct SmoothRowTexel {
-    const uint32_t* r0;
-    const uint32_t* r1;
-    const int tw;
-    int64_t u;
-    const int64_t du;
-    const __m128i wTop, wBottom;  // 256 - fy and fy in every lane
-    ALWAYS_INLINE uint32_t next() {
-        const int64_t x = u >> 16;
-        const int fx = int((u >> 8) & 0xFF);
-        u += du;
-        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-        __m128i top, bot;
-        if (x >= 0 && x + 1 < tw) {
-            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x));
-            bot = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x));
-        } else {
-            const int x0 = x < 0 ? 0 : tw - 1;  // both texels of the pair are the edge one
-            top = _mm_set1_epi32(int(r0[x0]));
-            bot = _mm_set1_epi32(int(r1[x0]));
+// A span filled as a turned quad's row is (texels clamped, or bilinear).
+[[maybe_unused]] SpanFiller fillerFor(SDL_BlendMode mode, bool tinted) {
+#if TILEGAME_SPANS_CAN_SSSE3
+    if (ssse3Spans) {
+        switch (mode) {
+            case SDL_BLENDMODE_NONE:
+                return tinted ? ssse3::fillSpan<SDL_BLENDMODE_NONE, true> : ssse3::fillSpan<SDL_BLENDMODE_NONE, false>;
+            case SDL_BLENDMODE_ADD:
+                return tinted ? ssse3::fillSpan<SDL_BLENDMODE_ADD, true> : ssse3::fillSpan<SDL_BLENDMODE_ADD, false>;
+            default:
+                return tinted ? ssse3::fillSpan<SDL_BLENDMODE_BLEND, true>
+                              : ssse3::fillSpan<SDL_BLENDMODE_BLEND, false>;
         }
-        const __m128i col =
-            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wTop), half),
-                                         _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), wBottom)),
-                           8);
-        const __m128i right = _mm_unpackhi_epi64(col, col);
-        const __m128i px =
-            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, _mm_set1_epi16(short(256 - fx))), half),
-                                         _mm_mullo_epi16(right, _mm_set1_epi16(short(fx)))),
-                           8);
-        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
     }
-};
-
-template <SDL_BlendMode Mode, bool Tinted, typename Fetch>
-void fillSpanWith(uint32_t* dst, int count, Fetch fetch, __m128i tint16, bool tintOpaque) {
-    int i = 0;
-    for (; i + 3 < count; i += 4) {
-        const uint32_t t0 = fetch.next(), t1 = fetch.next(), t2 = fetch.next(), t3 = fetch.next();
-        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-        if (Mode != SDL_BLENDMODE_NONE && ((t0 | t1 | t2 | t3) >> 24) == 0) continue;  // all clear
-        const __m128i s8 = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
-        if (Mode == SDL_BLENDMODE_NONE || (Mode == SDL_BLENDMODE_BLEND && ((t0 & t1 & t2 & t3) >> 24) == 0xFF)) {
-            // Copy, or opaque texels over anything: the blend gives the
-            // (tinted) texels themselves, alpha 255 when the tint is opaque.
-            if (!Tinted) {
-                _mm_storeu_si128(d, s8);
-                continue;
-            }
-            if (Mode == SDL_BLENDMODE_NONE || tintOpaque) {
-                _mm_storeu_si128(d, blend4<SDL_BLENDMODE_NONE, true>(s8, s8, tint16));
-                continue;
-            }
-        }
-        _mm_storeu_si128(d, blend4<Mode, Tinted>(s8, _mm_loadu_si128(d), tint16));
+#endif
+    switch (mode) {
+        case SDL_BLENDMODE_NONE:
+            return tinted ? sse2::fillSpan<SDL_BLENDMODE_NONE, true> : sse2::fillSpan<SDL_BLENDMODE_NONE, false>;
+        case SDL_BLENDMODE_ADD:
+            return tinted ? sse2::fillSpan<SDL_BLENDMODE_ADD, true> : sse2::fillSpan<SDL_BLENDMODE_ADD, false>;
+        default: return tinted ? sse2::fillSpan<SDL_BLENDMODE_BLEND, true> : sse2::fillSpan<SDL_BLENDMODE_BLEND, false>;
     }
-    for (; i < count; ++i) {
-        const __m128i r =
-            blend4<Mode, Tinted>(_mm_cvtsi32_si128(int(fetch.next())), _mm_cvtsi32_si128(int(dst[i])), tint16);
-        dst[i] = uint32_t(_mm_cvtsi128_si32(r));
-    }
-}
-
-template <SDL_BlendMode Mode, bool Tinted>
-void fillSpan(const Span& sp, const SpanSource& src) {
-    const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(src.tint)), _mm_setzero_si128());
-    const bool tintOpaque = (src.tint >> 24) == 0xFF;
-    if (src.smooth) {
-        const int64_t u = sp.u - 32768, v = sp.v - 32768, vLast = v + int64_t(sp.count - 1) * sp.dv;
-        if ((v >> 8) == (vLast >> 8) && std::abs(sp.du) < (int64_t(1) << 40)) {
-            // One pair of rows, one vertical weight for the whole span.
-            const int y = int(std::min<int64_t>(std::max<int64_t>(v >> 16, -1), src.th));
-            const int y0 = std::min(std::max(y, 0), src.th - 1), y1 = std::min(std::max(y + 1, 0), src.th - 1);
-            const int fy = int((v >> 8) & 0xFF);
-            fillSpanWith<Mode, Tinted>(
-                sp.dst, sp.count,
-                SmoothRowTexel{src.texels + size_t(y0) * size_t(src.tw), src.texels + size_t(y1) * size_t(src.tw),
-                               src.tw, u, sp.du, _mm_set1_epi16(short(256 - fy)), _mm_set1_epi16(short(fy))},
-                tint16, tintOpaque);
-        } else {
-            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, SmoothTexel{src, u, v, sp.du, sp.dv}, tint16, tintOpaque);
-        }
-        return;
-    }
-    // Texels move linearly along a span: both ends inside means all inside,
-    // and both ends on one texel row (or column) means all on it.
-    const int64_t uEnd = sp.u + int64_t(sp.count - 1) * sp.du;
-    const int64_t vEnd = sp.v + int64_t(sp.count - 1) * sp.dv;
-    const int64_t uLimit = int64_t(src.tw) << 16, vLimit = int64_t(src.th) << 16;
-    const bool inside = sp.u >= 0 && sp.u < uLimit && uEnd >= 0 && uEnd < uLimit && sp.v >= 0 && sp.v < vLimit &&
-                        vEnd >= 0 && vEnd < vLimit && src.tw < 16384 && src.th < 16384;
-    if (!inside || sp.count == 1) {  // (one texel: its steps may not fit 32 bits)
-        fillSpanWith<Mode, Tinted>(sp.dst, sp.count, AnyTexel{src, sp.u, sp.v, sp.du, sp.dv}, tint16, tintOpaque);
-        return;
-    }
-    if ((sp.v >> 16) == (vEnd >> 16)) {
-        const uint32_t* row = src.texels + size_t(sp.v >> 16) * size_t(src.tw);
-        if (sp.du == 65536 && Mode == SDL_BLENDMODE_NONE && !Tinted) {
-            std::memcpy(sp.dst, row + (sp.u >> 16), size_t(sp.count) * 4);
-        } else if (sp.du == 65536) {
-            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, NextTexel{row + (sp.u >> 16)}, tint16, tintOpaque);
-        } else {
-            fillSpanWith<Mode, Tinted>(sp.dst, sp.count, RowTexel{row, int32_t(sp.u), int32_t(sp.du)}, tint16,
-                                       tintOpaque);
-        }
-        return;
-    }
-    fillSpanWith<Mode, Tinted>(
-        sp.dst, sp.count, InsideTexel{src.texels, src.tw, int32_t(sp.u), int32_t(sp.v), int32_t(sp.du), int32_t(sp.dv)},
-        tint16, tintOpaque);
 }
 #else
 // x / 255, rounded, for x in 0..255*255.
@@ -338,8 +235,6 @@ void fillSpan(const Span& sp, const SpanSource& src) {
         }
     }
 }
-#endif
-
 using SpanFiller = void (*)(const Span&, const SpanSource&);
 
 SpanFiller fillerFor(SDL_BlendMode mode, bool tinted) {
@@ -350,6 +245,7 @@ SpanFiller fillerFor(SDL_BlendMode mode, bool tinted) {
         default: return tinted ? fillSpan<SDL_BLENDMODE_BLEND, true> : fillSpan<SDL_BLENDMODE_BLEND, false>;
     }
 }
+#endif
 
 }  // namespace
 
@@ -379,6 +275,21 @@ bool swapRedAndBlue(const void* in, void* out, size_t count) {
     return true;
 #else
     (void)in, (void)out, (void)count;
+    return false;
+#endif
+}
+
+bool useSsse3Spans(bool allowed) {
+#if defined(__SSE2__)
+    const bool was = ssse3Spans;
+#if TILEGAME_SPANS_CAN_SSSE3
+    ssse3Spans = allowed && __builtin_cpu_supports("ssse3") != 0;
+#else
+    (void)allowed;
+#endif
+    return was;
+#else
+    (void)allowed;
     return false;
 #endif
 }
@@ -790,7 +701,6 @@ void fillQuad(const FlatQuad& quad, const TexelSource& texels, SDL_BlendMode mod
     const double dsdx = q.by / det, dtdx = -q.ay / det;
     const double dsdy = -q.bx / det, dtdy = q.ax / det;
     const double invS = std::fabs(dsdx) < 1e-12 ? 0.0 : 1.0 / dsdx, invT = std::fabs(dtdx) < 1e-12 ? 0.0 : 1.0 / dtdx;
-    constexpr double kFix = 65536.0;
     const double dudx = q.uA * dsdx + q.uB * dtdx, dvdx = q.vA * dsdx + q.vB * dtdx;
     const double dudy = q.uA * dsdy + q.uB * dtdy, dvdy = q.vA * dsdy + q.vB * dtdy;
     const double px = x0 + 0.5 - q.ox;
@@ -798,59 +708,49 @@ void fillQuad(const FlatQuad& quad, const TexelSource& texels, SDL_BlendMode mod
     double uRow = q.u0 + px * dudx + (y0 + 0.5 - q.oy) * dudy;
     double vRow = q.v0 + px * dvdx + (y0 + 0.5 - q.oy) * dvdy;
     double sRow = px * dsdx + (y0 + 0.5 - q.oy) * dsdy, tRow = px * dtdx + (y0 + 0.5 - q.oy) * dtdy;
-    // Fixed point of a texel coordinate; the far ones only ever reach the
-    // clamped fetch, which pins them to the edge.
-    auto fixed = [](double x) {
-        x *= kFix;
-        return x > -4e18 && x < 4e18 ? int64_t(fastFloor(x)) : (x < 0 ? int64_t(-4e18) : int64_t(4e18));
-    };
-
-    Span sp;
-    sp.du = fixed(dudx);
-    sp.dv = fixed(dvdx);
-    const SpanFiller fill = fillerFor(mode, (q.color.r & q.color.g & q.color.b & q.color.a) != 255);
-    const SpanSource src{
-        pixels, tw, th,
-        (uint32_t(q.color.a) << 24) | (uint32_t(q.color.r) << 16) | (uint32_t(q.color.g) << 8) | uint32_t(q.color.b),
-        texels.smooth};
+    const uint32_t tint =
+        (uint32_t(q.color.a) << 24) | (uint32_t(q.color.r) << 16) | (uint32_t(q.color.g) << 8) | uint32_t(q.color.b);
+    const bool tinted = (q.color.r & q.color.g & q.color.b & q.color.a) != 255;
+    const SpanSource src{pixels, tw, th, tint, texels.smooth};
     uint8_t* rows = static_cast<uint8_t*>(target->pixels);
-    constexpr int kAhead = 3;
-    // Upright quads (no turn, no shear) cover the same columns on every row.
-    const bool sameColumns = dsdy == 0.0 && dtdy == 0.0;
-    double lo = 0.0, hi = double(x1 - x0);
-    if (sameColumns) {
-        spanOf(sRow, invS, lo, hi);
-        spanOf(tRow, invT, lo, hi);
-    }
 #if defined(__SSE2__)
+    Walk w;
+    w.rows = rows, w.pitch = size_t(target->pitch);
+    w.x0 = x0, w.width = x1 - x0, w.y0 = y0, w.y1 = y1;
+    w.sRow = sRow, w.tRow = tRow, w.uRow = uRow, w.vRow = vRow;
+    w.dsdx = dsdx, w.dtdx = dtdx, w.dsdy = dsdy, w.dtdy = dtdy;
+    w.dudx = dudx, w.dvdx = dvdx, w.dudy = dudy, w.dvdy = dvdy;
+    w.invS = invS, w.invT = invT;
+    w.src = src;
+    w.tint = Tint{_mm_unpacklo_epi8(_mm_set1_epi32(int(tint)), _mm_setzero_si128()), (tint >> 24) == 0xFF};
+    // One of s and t does not change along a row, the other keeps its span
+    // of columns from row to row; u does not change down the quad and v not
+    // along a row (exactly, as a sprite's own transform gives them).
+    w.upright = ((invS == 0.0 && invT != 0.0 && dtdy == 0.0) || (invT == 0.0 && invS != 0.0 && dsdy == 0.0)) &&
+                dudy == 0.0 && dvdx == 0.0;
     for (int y = y0; y < std::min(y1, y0 + kAhead); ++y) {
         const char* row = reinterpret_cast<const char*>(rows + size_t(y) * size_t(target->pitch)) + size_t(x0) * 4;
         for (int b = 0; b < (x1 - x0) * 4 + 64; b += 64) _mm_prefetch(row + b, _MM_HINT_T0);
     }
-#endif
+    walkerOf(mode, tinted)(w);
+#else
+    Span sp;
+    sp.du = toFixed(dudx);
+    sp.dv = toFixed(dvdx);
+    const SpanFiller fill = fillerFor(mode, tinted);
     for (int y = y0; y < y1; ++y, uRow += dudy, vRow += dvdy, sRow += dsdy, tRow += dtdy) {
-        if (!sameColumns) {
-            lo = 0.0, hi = double(x1 - x0);
-            spanOf(sRow, invS, lo, hi);
-            spanOf(tRow, invT, lo, hi);
-        }
+        double lo = 0.0, hi = double(x1 - x0);
+        spanOf(sRow, invS, lo, hi);
+        spanOf(tRow, invT, lo, hi);
         if (lo >= hi) continue;
         const int i0 = int(lo);
         sp.count = int(hi) - i0;
         sp.dst = reinterpret_cast<uint32_t*>(rows + size_t(y) * size_t(target->pitch)) + x0 + i0;
-        sp.u = fixed(uRow + i0 * dudx);
-        sp.v = fixed(vRow + i0 * dvdx);
-#if defined(__SSE2__)
-        // Sprites land anywhere on a target far larger than the caches
-        // near the core, so their rows arrive late: ask for the rows a few
-        // ahead while this one is filled.
-        if (y + kAhead < y1) {
-            const char* ahead = reinterpret_cast<const char*>(sp.dst) + kAhead * size_t(target->pitch);
-            for (int b = 0; b < sp.count * 4 + 64; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
-        }
-#endif
+        sp.u = toFixed(uRow + i0 * dudx);
+        sp.v = toFixed(vRow + i0 * dvdx);
         fill(sp, src);
     }
+#endif
 }
 
 }  // namespace eng

@@ -56,6 +56,11 @@ inline void fillQuad(const FlatQuad& q, const uint32_t* texels, int texelsWide, 
 // is used).
 bool swapRedAndBlue(const void* in, void* out, size_t count);
 
+// The spans take SSSE3 where the processor has it (the same pixels as with
+// SSE2 alone). false keeps them to SSE2, true allows SSSE3 again; returns
+// whether SSSE3 was in use. For tests, to check both.
+bool useSsse3Spans(bool allowed);
+
 // True when q walks a texture column along each screen row (a quarter turn,
 // or near one), so a transposed copy of its texture would be read in rows.
 bool walksTextureColumns(const FlatQuad& q);

@@ -59,13 +59,16 @@ uint32_t blendRef(uint32_t s, uint32_t d, SDL_Color c, SDL_BlendMode mode) {
 }
 
 struct Target {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
-    Target() {
+    const int wide, high;
+    SDL_Surface* surface;
+    explicit Target(int w = kSize, int h = kSize)
+        : wide(w), high(h), surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
         uint32_t* px = pixels();
-        for (int i = 0; i < kSize * kSize; ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        for (int i = 0; i < w * h; ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
     }
     ~Target() { SDL_FreeSurface(surface); }
     uint32_t* pixels() const { return static_cast<uint32_t*>(surface->pixels); }
+    std::vector<uint32_t> copy() const { return std::vector<uint32_t>(pixels(), pixels() + wide * high); }
 };
 
 // The quad of a w x h picture of texels (sx, sy, sw, sh), centred at (cx,
@@ -96,12 +99,13 @@ struct Outcome {
 // either side (floating-point order differs) and are not compared; channels
 // may differ by `tolerance`.
 Outcome compare(const FlatQuad& q, const std::vector<uint32_t>& tex, int tw, int th, SDL_BlendMode mode, bool smooth,
-                const std::vector<uint32_t>& before, const uint32_t* after, int tolerance) {
+                const std::vector<uint32_t>& before, const Target& target, int tolerance) {
     Outcome o;
+    const uint32_t* after = target.pixels();
     const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
     const double la = std::hypot(q.ax, q.ay), lb = std::hypot(q.bx, q.by);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < target.high; ++y) {
+        for (int x = 0; x < target.wide; ++x) {
             const double cx = x + 0.5 - q.ox, cy = y + 0.5 - q.oy;
             const double s = (cx * q.by - cy * q.bx) / det, t = (q.ax * cy - q.ay * cx) / det;
             const double u = q.u0 + s * q.uA + t * q.uB, v = q.v0 + s * q.vA + t * q.vB;
@@ -113,7 +117,7 @@ Outcome compare(const FlatQuad& q, const std::vector<uint32_t>& tex, int tw, int
                 ++o.skipped;
                 continue;
             }
-            const uint32_t d = before[size_t(y) * kSize + size_t(x)];
+            const uint32_t d = before[size_t(y) * size_t(target.wide) + size_t(x)];
             uint32_t want = d;
             if (s >= 0 && s < 1 && t >= 0 && t < 1) {
                 auto at = [&](int i, int j) {
@@ -137,7 +141,7 @@ Outcome compare(const FlatQuad& q, const std::vector<uint32_t>& tex, int tw, int
                 }
                 want = blendRef(texel, d, q.color, mode);
             }
-            const uint32_t got = after[size_t(y) * kSize + size_t(x)];
+            const uint32_t got = after[size_t(y) * size_t(target.wide) + size_t(x)];
             ++o.compared;
             bool same = true;
             for (int shift = 0; shift < 32; shift += 8)
@@ -152,6 +156,18 @@ Outcome compare(const FlatQuad& q, const std::vector<uint32_t>& tex, int tw, int
         }
     }
     return o;
+}
+
+// Runs body once with the spans' SSSE3 loops (where the processor has them)
+// and once with SSE2 alone: the two must give the same pixels.
+template <typename Body>
+void withEachInstructionSet(Body body) {
+    for (bool ssse3 : {true, false}) {
+        SCOPED_TRACE(ssse3 ? "SSSE3 where there is" : "SSE2");
+        const bool was = useSsse3Spans(ssse3);
+        body();
+        useSsse3Spans(was);
+    }
 }
 
 struct Case {
@@ -175,6 +191,11 @@ TEST(Rasterizer, TurnedQuadsMatchThePerPixelReference) {
     const SDL_Color plain{255, 255, 255, 255}, tinted{200, 120, 255, 160};
     const Case cases[] = {
         {"upright", 0, 1.f, false, plain, SDL_BLENDMODE_BLEND},
+        {"upright scaled", 0, 1.37f, false, plain, SDL_BLENDMODE_BLEND},
+        {"upright shrunk mirrored tinted", 0, 0.71f, true, tinted, SDL_BLENDMODE_BLEND},
+        {"upright magnified opaque tint", 0, 2.317f, false, SDL_Color{90, 200, 255, 255}, SDL_BLENDMODE_BLEND},
+        {"upright scaled copy", 0, 1.2137f, false, plain, SDL_BLENDMODE_NONE},
+        {"upright scaled added", 0, 0.9131f, true, tinted, SDL_BLENDMODE_ADD},
         {"quarter", 90, 1.f, false, plain, SDL_BLENDMODE_BLEND},
         {"half", 180, 1.f, false, tinted, SDL_BLENDMODE_BLEND},
         {"three quarters", 270, 1.f, false, plain, SDL_BLENDMODE_ADD},
@@ -187,25 +208,72 @@ TEST(Rasterizer, TurnedQuadsMatchThePerPixelReference) {
         {"turned 301", 301, 1.2f, false, plain, SDL_BLENDMODE_NONE},
         {"near quarter", 89.7, 1.f, false, plain, SDL_BLENDMODE_BLEND},
     };
-    for (const Case& c : cases) {
-        for (bool withCopy : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (withCopy ? ", transposed copy" : ""));
-            Target target;
-            const std::vector<uint32_t> before(target.pixels(), target.pixels() + kSize * kSize);
-            const FlatQuad q =
-                turnedQuad(47.3f, 45.6f, 32 * c.scale, 20 * c.scale, c.degrees, c.mirrored, 4, 2, 32, 20, c.color);
-            TexelSource src;
-            src.texels = tex.data(), src.wide = tw, src.high = th;
-            if (withCopy) src.transposed = transposed.data();
-            fillQuad(q, src, c.mode, target.surface, SDL_Rect{0, 0, kSize, kSize});
-            const Outcome o = compare(q, tex, tw, th, c.mode, false, before, target.pixels(), 1);
-            EXPECT_EQ(o.wrong, 0) << o.wrong << " of " << o.compared << " pixels differ; " << o.first;
-            EXPECT_LT(o.skipped, o.compared / 20) << "too few pixels compared";
+    withEachInstructionSet([&] {
+        for (const Case& c : cases) {
+            for (bool withCopy : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (withCopy ? ", transposed copy" : ""));
+                Target target;
+                const std::vector<uint32_t> before = target.copy();
+                const FlatQuad q =
+                    turnedQuad(47.3f, 45.6f, 32 * c.scale, 20 * c.scale, c.degrees, c.mirrored, 4, 2, 32, 20, c.color);
+                TexelSource src;
+                src.texels = tex.data(), src.wide = tw, src.high = th;
+                if (withCopy) src.transposed = transposed.data();
+                fillQuad(q, src, c.mode, target.surface, SDL_Rect{0, 0, kSize, kSize});
+                const Outcome o = compare(q, tex, tw, th, c.mode, false, before, target, 1);
+                EXPECT_EQ(o.wrong, 0) << o.wrong << " of " << o.compared << " pixels differ; " << o.first;
+                EXPECT_LT(o.skipped, o.compared / 20) << "too few pixels compared";
+            }
         }
-    }
+    });
     // A quarter turn does walk texture columns; an upright quad does not.
     EXPECT_TRUE(walksTextureColumns(turnedQuad(40, 40, 32, 20, 90, false, 0, 0, 32, 20, plain)));
     EXPECT_FALSE(walksTextureColumns(turnedQuad(40, 40, 32, 20, 180, false, 0, 0, 32, 20, plain)));
+}
+
+TEST(Rasterizer, WideQuadsAndQuadsCutByTheTargetMatchThePerPixelReference) {
+    // Upright quads wider than the filler works out texel columns for at
+    // once, quads running off every side of the target, and quads reading
+    // the texture's edge columns, exactly as above.
+    const int tw = 40, th = 24;
+    const std::vector<uint32_t> tex = noisyTexels(tw, th);
+    const SDL_Color plain{255, 255, 255, 255};
+    struct Wide {
+        const char* name;
+        float cx, cy, scale;
+        double degrees;
+        bool mirrored;
+        bool wholeTexture;  // else texels (4, 2) to (36, 22)
+    } cases[] = {
+        {"wide magnified", 350.3f, 40.2f, 21.f, 0, false, false},
+        {"wide mirrored", 351.7f, 39.6f, 19.3f, 180, true, false},
+        {"off the left", 20.4f, 41.3f, 3.137f, 0, false, false},
+        {"off the right", 690.2f, 40.7f, 2.713f, 0, true, false},
+        {"off the top and bottom", 300.f, 40.f, 4.9f, 90, false, false},
+        {"off a corner turned", 8.f, 75.f, 3.3f, 31, false, false},
+        {"whole texture magnified", 200.3f, 40.1f, 1.713f, 0, false, true},
+        {"whole texture shrunk", 400.3f, 40.1f, 0.613f, 0, false, true},
+        {"whole texture shrunk mirrored", 600.3f, 40.1f, 0.517f, 0, true, true},
+    };
+    withEachInstructionSet([&] {
+        for (const Wide& c : cases) {
+            for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+                SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(int(mode)));
+                Target target(700, 80);
+                const std::vector<uint32_t> before = target.copy();
+                const float sx = c.wholeTexture ? 0 : 4, sy = c.wholeTexture ? 0 : 2;
+                const float sw = c.wholeTexture ? float(tw) : 32, sh = c.wholeTexture ? float(th) : 20;
+                const FlatQuad q =
+                    turnedQuad(c.cx, c.cy, sw * c.scale, sh * c.scale, c.degrees, c.mirrored, sx, sy, sw, sh, plain);
+                TexelSource src;
+                src.texels = tex.data(), src.wide = tw, src.high = th;
+                fillQuad(q, src, mode, target.surface, SDL_Rect{0, 0, target.wide, target.high});
+                const Outcome o = compare(q, tex, tw, th, mode, false, before, target, 1);
+                EXPECT_EQ(o.wrong, 0) << o.wrong << " of " << o.compared << " pixels differ; " << o.first;
+                EXPECT_LT(o.skipped, o.compared / 20) << "too few pixels compared";
+            }
+        }
+    });
 }
 
 TEST(Rasterizer, MagnifiedSmoothQuadsMatchABilinearReference) {
@@ -220,12 +288,12 @@ TEST(Rasterizer, MagnifiedSmoothQuadsMatchABilinearReference) {
             for (float scale : {2.f, 3.7f}) {
                 SCOPED_TRACE("scale " + std::to_string(scale) + ", mode " + std::to_string(int(mode)));
                 Target target;
-                const std::vector<uint32_t> before(target.pixels(), target.pixels() + kSize * kSize);
+                const std::vector<uint32_t> before = target.copy();
                 const FlatQuad q = turnedQuad(48.2f, 47.9f, 10 * scale, 7 * scale, 0, false, 1, 1, 10, 7, colour);
                 TexelSource src;
                 src.texels = tex.data(), src.wide = tw, src.high = th, src.smooth = true;
                 fillQuad(q, src, mode, target.surface, SDL_Rect{0, 0, kSize, kSize});
-                const Outcome o = compare(q, tex, tw, th, mode, true, before, target.pixels(), 3);
+                const Outcome o = compare(q, tex, tw, th, mode, true, before, target, 3);
                 EXPECT_EQ(o.wrong, 0) << o.wrong << " of " << o.compared << " pixels differ; " << o.first;
             }
         }

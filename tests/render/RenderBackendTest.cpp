@@ -164,6 +164,44 @@ TEST(RenderBackend, ClipRectLimitsDrawingUntilTheNextFrame) {
     EXPECT_COLOR_NEAR(rt::grab(r).at(60, 64), Color4B(255, 0, 0, 255));
 }
 
+TEST(RenderBackend, TheClearIsLeftOutOnlyUnderAnOpaqueFillOfTheWholeTarget) {
+    // The frame before leaves red everywhere; each frame below clears to
+    // black first, so red must not show through anything but the fill.
+    OffscreenRenderer r(72, 128);
+    r.setDesignSize(Size(72, 128));
+    auto redFrame = [&] {
+        r.beginFrame(Color4B(255, 0, 0, 255));
+        r.endFrame();
+    };
+    const Color4B black(0, 0, 0, 255);
+    redFrame();
+    r.beginFrame(black);
+    quad(r, nullptr, Rect(0, 0, 72, 128), Color4B(0, 0, 255, 255), BlendFunc::alphaNonPremultiplied());
+    r.endFrame();
+    EXPECT_COLOR_NEAR(rt::grab(r).at(36, 64), Color4B(0, 0, 255, 255));
+
+    redFrame();
+    r.beginFrame(black);
+    quad(r, nullptr, Rect(0, 0, 72, 128), Color4B(0, 0, 255, 128), BlendFunc::alphaNonPremultiplied());
+    r.endFrame();
+    EXPECT_COLOR_NEAR(rt::grab(r).at(36, 64), Color4B(0, 0, 128, 255));
+
+    redFrame();
+    r.beginFrame(black);
+    r.setClipRect(Rect(0, 0, 36, 128));
+    quad(r, nullptr, Rect(0, 0, 72, 128), Color4B(0, 0, 255, 255), BlendFunc::disable());
+    r.endFrame();
+    EXPECT_COLOR_NEAR(rt::grab(r).at(10, 64), Color4B(0, 0, 255, 255));
+    EXPECT_COLOR_NEAR(rt::grab(r).at(60, 64), black);
+
+    redFrame();
+    r.beginFrame(black);
+    quad(r, nullptr, Rect(0, 0, 72, 100), Color4B(0, 0, 255, 255), BlendFunc::disable());
+    r.endFrame();
+    EXPECT_COLOR_NEAR(rt::grab(r).at(36, 10), Color4B(0, 0, 255, 255));
+    EXPECT_COLOR_NEAR(rt::grab(r).at(36, 120), black);
+}
+
 TEST(RenderBackend, LastFrameWrittenAsPngReadsBackTheSame) {
     OffscreenRenderer r(72, 128);
     r.setDesignSize(Size(72, 128));
