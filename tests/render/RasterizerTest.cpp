@@ -376,20 +376,22 @@ TEST(Rasterizer, APictureBlendedByItsRunsMatchesThePlainFill) {
          all, false},
         {"past the texture's edge", upright(3, 5, 10, 0, tw, th, false), all, false},
     };
-    for (const Placement& c : cases) {
-        SCOPED_TRACE(c.name);
-        Target plainTarget, runsTarget, untouched;
-        fillQuad(c.q, src, SDL_BLENDMODE_BLEND, plainTarget.surface, c.clip);
-        const bool drawn = fillUprightRuns(c.q, src, runs, runsTarget.surface, c.clip);
-        EXPECT_EQ(drawn, c.runsDrawIt);
-        if (!drawn) continue;
-        int differing = 0;
-        for (int i = 0; i < kSize * kSize; ++i) differing += plainTarget.pixels()[i] != runsTarget.pixels()[i];
-        EXPECT_EQ(differing, 0);
-        EXPECT_NE(std::vector<uint32_t>(plainTarget.pixels(), plainTarget.pixels() + kSize * kSize),
-                  std::vector<uint32_t>(untouched.pixels(), untouched.pixels() + kSize * kSize))
-            << "something was drawn";
-    }
+    withEachInstructionSet([&] {
+        for (const Placement& c : cases) {
+            SCOPED_TRACE(c.name);
+            Target plainTarget, runsTarget, untouched;
+            fillQuad(c.q, src, SDL_BLENDMODE_BLEND, plainTarget.surface, c.clip);
+            const bool drawn = fillUprightRuns(c.q, src, runs, runsTarget.surface, c.clip);
+            EXPECT_EQ(drawn, c.runsDrawIt);
+            if (!drawn) continue;
+            int differing = 0;
+            for (int i = 0; i < kSize * kSize; ++i) differing += plainTarget.pixels()[i] != runsTarget.pixels()[i];
+            EXPECT_EQ(differing, 0);
+            EXPECT_NE(std::vector<uint32_t>(plainTarget.pixels(), plainTarget.pixels() + kSize * kSize),
+                      std::vector<uint32_t>(untouched.pixels(), untouched.pixels() + kSize * kSize))
+                << "something was drawn";
+        }
+    });
 }
 
 TEST(Rasterizer, ABatchOfSmoothQuadsMatchesThemFilledOneByOne) {
@@ -413,21 +415,23 @@ TEST(Rasterizer, ABatchOfSmoothQuadsMatchesThemFilledOneByOne) {
     quads.push_back(turnedQuad(38.6f, 20.f, 46.8f, 25.f, 0, false, 2, 1, 18, 10, tints[1]));
     quads.push_back(turnedQuad(50.3f, 47.7f, 60.f, 36.f, 0, false, 0, 0, 20, 12, tints[3]));  // between pixels
     quads.push_back(turnedQuad(90.f, 90.f, 50.f, 30.f, 0, true, 2, 1, 16, 10, tints[0]));     // off the edge, mirrored
-    for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE}) {
-        for (const SDL_Rect& clip : {SDL_Rect{0, 0, kSize, kSize}, SDL_Rect{9, 13, 61, 50}}) {
-            SCOPED_TRACE("mode " + std::to_string(int(mode)) + ", clip " + std::to_string(clip.w));
-            Target oneByOne, batched, untouched;
-            for (const FlatQuad& q : quads) fillQuad(q, src, mode, oneByOne.surface, clip);
-            fillSmoothBatch(quads.data(), int(quads.size()), src, mode, batched.surface, clip);
-            int differing = 0, drawn = 0;
-            for (int i = 0; i < kSize * kSize; ++i) {
-                differing += oneByOne.pixels()[i] != batched.pixels()[i];
-                drawn += oneByOne.pixels()[i] != untouched.pixels()[i];
+    withEachInstructionSet([&] {
+        for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE}) {
+            for (const SDL_Rect& clip : {SDL_Rect{0, 0, kSize, kSize}, SDL_Rect{9, 13, 61, 50}}) {
+                SCOPED_TRACE("mode " + std::to_string(int(mode)) + ", clip " + std::to_string(clip.w));
+                Target oneByOne, batched, untouched;
+                for (const FlatQuad& q : quads) fillQuad(q, src, mode, oneByOne.surface, clip);
+                fillSmoothBatch(quads.data(), int(quads.size()), src, mode, batched.surface, clip);
+                int differing = 0, drawn = 0;
+                for (int i = 0; i < kSize * kSize; ++i) {
+                    differing += oneByOne.pixels()[i] != batched.pixels()[i];
+                    drawn += oneByOne.pixels()[i] != untouched.pixels()[i];
+                }
+                EXPECT_EQ(differing, 0);
+                EXPECT_GT(drawn, clip.w * clip.h / 2);
             }
-            EXPECT_EQ(differing, 0);
-            EXPECT_GT(drawn, clip.w * clip.h / 2);
         }
-    }
+    });
 }
 
 TEST(Rasterizer, RedAndBlueSwapLikeSdlsConversionBothWays) {
