@@ -21,8 +21,9 @@ if [ "${TILEGAME_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEGAME_SANITIZE=ON -DTILEGAME_BENCH=OFF >/dev/null
   cmake --build "$asan" -j"$jobs"
   # A JVM cannot load a sanitized libgame without preloading the sanitizer
-  # runtime into java itself, so the JVM tests run in the plain pass only.
-  (cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900 -E '^jni\.(LibGame|PartialActivity)')
+  # runtime into java itself, so the JVM tests (label "jvm") run in the plain
+  # pass only.
+  (cd "$asan" && ctest --output-on-failure -j"$jobs" --timeout 900 -LE '^jvm$')
 fi
 
 if [ "${TILEGAME_SKIP_ARM64:-0}" != 1 ]; then
