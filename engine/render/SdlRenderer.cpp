@@ -1011,14 +1011,9 @@ bool SdlRenderer::coversTarget(const FlatQuad& q, int w, int h) {
 }
 
 bool SdlRenderer::outsideClip(const FlatQuad& q, const SDL_Rect& clip) {
-    // The pixels fillQuad looks at: the quad's bounding box within the clip.
-    const float xs[4] = {q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx};
-    const float ys[4] = {q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by};
-    const int x0 = std::max(clip.x, int(std::floor(*std::min_element(xs, xs + 4))));
-    const int x1 = std::min(clip.x + clip.w, int(std::ceil(*std::max_element(xs, xs + 4))));
-    const int y0 = std::max(clip.y, int(std::floor(*std::min_element(ys, ys + 4))));
-    const int y1 = std::min(clip.y + clip.h, int(std::ceil(*std::max_element(ys, ys + 4))));
-    return x0 >= x1 || y0 >= y1;
+    // The pixels fillQuad looks at.
+    int x0, x1, y0, y1;
+    return !quadPixelBox(q, clip, x0, x1, y0, y1);
 }
 
 bool SdlRenderer::coversRows(const FlatQuad& q, int w, int h, int& r0, int& r1) {

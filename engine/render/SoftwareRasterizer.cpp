@@ -294,6 +294,16 @@ bool useSsse3Spans(bool allowed) {
 #endif
 }
 
+bool quadPixelBox(const FlatQuad& q, const SDL_Rect& clip, int& x0, int& x1, int& y0, int& y1) {
+    const float xs[4] = {q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx};
+    const float ys[4] = {q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by};
+    x0 = std::max(clip.x, int(std::floor(*std::min_element(xs, xs + 4))));
+    x1 = std::min(clip.x + clip.w, int(std::ceil(*std::max_element(xs, xs + 4))));
+    y0 = std::max(clip.y, int(std::floor(*std::min_element(ys, ys + 4))));
+    y1 = std::min(clip.y + clip.h, int(std::ceil(*std::max_element(ys, ys + 4))));
+    return x0 < x1 && y0 < y1;
+}
+
 bool walksTextureColumns(const FlatQuad& q) {
     const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
     if (std::fabs(det) < 1e-6) return false;
@@ -542,13 +552,7 @@ struct QuadRows {
     bool start(const FlatQuad& q, SDL_BlendMode mode, const SDL_Rect& clip) {
         const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
         if (std::fabs(det) < 1e-6) return false;
-        const float xs[4] = {q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx};
-        const float ys[4] = {q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by};
-        x0 = std::max(clip.x, int(std::floor(*std::min_element(xs, xs + 4))));
-        x1 = std::min(clip.x + clip.w, int(std::ceil(*std::max_element(xs, xs + 4))));
-        y0 = std::max(clip.y, int(std::floor(*std::min_element(ys, ys + 4))));
-        y1 = std::min(clip.y + clip.h, int(std::ceil(*std::max_element(ys, ys + 4))));
-        if (x0 >= x1 || y0 >= y1) return false;
+        if (!quadPixelBox(q, clip, x0, x1, y0, y1)) return false;
         const double dsdx = q.by / det, dtdx = -q.ay / det;
         dsdy = -q.bx / det, dtdy = q.ax / det;
         invS = std::fabs(dsdx) < 1e-12 ? 0.0 : 1.0 / dsdx, invT = std::fabs(dtdx) < 1e-12 ? 0.0 : 1.0 / dtdx;
@@ -689,13 +693,8 @@ void fillQuad(const FlatQuad& quad, const TexelSource& texels, SDL_BlendMode mod
     }
     const double det = double(q.ax) * q.by - double(q.ay) * q.bx;
     if (std::fabs(det) < 1e-6) return;  // no area: nothing covers a pixel centre
-    const float xs[4] = {q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx};
-    const float ys[4] = {q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by};
-    const int x0 = std::max(clip.x, int(std::floor(*std::min_element(xs, xs + 4))));
-    const int x1 = std::min(clip.x + clip.w, int(std::ceil(*std::max_element(xs, xs + 4))));
-    const int y0 = std::max(clip.y, int(std::floor(*std::min_element(ys, ys + 4))));
-    const int y1 = std::min(clip.y + clip.h, int(std::ceil(*std::max_element(ys, ys + 4))));
-    if (x0 >= x1 || y0 >= y1) return;
+    int x0, x1, y0, y1;
+    if (!quadPixelBox(q, clip, x0, x1, y0, y1)) return;
 
     // Quad parameters (s along a, t along b) and texels, per pixel step.
     const double dsdx = q.by / det, dtdx = -q.ay / det;

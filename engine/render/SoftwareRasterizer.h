@@ -37,6 +37,10 @@ struct TexelSource {
     bool smooth = false;
 };
 
+// The pixels a fill of q looks at: its bounding box within clip, as
+// [x0, x1) x [y0, y1). False when that box is empty.
+bool quadPixelBox(const FlatQuad& q, const SDL_Rect& clip, int& x0, int& x1, int& y0, int& y1);
+
 // Fills q into target (ARGB8888, not needing a lock) within clip. mode is
 // SDL_BLENDMODE_NONE (copy), SDL_BLENDMODE_ADD, or anything else for alpha
 // blending.
