@@ -626,10 +626,7 @@ TEST(RenderBackend, UnscaledSpritesOnTheOffscreenTargetLookAsSdlBlitsThem) {
         win.setKeepLastFrame(true);
         const rt::Frame a = draw(off), b = draw(win);
         ASSERT_EQ(a.rgba.size(), b.rgba.size());
-        int differing = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) differing += rt::near(a.at(x, y), b.at(x, y), 0) ? 0 : 1;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(rt::countDiffering(a, b, 0), 0);
         for (Texture2D* t : {back, piece}) t->release();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -697,10 +694,7 @@ TEST(RenderBackend, CopiesOfTheBackgroundOverItHideWhatWasDrawnThere) {
         ASSERT_TRUE(win.isValid());
         win.setKeepLastFrame(true);
         const rt::Frame a = draw(off), b = draw(win);
-        int differing = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) differing += rt::near(a.at(x, y), b.at(x, y), 3) ? 0 : 1;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(rt::countDiffering(a, b, 3), 0);
         // Where the copies lie: the background itself, everything under them hidden.
         EXPECT_COLOR_NEAR(a.at(18, 18),
                           Color4B(18, uint8_t(255 - (H - 1 - 18)), uint8_t((18 * 3 + H - 1 - 18) % 256), 255));

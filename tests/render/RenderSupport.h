@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -67,6 +68,16 @@ inline Frame grab(eng::Renderer& r) {
 
 inline bool near(const eng::Color4B& a, const eng::Color4B& b, int tolerance = 3) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// Pixels of two frames of one size whose colours differ by more than tolerance.
+// Frames of different sizes differ everywhere.
+inline int countDiffering(const Frame& a, const Frame& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height) return std::max(1, a.width * a.height);
+    int differing = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) differing += near(a.at(x, y), b.at(x, y), tolerance) ? 0 : 1;
+    return differing;
 }
 
 inline std::string str(const eng::Color4B& c) {
