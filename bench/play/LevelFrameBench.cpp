@@ -8,6 +8,12 @@
 // shared with more busy threads than cores a frame's wall time also counts
 // however long the thread waited for a core, which the worst frames show
 // most.
+// Starting a level is timed too: the level page is pushed by the start
+// dialog's touch handler, between two frames, so its set-up is part of the
+// wait the player sees before the level's first frame. push_... is that
+// step alone, start_worst_ms the worst push plus the frame after it, and
+// worst_ms stays the worst drawn frame; worst_but_first_ms leaves out only
+// the process's very first level frame, to show what that one costs.
 //
 //   build/bench/play/level_frame_bench
 //   build/bench/play/level_frame_bench --benchmark_filter=logic   (no drawing)
@@ -47,7 +53,16 @@ public:
         cpuFrames.push_back(threadMilliseconds() - cpuStart);
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    bool startLevel(int level, std::string& reason) override {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = LiveGame::startLevel(level, reason);
+        pushes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        firstFrames.push_back(frames.size());
+        return ok;
+    }
     std::vector<double> frames, cpuFrames;
+    std::vector<double> pushes;       // each level start's push, milliseconds
+    std::vector<size_t> firstFrames;  // the index of the frame after each push
 
 private:
     static double threadMilliseconds() {
@@ -83,6 +98,8 @@ void playLevels(benchmark::State& state, bool draw, std::vector<int> levels) {
     for (auto _ : state) {
         g.frames.clear();
         g.cpuFrames.clear();
+        g.pushes.clear();
+        g.firstFrames.clear();
         for (int level : levels)
             for (int run = 0; run < 2; ++run)
                 scenario::playOneRun(g, level, scenario::seedFor(1, level, run), 1000, nullptr);
@@ -100,6 +117,17 @@ void playLevels(benchmark::State& state, bool draw, std::vector<int> levels) {
     state.counters["median_ms"] = percentile(g.frames, 0.5);
     state.counters["p99_ms"] = percentile(g.frames, 0.99);
     state.counters["worst_ms"] = percentile(g.frames, 1.0);
+    if (!g.frames.empty())
+        state.counters["worst_but_first_ms"] =
+            percentile(std::vector<double>(g.frames.begin() + 1, g.frames.end()), 1.0);
+    double startWorst = 0;
+    for (size_t k = 0; k < g.pushes.size(); ++k) {
+        const size_t f = g.firstFrames[k];
+        startWorst = std::max(startWorst, g.pushes[k] + (f < g.frames.size() ? g.frames[f] : 0.0));
+    }
+    state.counters["push_median_ms"] = percentile(g.pushes, 0.5);
+    state.counters["push_worst_ms"] = percentile(g.pushes, 1.0);
+    state.counters["start_worst_ms"] = startWorst;
     state.counters["cpu_median_ms"] = percentile(g.cpuFrames, 0.5);
     state.counters["cpu_p99_ms"] = percentile(g.cpuFrames, 0.99);
     state.counters["cpu_worst_ms"] = percentile(g.cpuFrames, 1.0);
