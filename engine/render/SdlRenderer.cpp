@@ -15,6 +15,8 @@ namespace eng {
 namespace {
 
 std::atomic<uint64_t> nextSerial{1};
+// Set once a target the filler draws into is made (see fillerCopiesWanted).
+std::atomic<bool> fillerTargetMade{false};
 
 struct SdlTextureHandle : Texture2D::BackendHandle {
     // SDL's copy of the pixels, made (or brought up to date) when SDL first
@@ -229,6 +231,29 @@ bool wantsSmooth(const SdlRenderer::FlatQuad& q, const Texture2D* texture) {
 
 SdlRenderer::SdlRenderer() : serial_(nextSerial++) {}
 
+bool SdlRenderer::fillerCopiesWanted() { return fillerTargetMade.load(std::memory_order_relaxed); }
+
+std::vector<uint32_t> SdlRenderer::fillerTexelsFor(const std::vector<uint8_t>& rgba, int width, int height) {
+    std::vector<uint32_t> argb;
+    if (width <= 0 || height <= 0) return argb;
+    const size_t n = size_t(width) * size_t(height);
+    if (rgba.size() != n * 4) return argb;
+    argb.resize(n);
+    if (!swapRedAndBlue(rgba.data(), argb.data(), n)) argb.clear();  // (left to the first draw)
+    return argb;
+}
+
+bool SdlRenderer::adoptFillerTexels(Texture2D* texture, std::vector<uint32_t>&& argb) {
+    if (!texture || argb.empty() ||
+        argb.size() != size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) ||
+        texture->getImage().getData().size() != argb.size() * 4)
+        return false;
+    FillerCopies* copies = fillerCopiesOf(texture);
+    copies->argb = std::move(argb);
+    copies->version = texture->getVersion();
+    return true;
+}
+
 SdlRenderer::~SdlRenderer() {
     dropBase();
     dropBatch();
@@ -237,6 +262,7 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::attach(SDL_Renderer* renderer) {
     renderer_ = renderer;
+    if (directTarget()) fillerTargetMade.store(true, std::memory_order_relaxed);
     alive_ = std::make_shared<int>(0);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;

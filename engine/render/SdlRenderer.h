@@ -61,6 +61,7 @@
 // naming a missing vertex is dropped; each is logged once per renderer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,18 @@ public:
     int blendModeFor(const BlendFunc& blend) const;
 
     using FlatQuad = eng::FlatQuad;
+
+    // The filler's ARGB copy of a picture's texels can be made ahead, where
+    // the game has time (a decode worker), instead of at the texture's first
+    // draw. Wanted once a target the filler draws into exists in the process;
+    // on a GPU-only process no copy is made.
+    static bool fillerCopiesWanted();
+    // The copy for RGBA pixels (any thread: it touches nothing shared);
+    // empty when they cannot be converted here.
+    static std::vector<uint32_t> fillerTexelsFor(const std::vector<uint8_t>& rgba, int width, int height);
+    // Hands such a copy to the texture it was made for; false (and nothing
+    // kept) when it does not fit the texture's pixels.
+    static bool adoptFillerTexels(Texture2D* texture, std::vector<uint32_t>&& argb);
 
 protected:
     SdlRenderer();

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ImageDecode.h"
+#include "engine/render/SdlRenderer.h"
 
 namespace eng {
 
@@ -37,6 +38,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     textures_.emplace(key, texture);  // the cache's reference is the initial one
+    adoptReadyTexels(key, texture);
     return texture;
 }
 
@@ -49,7 +51,10 @@ Texture2D* TextureCache::addImage(const std::string& key, const Image& image) {
 
 Texture2D* TextureCache::addImage(const std::string& key, Image&& image) {
     if (key.empty()) return nullptr;
-    if (Texture2D* existing = getCached(key)) return existing;
+    if (Texture2D* existing = getCached(key)) {
+        readyTexels_.erase(key);
+        return existing;
+    }
     auto* texture = new Texture2D();
     if (!texture->initWithImage(std::move(image))) {
         delete texture;
@@ -57,7 +62,15 @@ Texture2D* TextureCache::addImage(const std::string& key, Image&& image) {
         return nullptr;
     }
     textures_.emplace(key, texture);
+    adoptReadyTexels(key, texture);
     return texture;
+}
+
+void TextureCache::adoptReadyTexels(const std::string& key, Texture2D* texture) {
+    auto ready = readyTexels_.find(key);
+    if (ready == readyTexels_.end()) return;
+    SdlRenderer::adoptFillerTexels(texture, std::move(ready->second));
+    readyTexels_.erase(ready);
 }
 
 std::vector<std::string> TextureCache::preload(const std::vector<std::string>& paths) {
@@ -78,7 +91,8 @@ bool TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> b
     // The worker only decodes: no file lookups, no log lines (neither is
     // made for other threads); whatever is wrong is found again, and
     // reported, by whoever asks for the picture.
-    auto decode = [bytes = std::move(bytes)]() {
+    const bool filler = SdlRenderer::fillerCopiesWanted();
+    auto decode = [bytes = std::move(bytes), filler]() {
         Decoded d;
         std::string error;
         try {
@@ -92,6 +106,7 @@ bool TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> b
         }
         d.ok = d.ok && error.empty();
         if (!d.ok) d.rgba.clear();
+        if (d.ok && filler) d.argb = SdlRenderer::fillerTexelsFor(d.rgba, d.width, d.height);
         return d;
     };
     try {
@@ -105,6 +120,7 @@ bool TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> b
 void TextureCache::dropPreloaded(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) {
         if (pending_.erase(key) == 0) pending_.erase(keyFor(key));
+        if (readyTexels_.erase(key) == 0) readyTexels_.erase(keyFor(key));
     }
 }
 
@@ -113,7 +129,9 @@ bool TextureCache::takePreloaded(const std::string& key, Image& out) {
     if (ahead == pending_.end()) return false;
     Decoded decoded = ahead->second.get();
     pending_.erase(ahead);
-    return decoded.ok && out.initWithRawData(decoded.width, decoded.height, std::move(decoded.rgba));
+    if (!decoded.ok || !out.initWithRawData(decoded.width, decoded.height, std::move(decoded.rgba))) return false;
+    if (!decoded.argb.empty()) readyTexels_[key] = std::move(decoded.argb);
+    return true;
 }
 
 Texture2D* TextureCache::getCached(const std::string& key) const {
@@ -161,6 +179,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
     pending_.clear();  // waits for the workers still decoding
+    readyTexels_.clear();
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
 }

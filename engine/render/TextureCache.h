@@ -33,6 +33,8 @@ public:
     // built while other start-up work goes on. The files are read here; a
     // file that is missing or does not decode cleanly is left to addImage,
     // which reports it as always.
+    // Where the software filler draws, the worker also makes the filler's
+    // copy of the texels, so the picture's first frame does not.
     // Returns the keys of the pictures it started.
     std::vector<std::string> preload(const std::vector<std::string>& paths);
     // The same for picture bytes the caller has read (a packed picture),
@@ -60,6 +62,8 @@ public:
 private:
     // Exactly under `key`, no path lookup.
     Texture2D* getCached(const std::string& key) const;
+    // A new texture under key, given the filler copy made ahead for it.
+    void adoptReadyTexels(const std::string& key, Texture2D* texture);
     TextureCache() = default;
     std::string keyFor(const std::string& key) const;
 
@@ -67,9 +71,12 @@ private:
         bool ok = false;
         int width = 0, height = 0;
         std::vector<uint8_t> rgba;
+        std::vector<uint32_t> argb;  // the filler's copy, when one was wanted
     };
     std::unordered_map<std::string, Texture2D*> textures_;
     std::unordered_map<std::string, std::future<Decoded>> pending_;  // preloads not yet asked for
+    // Filler copies of preloads taken, for the texture about to be made of them.
+    std::unordered_map<std::string, std::vector<uint32_t>> readyTexels_;
 };
 
 }  // namespace eng
