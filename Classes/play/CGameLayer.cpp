@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/RenderCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
 #include "play/CBossNode.h"
@@ -83,6 +84,10 @@ void CGameLayer::setTouch(bool open) { m_bIsCanTouch = open; }
 
 void CGameLayer::onEnter() {
     eng::Layer::onEnter();
+    // The level's pictures decode side by side on worker threads, and come
+    // ready to draw, while the rest of the set-up runs: not one after
+    // another here, and then converted for drawing in the first frame.
+    m_preloads = PlayFx::preloadPictures();
     // Energy starts empty; the bottle's size follows the skill row in use.
     PlayServices::saveNum(NUM_ENERGY, 0);
     PlayServices::loadDazhaoTable();
@@ -150,6 +155,10 @@ void CGameLayer::onExit() {
     PlayContext::setJar(nullptr);
     // The shared board layers were this layer's children.
     PlayContext::setLayers(PlayContext::Layers());
+    // Pictures started for the level and never asked for (it closed early)
+    // go; those taken are no longer pending, and stay.
+    eng::TextureCache::getInstance()->dropPreloaded(m_preloads);
+    m_preloads.clear();
     eng::Layer::onExit();
 }
 

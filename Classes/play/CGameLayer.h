@@ -239,6 +239,7 @@ private:
     int m_nHintFrames = 0;
     bool m_bHintShown = false;
     std::vector<CBoxSprite*> m_hintBoxes;
+    std::vector<std::string> m_preloads;  // pictures started for this level
     int m_nToolMode = PlayRules::TOOL_NONE;
     eng::Node* m_pToolMark = nullptr;
     bool m_bEffectBusy = false;

@@ -1,6 +1,7 @@
 #include "play/PlayFx.h"
 
 #include <memory>
+#include <iterator>
 #include <set>
 
 #include "anim/AniPlayer.h"
@@ -137,6 +138,15 @@ void tintParticle(eng::Node* system, int colour) {
     if (system) system->setColor(CTools::getColor3B(colour));
 }
 
+namespace {
+const char* const kCascadePictures[] = {"font/youxineiwz11.png", "font/youxineiwz14.png", "font/youxineiwz15.png",
+                                        "font/youxineiwz16.png", "font/youxineiwz18.png", "font/youxineiwz19.png",
+                                        "img/star2.png",         "img/duihao.png",        "img/bo.png",
+                                        "img/chuizi.png",        "img/guangquan.png"};
+const char* const kSpines[] = {"effects", "Boom", "Redcape", "dahuilang", "monster", "guanzi", "lanzi"};
+const char* const kArmatures[] = {"bingbp", "shishitoubp", "caisepaopao", "quanpingbao", "zhangyu", "readygo2", "fever2"};
+}  // namespace
+
 void preload() {
     // The short sounds of level play (the tracks of music stream instead).
     static const char* const kSounds[] = {
@@ -226,14 +236,33 @@ void preload() {
     if (!burst) burst = scenes->loadAnimation("ui");
     if (burst) KITE_GAME_LIB::AniPlayer::create(burst, 120, 7926);  // reads its pictures
     // Pictures first shown by a cascade: the combo words, the star, the tick.
-    for (const char* file : {"font/youxineiwz11.png", "font/youxineiwz14.png", "font/youxineiwz15.png",
-                             "font/youxineiwz16.png", "font/youxineiwz18.png", "font/youxineiwz19.png", "img/star2.png",
-                             "img/duihao.png", "img/bo.png", "img/chuizi.png", "img/guangquan.png"})
+    for (const char* file : kCascadePictures)
         if (eng::FileUtils::getInstance()->isFileExist(file)) eng::TextureCache::getInstance()->addImage(file);
-    for (const char* name : {"effects", "Boom", "Redcape", "dahuilang", "monster", "guanzi", "lanzi"})
-        KITE_GAME_LIB::getSpineData(name);
-    for (const char* name : {"bingbp", "shishitoubp", "caisepaopao", "quanpingbao", "zhangyu", "readygo2", "fever2"})
-        eng::Armature::create(name);
+    for (const char* name : kSpines) KITE_GAME_LIB::getSpineData(name);
+    for (const char* name : kArmatures) eng::Armature::create(name);
+}
+
+std::vector<std::string> preloadPictures() {
+    // The board's sheets and what the set-up step shows first, then what
+    // preload() reads; armature pictures lie next to their armature files.
+    std::vector<std::string> files = {"bigPic/box.png",
+                                      "bigPic/back.png",
+                                      "bigPic/dazhao.jpg",
+                                      "bigPic/edge.png",
+                                      "bigPic/block.png",
+                                      "bigPic/GameLevelStageBG.png",
+                                      "img/GameLevelStarFillArea.png",
+                                      "img/dazhaojindu.png",
+                                      "img/rect.png",
+                                      "lizi/particle.png"};
+    files.insert(files.end(), std::begin(kCascadePictures), std::end(kCascadePictures));
+    for (const char* name : kArmatures) files.push_back(std::string("animation_1/") + name + ".png");
+    std::vector<std::string> started = eng::TextureCache::getInstance()->preload(files);
+    for (const char* name : kSpines) {
+        std::vector<std::string> pages = KITE_GAME_LIB::preloadSpineEffect(name);
+        started.insert(started.end(), pages.begin(), pages.end());
+    }
+    return started;
 }
 
 // ---- characters -----------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Types.h"
 
@@ -78,6 +79,11 @@ void after(eng::Node* node, float seconds, std::function<void(eng::Node*)> fn);
 // Loads the definitions of the effects a level uses (particle files,
 // skeletons, armatures) so that the first cascade does not read files.
 void preload();
+// Starts decoding the pictures a level shows (its board sheets, stage,
+// bars and the effects preload() reads) on worker threads, side by side,
+// for the level's set-up and first frame to take ready to draw. Returns
+// the keys started, for dropping those a level that closes early never took.
+std::vector<std::string> preloadPictures();
 
 // Seconds an armature movement lasts when no file says otherwise.
 float defaultDuration(const std::string& name);
