@@ -8,8 +8,9 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/scene/RenderCache.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/RenderCache.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteBatchNode.h"
 #include "play/CBossNode.h"
@@ -122,6 +123,24 @@ void CGameLayer::onEnter() {
     addChild(m_pBackCache, 3);
     m_pEdgeCache = eng::RenderCache::create(boardRows);
     addChild(m_pEdgeCache, 14);
+    // The stage picture over the top of the screen.
+    eng::RenderCache* stagePicture = nullptr;
+    if (eng::Sprite* stage = eng::Sprite::create("bigPic/GameLevelStageBG.png")) {
+        stage->setScale(1.5f);
+        stage->setAnchorPoint(eng::Vec2(0.5f, 1.f));
+        stage->setPosition(win.width / 2, win.height);
+        // Magnified, it costs more to draw than the whole board; as a
+        // picture at one texel per pixel its clear half is passed over and
+        // the opaque half copied.
+        stagePicture = eng::RenderCache::create(stage->getBoundingBox());
+        stagePicture->addChild(stage);
+        addChild(stagePicture, 28);
+    }
+    // The pictures' memory is made here, in the set-up, rather than by the
+    // level's first frame (it is drawn in the set-up step's frame).
+    if (eng::Renderer* renderer = eng::Director::getInstance()->getRenderer())
+        for (eng::RenderCache* cache : {m_pBackCache, m_pEdgeCache, stagePicture})
+            if (cache) cache->prepare(*renderer);
     layers.back = batch(this, "bigPic/back.png", 11);
     layers.dazhao = batch(this, "bigPic/dazhao.jpg", 13);
     m_pDazhaoBatch = dynamic_cast<eng::SpriteBatchNode*>(layers.dazhao);
@@ -196,18 +215,6 @@ void CGameLayer::initStep(float) {
         addChild(monster, 50);
         PlayContext::setMonster(monster);
         monster->setGuaishou();
-    }
-    // Stage background and backdrop.
-    if (eng::Sprite* stage = eng::Sprite::create("bigPic/GameLevelStageBG.png")) {
-        stage->setScale(1.5f);
-        stage->setAnchorPoint(eng::Vec2(0.5f, 1.f));
-        stage->setPosition(win.width / 2, win.height);
-        // Magnified, it costs more to draw than the whole board; as a
-        // picture at one texel per pixel its clear half is passed over and
-        // the opaque half copied.
-        eng::RenderCache* picture = eng::RenderCache::create(stage->getBoundingBox());
-        picture->addChild(stage);
-        addChild(picture, 28);
     }
     for (eng::Node* parent : {static_cast<eng::Node*>(this), static_cast<eng::Node*>(m_pBackCache)}) {
         // The background, and the same again under the back tiles in their

@@ -43,7 +43,12 @@ namespace {
 class TimedGame : public scenario::LiveGame {
 public:
     TimedGame() : LiveGame(TILEGAME_BENCH_ASSETS, "") {}
-    void drawInto(eng::Renderer* target) { target_ = target; }
+    // The game has its renderer from the start, as the hosts give it, so
+    // a level's set-up sees it too.
+    void drawInto(eng::Renderer* target) {
+        target_ = target;
+        eng::Director::getInstance()->setRenderer(target);
+    }
     void stepFrame() override {
         eng::Director* d = eng::Director::getInstance();
         if (d->getRenderer() != target_) d->setRenderer(target_);

@@ -55,6 +55,8 @@ public:
 
     // Draws into a framebuffer object of its own (GL's own rasterisation,
     // so a cached layer looks as it would drawn directly) and reads it back.
+    // (its picture target is its own framebuffer, made when first drawn)
+    void prepareImageTarget(int /*width*/, int /*height*/) override {}
     bool renderToImage(const Size& design, int width, int height, const std::function<void(Renderer&)>& draw,
                        std::vector<uint8_t>& rgba) override;
 

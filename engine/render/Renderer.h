@@ -54,6 +54,18 @@ public:
     // The default draws with the engine's software target.
     virtual bool renderToImage(const Size& design, int width, int height, const std::function<void(Renderer&)>& draw,
                                std::vector<uint8_t>& rgba);
+    // Makes renderToImage's target of this size now, its memory written
+    // once, for a picture about to be drawn (a cache set up with its page),
+    // so that its first drawing does not.
+    virtual void prepareImageTarget(int width, int height);
+    // True when this renderer draws textures from its own copy of their
+    // texels in memory (the software filler's ARGB words), which can be made
+    // ahead (a worker thread) and handed over with adoptTexelCopy; false when
+    // that copy is made otherwise (a GPU upload).
+    virtual bool copiesTexels() const { return false; }
+    // Takes such a copy of the texture's current texels; false (nothing
+    // kept) when it does not fit them or the renderer keeps none.
+    virtual bool adoptTexelCopy(Texture2D* /*texture*/, std::vector<uint32_t>&& /*texels*/) { return false; }
 
     // Restricts drawing to a rectangle in design space (scroll views); the
     // clip is dropped at the next beginFrame.
@@ -78,6 +90,8 @@ private:
     // which a new target would make again.
     static constexpr size_t kImageTargets = 3;
     std::vector<std::unique_ptr<OffscreenRenderer>> imageTargets_;
+    // The target of this size, moved to the front of the list.
+    OffscreenRenderer& imageTarget(int width, int height, bool* made = nullptr);
 };
 
 }  // namespace eng

@@ -85,6 +85,11 @@ public:
                        const BlendFunc& blend) override;
     void endFrame() override;
 
+    bool copiesTexels() const override { return directTarget() != nullptr; }
+    bool adoptTexelCopy(Texture2D* texture, std::vector<uint32_t>&& texels) override {
+        return copiesTexels() && adoptFillerTexels(texture, std::move(texels));
+    }
+
     void setClipRect(const Rect& design) override;
     void clearClipRect() override;
 

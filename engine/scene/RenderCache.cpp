@@ -92,7 +92,8 @@ bool RenderCache::redraw(Renderer& renderer, const AffineTransform& toWorld, int
     AffineTransform local = toWorld;
     local.tx -= area_.minX();
     local.ty -= area_.minY();
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> rgba = std::move(spare_);
+    spare_.clear();
     const bool drawn = renderer.renderToImage(
         area_.size, width, height,
         [&](Renderer& target) {
@@ -107,18 +108,90 @@ bool RenderCache::redraw(Renderer& renderer, const AffineTransform& toWorld, int
     unpremultiply(rgba);
     Image image;
     if (!image.initWithRawData(width, height, std::move(rgba))) return false;
-    // (the picture's pixels move into the texture, not copied)
+    // (the picture's pixels move into the texture, not copied; those it
+    // held are the next redraw's memory)
     if (!texture_) {
         texture_ = new Texture2D();
-        if (!texture_->initWithImage(std::move(image))) return false;
+        if (!texture_->initWithImage(std::move(image), spare_)) return false;
         // Drawn one texel per pixel: nearest sampling keeps it exact.
         texture_->setAliasTexParameters();
-    } else if (!texture_->initWithImage(std::move(image))) {
+    } else if (!texture_->initWithImage(std::move(image), spare_)) {
         return false;
     }
     drawnAt_ = Vec2(toWorld.tx, toWorld.ty);
     ++redraws_;
     return true;
+}
+
+bool RenderCache::pixelSize(const Renderer& renderer, int& width, int& height) const {
+    const Size design = renderer.designSize();
+    const Size out = renderer.outputSize();
+    const float sx = design.width > 0 ? out.width / design.width : 1.f;
+    const float sy = design.height > 0 ? out.height / design.height : 1.f;
+    width = int(std::lround(area_.size.width * sx));
+    height = int(std::lround(area_.size.height * sy));
+    return width > 0 && height > 0;
+}
+
+RenderCache::Ahead RenderCache::reserveAhead(int width, int height, bool texels) {
+    // Taken from the allocator on this (the main) thread, where freed
+    // pictures come back to be used again: memory a worker's allocator
+    // hands out is new to the process each time, and costs its first write.
+    Ahead ahead;
+    ahead.width = width;
+    ahead.height = height;
+    const size_t n = size_t(width) * size_t(height);
+    ahead.spare.reserve(n * 4);
+    ahead.image.reserve(n * 4);
+    if (texels) ahead.texels.reserve(n);
+    return ahead;
+}
+
+RenderCache::Ahead RenderCache::writeAhead(Ahead ahead) {
+    // Written now (within what was reserved), not at the first redraw: new
+    // memory costs most where it is first written.
+    const size_t n = size_t(ahead.width) * size_t(ahead.height);
+    ahead.spare.resize(n * 4);
+    ahead.image.resize(n * 4);
+    if (ahead.texels.capacity() >= n) ahead.texels.resize(n);
+    return ahead;
+}
+
+void RenderCache::prepare(Renderer& renderer) {
+    int width = 0, height = 0;
+    if (!isCaching() || !pixelSize(renderer, width, height) || ahead_.valid()) return;
+    if (texture_ && texture_->getPixelsWide() == width && texture_->getPixelsHigh() == height) return;
+    // The target is the renderer's (made here, on its thread); the rest is
+    // plain memory, made by a worker while the set-up goes on.
+    renderer.prepareImageTarget(width, height);
+    const bool texels = renderer.copiesTexels();
+    try {
+        ahead_ = std::async(std::launch::async,
+                            [ahead = reserveAhead(width, height, texels)]() mutable { return writeAhead(std::move(ahead)); });
+    } catch (const std::exception&) {
+        std::promise<Ahead> made;  // no thread to be had: written here
+        made.set_value(writeAhead(reserveAhead(width, height, texels)));
+        ahead_ = made.get_future();
+    }
+}
+
+void RenderCache::takeAhead(Renderer& renderer, int width, int height) {
+    if (!ahead_.valid()) return;
+    Ahead ahead = ahead_.get();
+    if (ahead.width != width || ahead.height != height) return;  // (the output changed since)
+    Image blank;
+    if (!blank.initWithRawData(width, height, std::move(ahead.image))) return;
+    if (!texture_) {
+        texture_ = new Texture2D();
+        // Drawn one texel per pixel: nearest sampling keeps it exact.
+        texture_->setAliasTexParameters();
+    }
+    std::vector<uint8_t> previous;
+    if (!texture_->initWithImage(std::move(blank), previous)) return;
+    // The blank picture is never shown: the redraw follows at once, into
+    // this memory.
+    spare_ = std::move(ahead.spare);
+    if (!ahead.texels.empty()) renderer.adoptTexelCopy(texture_, std::move(ahead.texels));
 }
 
 void RenderCache::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
@@ -128,15 +201,11 @@ void RenderCache::visit(Renderer& renderer, const AffineTransform& parentToWorld
         return;
     }
     const AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
-    const Size design = renderer.designSize();
-    const Size out = renderer.outputSize();
-    const float sx = design.width > 0 ? out.width / design.width : 1.f;
-    const float sy = design.height > 0 ? out.height / design.height : 1.f;
-    const int width = int(std::lround(area_.size.width * sx));
-    const int height = int(std::lround(area_.size.height * sy));
-    if (width <= 0 || height <= 0) return;
+    int width = 0, height = 0;
+    if (!pixelSize(renderer, width, height)) return;
     const uint64_t print = fingerprint(toWorld);
     if (!valid_ || print != fingerprint_ || width != width_ || height != height_) {
+        takeAhead(renderer, width, height);
         valid_ = redraw(renderer, toWorld, width, height);
         fingerprint_ = print;
         width_ = width;

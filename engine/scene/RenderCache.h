@@ -13,12 +13,18 @@
 // world transform apart from translation, and redraws when that changed or
 // the output size did. A move of the whole cache only moves the picture.
 //
+// The picture's memory (the target it is drawn in, its pixels, the
+// renderer's copy of them) can be made ahead with prepare(), where the page
+// is set up, most of it on a worker thread, so that its first frame only
+// draws; each redraw reuses the pixels of the one before.
+//
 // Only alpha-blended content belongs in a cache: the picture holds the
 // "over" of its children, which is exact for alpha blending and not for
 // additive or other blend pairs.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -43,9 +49,24 @@ public:
     // How many times the picture was drawn (tests and benchmarks).
     int redrawCount() const { return redraws_; }
 
+    // Makes the picture's memory for this renderer now (see above).
+    void prepare(Renderer& renderer);
+
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
 private:
+    // The picture's size in the renderer's pixels; false when it has none.
+    bool pixelSize(const Renderer& renderer, int& width, int& height) const;
+    // Memory made by prepare's worker: written zeros, the same whatever the
+    // threads' timing; taken by the first redraw of that size.
+    struct Ahead {
+        int width = 0, height = 0;
+        std::vector<uint8_t> spare, image;
+        std::vector<uint32_t> texels;  // the renderer's copy (copiesTexels)
+    };
+    static Ahead reserveAhead(int width, int height, bool texels);
+    static Ahead writeAhead(Ahead ahead);
+    void takeAhead(Renderer& renderer, int width, int height);
     uint64_t fingerprint(const AffineTransform& toWorld) const;
     bool redraw(Renderer& renderer, const AffineTransform& toWorld, int width, int height);
 
@@ -57,6 +78,8 @@ private:
     int redraws_ = 0;
     Vec2 drawnAt_;  // the world translation the picture was drawn with
     Texture2D* texture_ = nullptr;
+    std::vector<uint8_t> spare_;  // memory for the next redraw's pixels
+    std::future<Ahead> ahead_;
     static inline bool s_everywhere = true;
 };
 

@@ -162,3 +162,34 @@ TEST_F(PictureFiles, PreloadedPicturesAreTheSameTexturesAndFaultsAreStillReporte
     cache->removeAllTextures();
     EXPECT_EQ(cache->getTextureCount(), 0u);
 }
+
+TEST_F(PictureFiles, APictureMadeReadyToDrawOnItsWorkerDrawsItsOwnCurrentPixels) {
+    // Where the software filler draws, a preload's worker also makes the
+    // filler's copy of the texels; the frame must be the one drawn from a
+    // picture decoded when asked, and new pixels must replace that copy.
+    OffscreenRenderer soft(64, 64);
+    auto draw = [&](Texture2D* t) {
+        Sprite* s = Sprite::createWithTexture(t);
+        s->retain();
+        s->setScale(8.f);
+        s->setPosition(Vec2(32, 32));
+        soft.setDesignSize(Size(64, 64));
+        soft.beginFrame(Color4B(0, 0, 0, 255));
+        s->visit(soft, AffineTransform());
+        soft.endFrame();
+        s->release();
+        return rt::grab(soft);
+    };
+    TextureCache* cache = TextureCache::getInstance();
+    const rt::Frame asked = draw(cache->addImage("pics/two.png"));
+    cache->removeAllTextures();
+
+    ASSERT_EQ(cache->preload({"pics/two.png"}).size(), 1u);
+    Texture2D* ahead = cache->addImage("pics/two.png");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(rt::countDiffering(draw(ahead), asked, 0), 0);
+    ahead->updateWithImage(rt::solidImage(6, 4, Color4B(10, 200, 30, 255)));
+    const rt::Frame updated = draw(ahead);
+    EXPECT_GT(rt::countDiffering(updated, asked, 0), 0) << "the old copy is still drawn";
+    EXPECT_TRUE(rt::near(updated.at(32, 32), Color4B(10, 200, 30, 255), 0));
+}

@@ -184,3 +184,37 @@ TEST_F(RenderCacheTest, CachesOfSeveralSizesDrawnAgainInTurnLookAsDrawnDirectly)
     EXPECT_EQ(b.cache->redrawCount(), 3);
     EXPECT_EQ(stage->redrawCount(), 3);
 }
+
+TEST_F(RenderCacheTest, APreparedCacheDrawsTheSameFramesAsOneMadeAtItsFirstDraw) {
+    // The memory made ahead (zeros, partly on a worker thread) must never
+    // show: not at the first draw, nor when the picture is drawn again into
+    // the memory of the one before. Prepared for a target of another size,
+    // the cache makes its picture anew.
+    OffscreenRenderer soft(720, 1280);
+    OffscreenRenderer small(360, 640);
+    Board reference = buildBoard(background, tile);
+    std::vector<rt::Frame> expected;
+    for (int step = 0; step < 3; ++step) {
+        reference.tile->setOpacity(uint8_t(250 - 70 * step));
+        expected.push_back(frame(soft, reference.scene));
+    }
+    Director::getInstance()->reset();
+    struct Case {
+        const char* name;
+        Renderer* preparedFor;
+    } cases[] = {{"prepared for the target it is drawn on", &soft}, {"prepared for a smaller target", &small}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b = buildBoard(background, tile);
+        b.cache->prepare(*c.preparedFor);
+        EXPECT_EQ(b.cache->redrawCount(), 0) << "preparing draws nothing";
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            b.tile->setOpacity(uint8_t(250 - 70 * step));
+            const rt::FrameDifference d = rt::compareFrames(frame(soft, b.scene), expected[size_t(step)]);
+            EXPECT_EQ(d.maxDifference, 0) << d.describe();
+        }
+        EXPECT_EQ(b.cache->redrawCount(), 3);
+        Director::getInstance()->reset();
+    }
+}
