@@ -97,12 +97,18 @@ void CGameLayer::dazhaokaiqidonghua() {
 void CGameLayer::dazhaobeijing() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const eng::Vec2 origin = PlayContext::origin();
+    // Each piece shows the part of the screen-sized picture that lies under
+    // it, clipped to the picture as the board's back tiles are: the left
+    // column and the top rows reach past it, and a texture coordinate off
+    // the picture is pinned to its edge, which stretched the top rows' few
+    // texels over their whole cell.
     auto tile = [&](int r, int c) {
-        const float x = origin.x + 80.f * c;
-        const float y = origin.y - 80.f * r;
-        eng::Sprite* piece = PlayFx::tile(m_pDazhaoBatch, eng::Rect(x, win.height - y, 80, 80));
+        const float x0 = std::max(origin.x + 80.f * c, 0.f), x1 = std::min(origin.x + 80.f * (c + 1), win.width);
+        const float top = std::min(origin.y - 80.f * r, win.height), bottom = std::max(origin.y - 80.f * (r + 1), 0.f);
+        if (x1 <= x0 || top <= bottom) return;
+        eng::Sprite* piece = PlayFx::tile(m_pDazhaoBatch, eng::Rect(x0, win.height - top, x1 - x0, top - bottom));
         if (!piece) return;
-        piece->setPosition(x + 40.f, y - 40.f);
+        piece->setPosition((x0 + x1) / 2, (top + bottom) / 2);
         piece->setOpacity(0);
         eng::Node* holder = m_pDazhaoBatch ? static_cast<eng::Node*>(m_pDazhaoBatch) : this;
         holder->addChild(piece, 0, int(holder->getChildren().size()));

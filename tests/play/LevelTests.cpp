@@ -7,6 +7,8 @@
 #include <set>
 
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/render/Texture2D.h"
+#include "engine/sprite/Sprite.h"
 
 using namespace playtest;
 
@@ -392,6 +394,43 @@ TEST(Energy, TheUltimateNeedsAFullBottleAndStartsOnce) {
     ASSERT_TRUE(h.settle());
     EXPECT_TRUE(h.layer()->isRage());
     EXPECT_EQ(h.num(NUM_ENERGY), max);
+}
+
+TEST(Energy, TheUltimateBackdropShowsThePictureUnderEachPieceAndNothingOffIt) {
+    // The backdrop is the screen-sized picture cut into the board's cells
+    // and the rows above and below; where a cell reaches past the screen
+    // (the left column, the top rows) its piece is cut to the picture, else
+    // its texture coordinates leave the picture and get pinned to the edge.
+    LevelHarness h;
+    play(h, 13);
+    PlayServices::saveNum(NUM_ENERGY, PlayContext::effectiveEnergyMax());
+    h.layer()->dazhaoTouchEvent(nullptr, 2);
+    ASSERT_TRUE(h.layer()->isRage());
+    h.frames(120);
+    eng::Node* batch = CDataCenter::sharedDataCenter()->m_pDazhaoBatch;
+    ASSERT_NE(batch, nullptr);
+    ASSERT_FALSE(batch->getChildren().empty());
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    bool reachesTheTop = false;
+    for (eng::Node* child : batch->getChildren()) {
+        auto* piece = dynamic_cast<eng::Sprite*>(child);
+        ASSERT_NE(piece, nullptr);
+        const eng::Rect texels = piece->getTextureRect();
+        const eng::Rect shown = piece->getBoundingBox();
+        SCOPED_TRACE(testing::Message() << "texels " << texels.origin.x << "," << texels.origin.y << " "
+                                        << texels.size.width << "x" << texels.size.height);
+        EXPECT_GE(texels.minX(), 0.f);
+        EXPECT_GE(texels.minY(), 0.f);
+        EXPECT_LE(texels.maxX(), float(piece->getTexture()->getPixelsWide()));
+        EXPECT_LE(texels.maxY(), float(piece->getTexture()->getPixelsHigh()));
+        // The texels under it: the picture covers the screen, top row first.
+        EXPECT_FLOAT_EQ(shown.minX(), texels.minX());
+        EXPECT_FLOAT_EQ(shown.maxY(), win.height - texels.minY());
+        EXPECT_FLOAT_EQ(shown.size.width, texels.size.width);
+        EXPECT_FLOAT_EQ(shown.size.height, texels.size.height);
+        reachesTheTop = reachesTheTop || shown.maxY() == win.height;
+    }
+    EXPECT_TRUE(reachesTheTop) << "the rows above the board reach the top of the screen";
 }
 
 // ---- end of level ------------------------------------------------------------------
