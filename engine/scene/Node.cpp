@@ -176,7 +176,16 @@ void Node::setRotation(float degrees) { _rotation = degrees; }
 AffineTransform Node::getNodeToParentTransform() const {
     // parent = T(position) * R(-rotation) * S(scale) * T(-anchorInPoints)
     float c = 1.f, s = 0.f;
-    if (_rotation != 0.f) {
+    const float turns = _rotation / 90.f;
+    if (std::isfinite(turns) && turns == std::floor(turns) && std::fabs(turns) < 1e6f) {
+        // Quarter turns exactly: cos of 90 degrees is -4.4e-8 in float, not
+        // 0, which leaves a quarter-turned sprite a hair off upright (and off
+        // the filler's upright path for turned pictures).
+        static const float kCos[4] = {1.f, 0.f, -1.f, 0.f}, kSin[4] = {0.f, -1.f, 0.f, 1.f};
+        const int quarter = ((int(turns) % 4) + 4) % 4;
+        c = kCos[quarter];
+        s = kSin[quarter];
+    } else if (_rotation != 0.f) {
         const double radians = -static_cast<double>(_rotation) * 3.14159265358979323846 / 180.0;
         c = static_cast<float>(std::cos(radians));
         s = static_cast<float>(std::sin(radians));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,31 @@ TEST_F(EngineTest, CoordinateConversionAndBoundingBox) {
     child->setRotation(33.f);
     for (Vec2 p : {Vec2(0, 0), Vec2(7, -3), Vec2(123, 45)})
         expectNear(child->convertToNodeSpace(child->convertToWorldSpace(p)), p);
+}
+
+TEST_F(EngineTest, QuarterTurnsAreExactAndOtherAnglesStayTrigonometric) {
+    // A quarter turn in float trigonometry leaves cos at -4.4e-8: a hair off
+    // upright, which the renderer then draws as a general turn.
+    struct Case {
+        float degrees;
+        float c, s;  // cos and sin of the turn, y up (clockwise is negative)
+    } cases[] = {{90.f, 0.f, -1.f},  {180.f, -1.f, 0.f}, {270.f, 0.f, 1.f}, {-90.f, 0.f, 1.f},
+                 {450.f, 0.f, -1.f}, {-540.f, -1.f, 0.f}, {360.f, 1.f, 0.f}};
+    Node* n = Node::create();
+    n->setScale(2.f, 3.f);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.degrees);
+        n->setRotation(k.degrees);
+        const AffineTransform t = n->getNodeToParentTransform();
+        EXPECT_EQ(t.a, 2.f * k.c);
+        EXPECT_EQ(t.b, 2.f * k.s);
+        EXPECT_EQ(t.c, -3.f * k.s);
+        EXPECT_EQ(t.d, 3.f * k.c);
+    }
+    n->setRotation(30.f);
+    const AffineTransform t = n->getNodeToParentTransform();
+    EXPECT_NEAR(t.a, 2.f * std::cos(-30.0 * M_PI / 180.0), 1e-6);
+    EXPECT_NEAR(t.b, 2.f * std::sin(-30.0 * M_PI / 180.0), 1e-6);
 }
 
 TEST_F(EngineTest, EnterAndExitHooksFollowTheRunningScene) {
