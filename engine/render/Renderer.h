@@ -59,13 +59,14 @@ public:
     // so that its first drawing does not.
     virtual void prepareImageTarget(int width, int height);
     // True when this renderer draws textures from its own copy of their
-    // texels in memory (the software filler's ARGB words), which can be made
-    // ahead (a worker thread) and handed over with adoptTexelCopy; false when
-    // that copy is made otherwise (a GPU upload).
+    // texels in memory (the software filler's ARGB words, one per texel),
+    // whose memory can be made ahead and handed over with reserveTexelCopy;
+    // false when that copy is made otherwise (a GPU upload).
     virtual bool copiesTexels() const { return false; }
-    // Takes such a copy of the texture's current texels; false (nothing
-    // kept) when it does not fit them or the renderer keeps none.
-    virtual bool adoptTexelCopy(Texture2D* /*texture*/, std::vector<uint32_t>&& /*texels*/) { return false; }
+    // Memory (one word per texel, already written) for that copy of the
+    // texture, filled when the texture is next drawn; left alone when the
+    // renderer keeps no copy, has one of this size already, or it does not fit.
+    virtual void reserveTexelCopy(Texture2D* /*texture*/, std::vector<uint32_t>&& /*memory*/) {}
 
     // Restricts drawing to a rectangle in design space (scroll views); the
     // clip is dropped at the next beginFrame.

@@ -243,6 +243,15 @@ std::vector<uint32_t> SdlRenderer::fillerTexelsFor(const std::vector<uint8_t>& r
     return argb;
 }
 
+void SdlRenderer::reserveTexelCopy(Texture2D* texture, std::vector<uint32_t>&& memory) {
+    if (!copiesTexels() || !texture) return;
+    const size_t n = size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh());
+    FillerCopies* copies = fillerCopiesOf(texture);
+    if (n == 0 || memory.size() != n || copies->argb.size() == n) return;
+    copies->argb = std::move(memory);
+    copies->version = 0;  // (no texture's version: converted into at the next draw)
+}
+
 bool SdlRenderer::adoptFillerTexels(Texture2D* texture, std::vector<uint32_t>&& argb) {
     if (!texture || argb.empty() ||
         argb.size() != size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) ||

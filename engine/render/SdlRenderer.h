@@ -86,9 +86,7 @@ public:
     void endFrame() override;
 
     bool copiesTexels() const override { return directTarget() != nullptr; }
-    bool adoptTexelCopy(Texture2D* texture, std::vector<uint32_t>&& texels) override {
-        return copiesTexels() && adoptFillerTexels(texture, std::move(texels));
-    }
+    void reserveTexelCopy(Texture2D* texture, std::vector<uint32_t>&& memory) override;
 
     void setClipRect(const Rect& design) override;
     void clearClipRect() override;

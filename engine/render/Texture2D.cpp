@@ -33,12 +33,6 @@ bool Texture2D::initWithImage(Image&& image) {
     return true;
 }
 
-bool Texture2D::initWithImage(Image&& image, std::vector<uint8_t>& previous) {
-    if (!image.isValid()) return initWithImage(std::move(image));
-    previous = std::move(image_.getData());
-    return initWithImage(std::move(image));
-}
-
 bool Texture2D::updateWithImage(const Image& image) { return initWithImage(image); }
 
 Texture2D::BackendHandle* Texture2D::backendHandle(uint64_t owner) const {

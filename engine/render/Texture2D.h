@@ -21,9 +21,6 @@ public:
     bool initWithImage(const Image& image);
     // The same without a copy of the pixels (a picture just decoded).
     bool initWithImage(Image&& image);
-    // The same, handing back the pixels it held (a picture drawn again and
-    // again into memory that is reused, not made anew each time).
-    bool initWithImage(Image&& image, std::vector<uint8_t>& previous);
     // Replaces the pixels (a label whose text changed); backends notice the
     // new version and upload again.
     bool updateWithImage(const Image& image);

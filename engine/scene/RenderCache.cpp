@@ -108,16 +108,17 @@ bool RenderCache::redraw(Renderer& renderer, const AffineTransform& toWorld, int
     unpremultiply(rgba);
     Image image;
     if (!image.initWithRawData(width, height, std::move(rgba))) return false;
-    // (the picture's pixels move into the texture, not copied; those it
-    // held are the next redraw's memory)
+    // (the picture's pixels move into the texture, not copied)
     if (!texture_) {
         texture_ = new Texture2D();
-        if (!texture_->initWithImage(std::move(image), spare_)) return false;
+        if (!texture_->initWithImage(std::move(image))) return false;
         // Drawn one texel per pixel: nearest sampling keeps it exact.
         texture_->setAliasTexParameters();
-    } else if (!texture_->initWithImage(std::move(image), spare_)) {
+    } else if (!texture_->initWithImage(std::move(image))) {
         return false;
     }
+    if (!texelsAhead_.empty()) renderer.reserveTexelCopy(texture_, std::move(texelsAhead_));
+    texelsAhead_.clear();
     drawnAt_ = Vec2(toWorld.tx, toWorld.ty);
     ++redraws_;
     return true;
@@ -142,7 +143,6 @@ RenderCache::Ahead RenderCache::reserveAhead(int width, int height, bool texels)
     ahead.height = height;
     const size_t n = size_t(width) * size_t(height);
     ahead.spare.reserve(n * 4);
-    ahead.image.reserve(n * 4);
     if (texels) ahead.texels.reserve(n);
     return ahead;
 }
@@ -152,7 +152,6 @@ RenderCache::Ahead RenderCache::writeAhead(Ahead ahead) {
     // memory costs most where it is first written.
     const size_t n = size_t(ahead.width) * size_t(ahead.height);
     ahead.spare.resize(n * 4);
-    ahead.image.resize(n * 4);
     if (ahead.texels.capacity() >= n) ahead.texels.resize(n);
     return ahead;
 }
@@ -175,23 +174,14 @@ void RenderCache::prepare(Renderer& renderer) {
     }
 }
 
-void RenderCache::takeAhead(Renderer& renderer, int width, int height) {
+void RenderCache::takeAhead(int width, int height) {
     if (!ahead_.valid()) return;
     Ahead ahead = ahead_.get();
     if (ahead.width != width || ahead.height != height) return;  // (the output changed since)
-    Image blank;
-    if (!blank.initWithRawData(width, height, std::move(ahead.image))) return;
-    if (!texture_) {
-        texture_ = new Texture2D();
-        // Drawn one texel per pixel: nearest sampling keeps it exact.
-        texture_->setAliasTexParameters();
-    }
-    std::vector<uint8_t> previous;
-    if (!texture_->initWithImage(std::move(blank), previous)) return;
-    // The blank picture is never shown: the redraw follows at once, into
-    // this memory.
+    // For the redraw that follows at once: its pixels, and the renderer's
+    // copy of them once the texture holds them.
     spare_ = std::move(ahead.spare);
-    if (!ahead.texels.empty()) renderer.adoptTexelCopy(texture_, std::move(ahead.texels));
+    texelsAhead_ = std::move(ahead.texels);
 }
 
 void RenderCache::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
@@ -205,7 +195,7 @@ void RenderCache::visit(Renderer& renderer, const AffineTransform& parentToWorld
     if (!pixelSize(renderer, width, height)) return;
     const uint64_t print = fingerprint(toWorld);
     if (!valid_ || print != fingerprint_ || width != width_ || height != height_) {
-        takeAhead(renderer, width, height);
+        takeAhead(width, height);
         valid_ = redraw(renderer, toWorld, width, height);
         fingerprint_ = print;
         width_ = width;

@@ -15,8 +15,8 @@
 //
 // The picture's memory (the target it is drawn in, its pixels, the
 // renderer's copy of them) can be made ahead with prepare(), where the page
-// is set up, most of it on a worker thread, so that its first frame only
-// draws; each redraw reuses the pixels of the one before.
+// is set up, most of it written on a worker thread, so that its first frame
+// only draws.
 //
 // Only alpha-blended content belongs in a cache: the picture holds the
 // "over" of its children, which is exact for alpha blending and not for
@@ -61,12 +61,12 @@ private:
     // threads' timing; taken by the first redraw of that size.
     struct Ahead {
         int width = 0, height = 0;
-        std::vector<uint8_t> spare, image;
-        std::vector<uint32_t> texels;  // the renderer's copy (copiesTexels)
+        std::vector<uint8_t> spare;     // the picture's pixels
+        std::vector<uint32_t> texels;  // the renderer's copy of them (copiesTexels)
     };
     static Ahead reserveAhead(int width, int height, bool texels);
     static Ahead writeAhead(Ahead ahead);
-    void takeAhead(Renderer& renderer, int width, int height);
+    void takeAhead(int width, int height);
     uint64_t fingerprint(const AffineTransform& toWorld) const;
     bool redraw(Renderer& renderer, const AffineTransform& toWorld, int width, int height);
 
@@ -78,7 +78,8 @@ private:
     int redraws_ = 0;
     Vec2 drawnAt_;  // the world translation the picture was drawn with
     Texture2D* texture_ = nullptr;
-    std::vector<uint8_t> spare_;  // memory for the next redraw's pixels
+    std::vector<uint8_t> spare_;         // memory for the next redraw's pixels
+    std::vector<uint32_t> texelsAhead_;  // and for the renderer's copy of them
     std::future<Ahead> ahead_;
     static inline bool s_everywhere = true;
 };
