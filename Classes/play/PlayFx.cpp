@@ -243,21 +243,21 @@ void preload() {
 }
 
 std::vector<std::string> preloadPictures() {
-    // The board's sheets and what the set-up step shows first, then what
-    // preload() reads; armature pictures lie next to their armature files.
-    std::vector<std::string> files = {"bigPic/box.png",
-                                      "bigPic/back.png",
-                                      "bigPic/dazhao.jpg",
-                                      "bigPic/edge.png",
-                                      "bigPic/block.png",
-                                      "bigPic/GameLevelStageBG.png",
-                                      "img/GameLevelStarFillArea.png",
-                                      "img/dazhaojindu.png",
-                                      "img/rect.png",
-                                      "lizi/particle.png"};
-    files.insert(files.end(), std::begin(kCascadePictures), std::end(kCascadePictures));
-    for (const char* name : kArmatures) files.push_back(std::string("animation_1/") + name + ".png");
-    std::vector<std::string> started = eng::TextureCache::getInstance()->preload(files);
+    // The board's sheets and what the level's first frames show, made ready
+    // to draw; then what preload() reads for later (the cascades' pictures,
+    // the armatures' next to their files) and the ultimate skill's backdrop,
+    // decoded only: their copies for drawing would hold as much memory again
+    // for pictures a level may never show.
+    eng::TextureCache* cache = eng::TextureCache::getInstance();
+    std::vector<std::string> started =
+        cache->preload({"bigPic/box.png", "bigPic/back.png", "bigPic/edge.png", "bigPic/block.png",
+                        "bigPic/GameLevelStageBG.png", "img/GameLevelStarFillArea.png", "img/dazhaojindu.png",
+                        "img/rect.png", "lizi/particle.png"});
+    std::vector<std::string> later(std::begin(kCascadePictures), std::end(kCascadePictures));
+    for (const char* name : kArmatures) later.push_back(std::string("animation_1/") + name + ".png");
+    later.push_back("bigPic/dazhao.jpg");
+    const std::vector<std::string> decoded = cache->preload(later, false);
+    started.insert(started.end(), decoded.begin(), decoded.end());
     for (const char* name : kSpines) {
         std::vector<std::string> pages = KITE_GAME_LIB::preloadSpineEffect(name);
         started.insert(started.end(), pages.begin(), pages.end());

@@ -73,7 +73,7 @@ void TextureCache::adoptReadyTexels(const std::string& key, Texture2D* texture) 
     readyTexels_.erase(ready);
 }
 
-std::vector<std::string> TextureCache::preload(const std::vector<std::string>& paths) {
+std::vector<std::string> TextureCache::preload(const std::vector<std::string>& paths, bool drawnSoon) {
     std::vector<std::string> started;
     for (const std::string& path : paths) {
         const std::string key = keyFor(path);
@@ -81,17 +81,17 @@ std::vector<std::string> TextureCache::preload(const std::vector<std::string>& p
         if (!FileUtils::getInstance()->isFileExist(key)) continue;
         std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(key);
         if (bytes.empty()) continue;
-        if (preloadPicture(key, std::move(bytes))) started.push_back(key);
+        if (preloadPicture(key, std::move(bytes), drawnSoon)) started.push_back(key);
     }
     return started;
 }
 
-bool TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> bytes) {
+bool TextureCache::preloadPicture(const std::string& key, std::vector<uint8_t> bytes, bool drawnSoon) {
     if (key.empty() || bytes.empty() || textures_.count(key) || pending_.count(key)) return false;
     // The worker only decodes: no file lookups, no log lines (neither is
     // made for other threads); whatever is wrong is found again, and
     // reported, by whoever asks for the picture.
-    const bool filler = SdlRenderer::fillerCopiesWanted();
+    const bool filler = drawnSoon && SdlRenderer::fillerCopiesWanted();
     auto decode = [bytes = std::move(bytes), filler]() {
         Decoded d;
         std::string error;

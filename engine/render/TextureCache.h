@@ -34,12 +34,15 @@ public:
     // file that is missing or does not decode cleanly is left to addImage,
     // which reports it as always.
     // Where the software filler draws, the worker also makes the filler's
-    // copy of the texels, so the picture's first frame does not.
+    // copy of the texels, so the picture's first frame does not; `drawnSoon`
+    // false leaves that copy to the first draw (a picture that may not be
+    // shown for a while, or at all: the copy is as big as the picture).
     // Returns the keys of the pictures it started.
-    std::vector<std::string> preload(const std::vector<std::string>& paths);
+    std::vector<std::string> preload(const std::vector<std::string>& paths, bool drawnSoon = true);
     // The same for picture bytes the caller has read (a packed picture),
     // to be taken under `key` by takePreloaded.
-    bool preloadPicture(const std::string& key, std::vector<uint8_t> bytes);  // false: nothing to do
+    bool preloadPicture(const std::string& key, std::vector<uint8_t> bytes,
+                        bool drawnSoon = true);  // false: nothing to do
     // The picture preloaded under `key`, waiting for its worker if needed.
     // False when there is none or it did not decode cleanly (the caller
     // then decodes it itself, and reports what is wrong).
