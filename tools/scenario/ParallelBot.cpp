@@ -28,9 +28,10 @@ double now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 // is the tail: workers that ran out of runs while the last long ones play.
 // To keep it short the long runs go first. A run's length is not known
 // before it is played, but a level's runs are alike (a run's length is
-// much more its level's than its seed's), so the first run of every level
-// is played first, in level order, and measures the level; the other runs
-// follow level by level, the level whose first run took longest first.
+// about as much its level's as its seed's), so the first run of every level
+// is played first, in level order, and measures the level; then the level
+// with the most work left goes next: its runs left times the average of
+// its runs played so far.
 class RunQueue {
 public:
     struct Task {
@@ -50,15 +51,14 @@ public:
     Task take() {
         Lock lock(m_mutex);
         if (m_nextFirst < m_levels) return {m_nextFirst++, 0};
-        // The level with runs left whose first run took longest; one whose
-        // first run is still being played counts as the longest of all
-        // (it is not known to be short).
+        // A level none of whose runs has ended yet counts as the longest of
+        // all (it is not known to be short).
         int best = -1;
         double bestSeconds = -1;
         for (int i = 0; i < m_levels; ++i) {
             const Level& l = level(i);
             if (l.nextRun >= m_runs) continue;
-            const double seconds = l.firstSeconds < 0 ? 1e300 : l.firstSeconds;
+            const double seconds = l.played == 0 ? 1e300 : l.seconds / l.played * (m_runs - l.nextRun);
             if (seconds > bestSeconds) {
                 best = i;
                 bestSeconds = seconds;
@@ -69,15 +69,17 @@ public:
     }
 
     void played(const Task& t, double seconds) {
-        if (t.run != 0) return;
         Lock lock(m_mutex);
-        level(t.levelIndex).firstSeconds = seconds;
+        Level& l = level(t.levelIndex);
+        l.seconds += seconds;
+        ++l.played;
     }
 
 private:
     struct Level {
-        int nextRun = 1;           // run 0 is handed out in level order
-        double firstSeconds = -1;  // how long run 0 took; -1 while unknown
+        int nextRun = 1;  // run 0 is handed out in level order
+        int played = 0;   // runs ended
+        double seconds = 0;  // their length in all
     };
     struct Lock {
         explicit Lock(pthread_mutex_t& m) : mutex(m) { pthread_mutex_lock(&mutex); }
@@ -111,6 +113,7 @@ static_assert(std::is_trivially_copyable_v<RunResult>, "results are copied throu
 
 // Written by its worker only; a cache line each.
 struct alignas(64) WorkerLog {
+    bool started = false;
     double readyAt = 0;  // its writable directory in place, about to take its first run
     double doneAt = 0;   // found the queue empty
     double busy = 0;     // seconds spent in runs
@@ -179,6 +182,7 @@ int workerMain(GameDriver& game, const BotRunOptions& options, SharedBlock& shar
         std::cerr << "bot worker: " << why << std::endl;
         return 4;
     }
+    log.started = true;
     log.readyAt = now();
     for (RunQueue::Task t = shared.queue->take(); t.levelIndex >= 0; t = shared.queue->take()) {
         log.busy += playTask(game, options, t, shared);
@@ -188,6 +192,71 @@ int workerMain(GameDriver& game, const BotRunOptions& options, SharedBlock& shar
     return 0;
 }
 
+// The workers are forked as a tree: a process that is to start workers
+// lo..hi-1 forks one child for the upper half of them and goes on with the
+// lower half, so no process makes more than about log2(N) forks and the last
+// worker is ready after that many, not after N made one after another (a
+// fork of the loaded game takes about a millisecond).
+struct Forker {
+    GameDriver& game;
+    const BotRunOptions& options;
+    SharedBlock& shared;
+    const std::filesystem::path& dir;
+
+    // Forks workers lo..hi-1; the children made here are this process's to
+    // wait for.
+    void forkRange(int lo, int hi, std::vector<pid_t>& children) {
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            const pid_t pid = fork();
+            if (pid < 0) return;  // the workers already started take the whole queue
+            if (pid == 0) {
+                children.clear();
+                childMain(mid, hi);
+            }
+            children.push_back(pid);
+            hi = mid;
+        }
+    }
+
+    // Worker w, which first starts workers w+1..hi-1. The parent's objects
+    // (and its directories) are not the child's to tear down: it leaves
+    // without running their destructors, and without letting an exception
+    // climb into the parent's code.
+    [[noreturn]] void childMain(int w, int hi) {
+        std::vector<pid_t> children;
+        int rc = 5;
+        try {
+            forkRange(w + 1, hi, children);
+            rc = workerMain(game, options, shared, shared.logs[w], (dir / ("worker-" + std::to_string(w))).string());
+        } catch (const std::exception& e) {
+            std::cerr << "bot worker: " << e.what() << std::endl;
+        } catch (...) {
+            std::cerr << "bot worker: an unexpected error" << std::endl;
+        }
+        // Its children's failures and processor time reach the parent
+        // through this process's own (wait4 counts the waited-for ones).
+        if (!waitAll(children) && rc == 0) rc = 6;
+        std::cerr.flush();
+        _exit(rc);
+    }
+
+    // True when every child exited with 0.
+    static bool waitAll(const std::vector<pid_t>& children, long* minorFaults = nullptr, double* seconds = nullptr) {
+        bool ok = true;
+        for (pid_t pid : children) {
+            int status = 0;
+            rusage usage{};
+            if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+            if (minorFaults) *minorFaults += usage.ru_minflt;
+            if (seconds)
+                *seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        }
+        return ok;
+    }
+};
+
 }  // namespace
 
 bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, std::vector<LevelStats>& out,
@@ -196,10 +265,7 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
     const int levels = int(options.levels.size());
     const long long total = (long long)levels * options.runs;
     if (total == 0) return true;
-    // The first run is played here, before the fork: it loads what every
-    // run needs (the in-level page's pictures, the level tables) once, for
-    // all workers.
-    jobs = int(std::max(1LL, std::min<long long>(jobs, total - 1)));
+    jobs = int(std::max(1LL, std::min<long long>(jobs, total)));
 
     SharedBlock shared(levels, options.runs, jobs);
     if (!shared.valid()) {
@@ -214,12 +280,23 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
     }
     const std::filesystem::path dir = pattern;
 
+    // What every run loads is loaded here, before the fork, once for all
+    // workers: the pack (the launch) and the in-level page's pictures (the
+    // first run's level opened and given its first frame, but not played:
+    // that run is a worker's like any other, and it starts its level again
+    // as every run does). Playing it here instead would keep 14 workers
+    // waiting for its moves.
     const double warmStart = now();
     if (!game.launch(reason)) {
         std::filesystem::remove_all(dir, ec);
         return false;
     }
-    playTask(game, options, shared.queue->take(), shared);
+    {
+        const int first = options.levels.front();
+        std::string why;  // a level that does not start is the first run's to report
+        if (startRunLevel(game, first, seedFor(options.baseSeed, first, 0), options.skipTutorials, why))
+            game.stepFrame();
+    }
     if (!game.saveForFork(reason)) {
         std::filesystem::remove_all(dir, ec);
         return false;
@@ -227,44 +304,17 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
     std::cout.flush();
     std::cerr.flush();
     const double forkAt = now();
-    std::vector<pid_t> workers;
-    for (int w = 0; w < jobs && total > 1; ++w) {
-        const std::string data = (dir / ("worker-" + std::to_string(w))).string();
-        const pid_t pid = fork();
-        if (pid < 0) break;  // the workers already started take the whole queue
-        if (pid == 0) {
-            // The parent's objects (and its directories) are not the child's
-            // to tear down: leave without running their destructors, and
-            // without letting an exception climb into the parent's code.
-            int rc = 5;
-            try {
-                rc = workerMain(game, options, shared, shared.logs[w], data);
-            } catch (const std::exception& e) {
-                std::cerr << "bot worker: " << e.what() << std::endl;
-            } catch (...) {
-                std::cerr << "bot worker: an unexpected error" << std::endl;
-            }
-            std::cerr.flush();
-            _exit(rc);
-        }
-        workers.push_back(pid);
-    }
-    if (workers.empty() && total > 1) reason = "cannot start a bot worker";
-    bool ok = reason.empty();
+    std::vector<pid_t> children;
+    Forker{game, options, shared, dir}.forkRange(0, jobs, children);
     long minorFaults = 0;
     double workerSeconds = 0;  // processor time of the workers
-    for (pid_t pid : workers) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            ok = false;
-            if (reason.empty()) reason = "a bot worker failed";
-        }
-        minorFaults += usage.ru_minflt;
-        workerSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    }
+    bool ok = Forker::waitAll(children, &minorFaults, &workerSeconds);
     std::filesystem::remove_all(dir, ec);
+    if (!ok) reason = "a bot worker failed";
+    int started = 0;
+    for (int w = 0; w < jobs; ++w) started += shared.logs[w].started ? 1 : 0;
+    if (started == 0 && reason.empty()) reason = "cannot start a bot worker";
+    ok = reason.empty();
 
     for (int li = 0; li < levels; ++li)
         for (int k = 0; k < options.runs; ++k)
@@ -276,20 +326,22 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
 
     if (stats) {
         *stats = ParallelStats{};
-        stats->workers = int(workers.size());
+        stats->workers = started;
         stats->warmSeconds = forkAt - warmStart;
         double lastDone = forkAt, busy = 0;
-        for (size_t w = 0; w < workers.size(); ++w) lastDone = std::max(lastDone, shared.logs[w].doneAt);
-        for (size_t w = 0; w < workers.size(); ++w) {
+        for (int w = 0; w < jobs; ++w)
+            if (shared.logs[w].started) lastDone = std::max(lastDone, shared.logs[w].doneAt);
+        for (int w = 0; w < jobs; ++w) {
             const WorkerLog& log = shared.logs[w];
+            if (!log.started) continue;
             stats->readyAt += log.readyAt - forkAt;
             stats->readyAtMax = std::max(stats->readyAtMax, log.readyAt - forkAt);
             stats->idleAtEnd += lastDone - log.doneAt;
             stats->idleAtEndMax = std::max(stats->idleAtEndMax, lastDone - log.doneAt);
             busy += log.busy;
         }
-        if (!workers.empty()) {
-            const double n = double(workers.size());
+        if (started > 0) {
+            const double n = double(started);
             stats->readyAt /= n;
             stats->idleAtEnd /= n;
             stats->minorFaultsPerWorker = long(double(minorFaults) / n);
