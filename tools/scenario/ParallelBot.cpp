@@ -31,7 +31,8 @@ double now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 // about as much its level's as its seed's), so the first run of every level
 // is played first, in level order, and measures the level; then the level
 // with the most work left goes next: its runs left times the average of
-// its runs played so far.
+// its runs played so far. A worker keeps to the levels whose first run it
+// played while one of them is not much shorter than that.
 class RunQueue {
 public:
     struct Task {
@@ -48,13 +49,16 @@ public:
     }
     bool valid() const { return m_valid; }
 
-    Task take() {
+    Task take(int worker) {
         Lock lock(m_mutex);
-        if (m_nextFirst < m_levels) return {m_nextFirst++, 0};
+        if (m_nextFirst < m_levels) {
+            level(m_nextFirst).owner = worker;
+            return {m_nextFirst++, 0};
+        }
         // A level none of whose runs has ended yet counts as the longest of
         // all (it is not known to be short).
-        int best = -1;
-        double bestSeconds = -1;
+        int best = -1, mine = -1;
+        double bestSeconds = -1, mineSeconds = -1;
         for (int i = 0; i < m_levels; ++i) {
             const Level& l = level(i);
             if (l.nextRun >= m_runs) continue;
@@ -63,8 +67,17 @@ public:
                 best = i;
                 bestSeconds = seconds;
             }
+            if (l.owner == worker && seconds > mineSeconds) {
+                mine = i;
+                mineSeconds = seconds;
+            }
         }
         if (best < 0) return {};
+        // A worker goes on with a level it started while that is not much
+        // shorter than the longest: what the level loads on first use (a
+        // tutorial's pictures above all) is then loaded by one worker, not
+        // by each of three, and the long runs still go first.
+        if (mine >= 0 && mineSeconds >= kOwnShare * bestSeconds) best = mine;
         return {best, level(best).nextRun++};
     }
 
@@ -76,7 +89,9 @@ public:
     }
 
 private:
+    static constexpr double kOwnShare = 0.5;
     struct Level {
+        int owner = -1;   // the worker that took run 0
         int nextRun = 1;  // run 0 is handed out in level order
         int played = 0;   // runs ended
         double seconds = 0;  // their length in all
@@ -175,8 +190,9 @@ double playTask(GameDriver& game, const BotRunOptions& options, const RunQueue::
 
 // A forked worker: its own copy of the writable directory, then runs from
 // the queue until it is empty.
-int workerMain(GameDriver& game, const BotRunOptions& options, SharedBlock& shared, WorkerLog& log,
+int workerMain(GameDriver& game, const BotRunOptions& options, SharedBlock& shared, int worker,
                const std::string& dataDir) {
+    WorkerLog& log = shared.logs[worker];
     std::string why;
     if (!game.moveDataDirectory(dataDir, why)) {
         std::cerr << "bot worker: " << why << std::endl;
@@ -184,7 +200,7 @@ int workerMain(GameDriver& game, const BotRunOptions& options, SharedBlock& shar
     }
     log.started = true;
     log.readyAt = now();
-    for (RunQueue::Task t = shared.queue->take(); t.levelIndex >= 0; t = shared.queue->take()) {
+    for (RunQueue::Task t = shared.queue->take(worker); t.levelIndex >= 0; t = shared.queue->take(worker)) {
         log.busy += playTask(game, options, t, shared);
         ++log.runs;
     }
@@ -228,7 +244,7 @@ struct Forker {
         int rc = 5;
         try {
             forkRange(w + 1, hi, children);
-            rc = workerMain(game, options, shared, shared.logs[w], (dir / ("worker-" + std::to_string(w))).string());
+            rc = workerMain(game, options, shared, w, (dir / ("worker-" + std::to_string(w))).string());
         } catch (const std::exception& e) {
             std::cerr << "bot worker: " << e.what() << std::endl;
         } catch (...) {
