@@ -2,11 +2,13 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -213,26 +215,31 @@ int workerMain(GameDriver& game, const BotRunOptions& options, SharedBlock& shar
 // lower half, so no process makes more than about log2(N) forks and the last
 // worker is ready after that many, not after N made one after another (a
 // fork of the loaded game takes about a millisecond).
+//
+// The bot's process is made the reaper of its descendants, so a worker that
+// has run out of runs exits at once instead of waiting for the workers it
+// forked: the ends of the workers (freeing a game's memory takes a few
+// milliseconds) then overlap instead of following each other up the tree.
+// Where the system has no such setting every worker waits for its own.
 struct Forker {
     GameDriver& game;
     const BotRunOptions& options;
     SharedBlock& shared;
     const std::filesystem::path& dir;
+    bool orphansToParent;  // the bot's process reaps the workers whose forker has exited
 
-    // Forks workers lo..hi-1; the children made here are this process's to
-    // wait for.
-    void forkRange(int lo, int hi, std::vector<pid_t>& children) {
+    // Forks workers lo..hi-1 and returns their processes.
+    std::vector<pid_t> forkRange(int lo, int hi) {
+        std::vector<pid_t> children;
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
             const pid_t pid = fork();
-            if (pid < 0) return;  // the workers already started take the whole queue
-            if (pid == 0) {
-                children.clear();
-                childMain(mid, hi);
-            }
+            if (pid < 0) break;  // the workers already started take the whole queue
+            if (pid == 0) childMain(mid, hi);
             children.push_back(pid);
             hi = mid;
         }
+        return children;
     }
 
     // Worker w, which first starts workers w+1..hi-1. The parent's objects
@@ -240,36 +247,64 @@ struct Forker {
     // without running their destructors, and without letting an exception
     // climb into the parent's code.
     [[noreturn]] void childMain(int w, int hi) {
-        std::vector<pid_t> children;
         int rc = 5;
+        std::vector<pid_t> children;
         try {
-            forkRange(w + 1, hi, children);
+            children = forkRange(w + 1, hi);
             rc = workerMain(game, options, shared, w, (dir / ("worker-" + std::to_string(w))).string());
         } catch (const std::exception& e) {
             std::cerr << "bot worker: " << e.what() << std::endl;
         } catch (...) {
             std::cerr << "bot worker: an unexpected error" << std::endl;
         }
-        // Its children's failures and processor time reach the parent
-        // through this process's own (wait4 counts the waited-for ones).
-        if (!waitAll(children) && rc == 0) rc = 6;
+        // Without a reaper above, its children's failures and processor time
+        // reach the parent through this process's own (wait4 counts the
+        // waited-for ones).
+        if (!orphansToParent && !waitFor(children) && rc == 0) rc = 6;
         std::cerr.flush();
         _exit(rc);
     }
 
-    // True when every child exited with 0.
-    static bool waitAll(const std::vector<pid_t>& children, long* minorFaults = nullptr, double* seconds = nullptr) {
-        bool ok = true;
+    struct Reaped {
+        bool ok = true;  // every process exited with 0
+        long minorFaults = 0;
+        double seconds = 0;  // processor time
+    };
+    static void add(Reaped& r, int status, const rusage& usage) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) r.ok = false;
+        r.minorFaults += usage.ru_minflt;
+        r.seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    }
+    static bool waitFor(const std::vector<pid_t>& children, Reaped* reaped = nullptr) {
+        Reaped r;
         for (pid_t pid : children) {
             int status = 0;
             rusage usage{};
-            if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
-            if (minorFaults) *minorFaults += usage.ru_minflt;
-            if (seconds)
-                *seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+            pid_t got;
+            while ((got = wait4(pid, &status, 0, &usage)) < 0 && errno == EINTR) {
+            }
+            if (got < 0) r.ok = false;
+            else add(r, status, usage);
         }
-        return ok;
+        if (reaped) *reaped = r;
+        return r.ok;
+    }
+    // Every descendant, the orphaned workers included, until none is left.
+    // The bot's process has no children of its own but the workers.
+    static Reaped waitForAll() {
+        Reaped r;
+        for (;;) {
+            int status = 0;
+            rusage usage{};
+            const pid_t got = wait4(-1, &status, 0, &usage);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                break;  // ECHILD: none left
+            }
+            add(r, status, usage);
+        }
+        return r;
     }
 };
 
@@ -320,11 +355,20 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
     std::cout.flush();
     std::cerr.flush();
     const double forkAt = now();
-    std::vector<pid_t> children;
-    Forker{game, options, shared, dir}.forkRange(0, jobs, children);
-    long minorFaults = 0;
-    double workerSeconds = 0;  // processor time of the workers
-    bool ok = Forker::waitAll(children, &minorFaults, &workerSeconds);
+    int wasReaper = 0;
+    const bool reaper = prctl(PR_GET_CHILD_SUBREAPER, &wasReaper) == 0 && prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    Forker forker{game, options, shared, dir, reaper};
+    const std::vector<pid_t> children = forker.forkRange(0, jobs);
+    Forker::Reaped reaped;
+    if (reaper) {
+        reaped = Forker::waitForAll();
+        prctl(PR_SET_CHILD_SUBREAPER, wasReaper);
+    } else {
+        Forker::waitFor(children, &reaped);
+    }
+    const long minorFaults = reaped.minorFaults;
+    const double workerSeconds = reaped.seconds;  // processor time of the workers
+    bool ok = reaped.ok;
     std::filesystem::remove_all(dir, ec);
     if (!ok) reason = "a bot worker failed";
     int started = 0;
