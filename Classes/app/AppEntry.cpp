@@ -8,6 +8,7 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "player/CProtectNum.h"
 
 namespace app {
 namespace {
@@ -93,6 +94,11 @@ void shutdown() {
     eng::Director::getInstance()->reset();
     eng::Director::getInstance()->setRenderer(nullptr);
     instance().reset();
+    // The in-level counters live for the process: a game started after this
+    // one in the same process (a test, a tool's next game) must not find the
+    // last level's counters; a first run's play would open the level after
+    // it, and the map would take it for the level just played.
+    CProtectNum::sharedProtectNum()->clearAll();
 }
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "engine/scroll/ScrollView.h"
 #include "engine/text/Label.h"
 #include "models/UIData.h"
+#include "pages/dialogs/CommentPage.h"
 #include "pages/level/GameMainLevelPage.h"
 #include "pages/level/LeaveLevel.h"
 #include "pages/level/MainPage.h"
@@ -108,6 +109,19 @@ TEST_F(MapFlow, TitleFirstThenLevelOneOnTheFirstRunThenTheMap) {
     EXPECT_FALSE(exitRequested());
     run("back\n");
     EXPECT_TRUE(exitRequested());
+}
+
+// A game started after another one in the same process is a fresh start:
+// its first play is level 1 again, not the level after the last game's.
+TEST_F(MapFlow, AGameStartedAfterAnotherInTheSameProcessStartsFromLevelOne) {
+    ASSERT_NE(toMap(), nullptr);
+    ASSERT_EQ(CProtectNum::sharedProtectNum()->GetNum(NUM_LEVEL), 1);
+    start(TILEGAME_TEST_ASSETS);
+    run("seed 1\nframes 30\npress 1\nframes 100\n");
+    ASSERT_NE(root(), nullptr);
+    EXPECT_NE(root()->m_pMainPage, nullptr);
+    EXPECT_EQ(CProtectNum::sharedProtectNum()->GetNum(NUM_LEVEL), 1);
+    EXPECT_EQ(top<CommentPage>(), nullptr);
 }
 
 TEST_F(MapFlow, AFreshPlayerStandsOnLevelOneAndOnlyItAnswers) {
