@@ -335,8 +335,8 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
     // workers: the pack (the launch) and the in-level page's pictures (the
     // first run's level opened and given its first frame, but not played:
     // that run is a worker's like any other, and it starts its level again
-    // as every run does). Playing it here instead would keep 14 workers
-    // waiting for its moves.
+    // as every run does). Playing it here would keep every worker waiting
+    // for its moves.
     const double warmStart = now();
     if (!game.launch(reason)) {
         std::filesystem::remove_all(dir, ec);
