@@ -1,6 +1,16 @@
 #include "engine/audio/SilentAudioBackend.h"
 
+#include <utility>
+
 namespace eng {
+
+void SilentAudioBackend::record(AudioRequest request) {
+    // A headless run can go on for hours: drop the oldest quarter at once, so
+    // the log stays bounded and the move is paid once per thousand requests.
+    if (requests_.size() >= kKeptRequests)
+        requests_.erase(requests_.begin(), requests_.begin() + kKeptRequests / 4);
+    requests_.push_back(std::move(request));
+}
 
 bool SilentAudioBackend::loadEffect(const std::string& key, const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) return false;
@@ -9,19 +19,19 @@ bool SilentAudioBackend::loadEffect(const std::string& key, const std::vector<ui
 }
 
 int SilentAudioBackend::playEffect(const std::string& key, bool loop, float) {
-    requests_.push_back({AudioRequest::PlayEffect, key, loop, 0.f});
+    record({AudioRequest::PlayEffect, key, loop, 0.f});
     return nextId_++;
 }
 
 void SilentAudioBackend::stopEffect(int id) {
-    requests_.push_back({AudioRequest::StopEffect, std::to_string(id), false, 0.f});
+    record({AudioRequest::StopEffect, std::to_string(id), false, 0.f});
 }
-void SilentAudioBackend::pauseAllEffects() { requests_.push_back({AudioRequest::PauseEffects, {}, false, 0.f}); }
-void SilentAudioBackend::resumeAllEffects() { requests_.push_back({AudioRequest::ResumeEffects, {}, false, 0.f}); }
-void SilentAudioBackend::stopAllEffects() { requests_.push_back({AudioRequest::StopEffects, {}, false, 0.f}); }
+void SilentAudioBackend::pauseAllEffects() { record({AudioRequest::PauseEffects, {}, false, 0.f}); }
+void SilentAudioBackend::resumeAllEffects() { record({AudioRequest::ResumeEffects, {}, false, 0.f}); }
+void SilentAudioBackend::stopAllEffects() { record({AudioRequest::StopEffects, {}, false, 0.f}); }
 
 bool SilentAudioBackend::playMusic(const std::string& key, const std::vector<uint8_t>&, bool loop) {
-    requests_.push_back({AudioRequest::PlayMusic, key, loop, 0.f});
+    record({AudioRequest::PlayMusic, key, loop, 0.f});
     music_ = key;
     musicOn_ = true;
     musicPaused_ = false;
@@ -29,23 +39,23 @@ bool SilentAudioBackend::playMusic(const std::string& key, const std::vector<uin
 }
 
 void SilentAudioBackend::stopMusic() {
-    requests_.push_back({AudioRequest::StopMusic, {}, false, 0.f});
+    record({AudioRequest::StopMusic, {}, false, 0.f});
     musicOn_ = false;
     musicPaused_ = false;
 }
 
 void SilentAudioBackend::pauseMusic() {
-    requests_.push_back({AudioRequest::PauseMusic, {}, false, 0.f});
+    record({AudioRequest::PauseMusic, {}, false, 0.f});
     if (musicOn_) musicPaused_ = true;
 }
 
 void SilentAudioBackend::resumeMusic() {
-    requests_.push_back({AudioRequest::ResumeMusic, {}, false, 0.f});
+    record({AudioRequest::ResumeMusic, {}, false, 0.f});
     musicPaused_ = false;
 }
 
 void SilentAudioBackend::setMusicVolume(float volume) {
-    requests_.push_back({AudioRequest::MusicVolume, {}, false, volume});
+    record({AudioRequest::MusicVolume, {}, false, volume});
     volume_ = volume;
 }
 

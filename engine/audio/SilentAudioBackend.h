@@ -1,8 +1,10 @@
 // A device that plays nothing and remembers what it was asked, so headless
 // runs stay quiet and tests can check which sounds a piece of game code asked
-// for. Music state (playing, paused, volume) is tracked like a real channel.
+// for (the newest few thousand requests). Music state (playing, paused,
+// volume) is tracked like a real channel.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +54,8 @@ public:
         musicOn_ = false;
     }
 
+    // The newest requests, at most kKeptRequests of them.
+    static constexpr size_t kKeptRequests = 4096;
     const std::vector<AudioRequest>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
     // Files of the PlayEffect requests, in order.
@@ -61,6 +65,8 @@ public:
     float musicVolume() const { return volume_; }
 
 private:
+    void record(AudioRequest request);
+
     std::vector<AudioRequest> requests_;
     std::set<std::string> loaded_;
     int nextId_ = 1;

@@ -124,6 +124,11 @@ void TextureCache::dropPreloaded(const std::vector<std::string>& keys) {
     }
 }
 
+void TextureCache::finishPreloads() {
+    // wait() on a future of std::async also joins its thread.
+    for (auto& entry : pending_) entry.second.wait();
+}
+
 bool TextureCache::takePreloaded(const std::string& key, Image& out) {
     auto ahead = pending_.find(key);
     if (ahead == pending_.end()) return false;

@@ -51,6 +51,11 @@ public:
     // as those of a page that closed before it was drawn: their memory goes
     // (after their workers end).
     void dropPreloaded(const std::vector<std::string>& keys);
+    // Waits for every picture still decoding on a worker thread, and for its
+    // thread to end; the pictures stay pending, to be taken as before. For a
+    // process about to fork: the child has none of the parent's threads and
+    // would wait forever for a decode still running at the fork.
+    void finishPreloads();
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -192,4 +193,33 @@ TEST_F(PictureFiles, APictureMadeReadyToDrawOnItsWorkerDrawsItsOwnCurrentPixels)
     const rt::Frame updated = draw(ahead);
     EXPECT_GT(rt::countDiffering(updated, asked, 0), 0) << "the old copy is still drawn";
     EXPECT_TRUE(rt::near(updated.at(32, 32), Color4B(10, 200, 30, 255), 0));
+}
+
+TEST_F(PictureFiles, AForkAfterFinishingPreloadsTakesThePictureInTheChild) {
+    // Big and noisy, so that its decode is still running when the fork
+    // comes unless the preloads were finished first.
+    uint32_t noise = 12345;
+    Image big = rt::makeImage(1600, 1600, [&](int, int) {
+        noise = noise * 1664525u + 1013904223u;
+        return Color4B(uint8_t(noise >> 24), uint8_t(noise >> 16), uint8_t(noise >> 8), 255);
+    });
+    ASSERT_TRUE(big.saveToFile((dir / "pics" / "big.png").string()));
+    TextureCache* cache = TextureCache::getInstance();
+    ASSERT_EQ(cache->preload({"pics/big.png"}).size(), 1u);
+    cache->finishPreloads();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(10);  // a child waiting for its parent's thread would hang here
+        Texture2D* t = cache->addImage("pics/big.png");
+        _exit(t && t->getPixelsWide() == 1600 && t->getImage().getData() == big.getData() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    // The parent takes its own as before.
+    Texture2D* t = cache->addImage("pics/big.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getImage().getData(), big.getData());
 }

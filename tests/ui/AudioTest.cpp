@@ -57,6 +57,20 @@ TEST(AudioEngine, SilentBackendRecordsEffectsAndTracksMusic) {
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
 }
 
+TEST(AudioEngine, SilentBackendKeepsOnlyTheNewestRequests) {
+    eng::SilentAudioBackend rec;
+    const size_t played = 5 * eng::SilentAudioBackend::kKeptRequests + 7;
+    for (size_t i = 0; i < played; ++i) rec.playEffect("sounds/" + std::to_string(i) + ".ogg", false, 1.f);
+    rec.stopAllEffects();
+    const auto& kept = rec.requests();
+    ASSERT_LE(kept.size(), eng::SilentAudioBackend::kKeptRequests);
+    ASSERT_GE(kept.size(), eng::SilentAudioBackend::kKeptRequests / 2);
+    EXPECT_EQ(kept.back().kind, eng::AudioRequest::StopEffects);
+    // The kept ones are the newest, in order, none missing.
+    for (size_t i = 0; i + 1 < kept.size(); ++i)
+        EXPECT_EQ(kept[i].name, "sounds/" + std::to_string(played - (kept.size() - 1) + i) + ".ogg") << i;
+}
+
 TEST(AudioEngine, MissingSoundIsLoggedOnceByName) {
     auto* audio = eng::AudioEngine::getInstance();
     audio->useSilentBackend();

@@ -19,17 +19,21 @@ uint32_t seedFor(uint32_t baseSeed, int level, int run) {
     return baseSeed + static_cast<uint32_t>(level) * 100003u + static_cast<uint32_t>(run) * 7919u;
 }
 
-RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, std::string* note, bool skipTutorial) {
-    RunResult result;
-    result.finished = false;
+bool startRunLevel(GameDriver& game, int level, uint32_t seed, bool skipTutorial, std::string& reason) {
     game.setClock(kRunStartTime);
     game.seed(seed);
     // Every run meets the level's tutorial as a first start does (the bot
     // follows it), or none at all when asked.
     if (skipTutorial) game.setUserData(kTeachPendingBase + level, 0);
     else game.restoreTutorial(level);
+    return game.startLevel(level, reason);
+}
+
+RunResult playOneRun(GameDriver& game, int level, uint32_t seed, int maxMoves, std::string* note, bool skipTutorial) {
+    RunResult result;
+    result.finished = false;
     std::string reason;
-    if (!game.startLevel(level, reason)) {
+    if (!startRunLevel(game, level, seed, skipTutorial, reason)) {
         if (note) *note = reason;
         return result;
     }

@@ -28,6 +28,10 @@ uint32_t seedFor(uint32_t baseSeed, int level, int run);
 // does not stop the table. False only when the game cannot start.
 bool runBot(GameDriver& game, const BotRunOptions& options, std::vector<LevelStats>& out, std::string& reason);
 
+// How every run starts: the run's clock and seed, the level's tutorial as a
+// first start has it (or cleared), the level's page. False with the reason
+// when the level cannot be started.
+bool startRunLevel(GameDriver& game, int level, uint32_t seed, bool skipTutorial, std::string& reason);
 // One run of one level: starts it with its tutorial as a first start has it
 // (or cleared with skipTutorial), lets the bot play to the end. A run whose
 // tutorial is still running at the end is not finished.

@@ -24,6 +24,7 @@
 #include "engine/render/GlesSurface.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "ui/CSceneManager.h"
@@ -105,6 +106,9 @@ bool LiveGame::saveForFork(std::string& reason) {
         reason = "the game has not started";
         return false;
     }
+    // Pictures the game started decoding on worker threads are finished
+    // here: a worker has no threads but its own.
+    eng::TextureCache::getInstance()->finishPreloads();
     // Every save goes straight through to the file, but a failed one stays
     // pending in memory: write it now, or a worker's copy would lack it.
     if (!eng::UserDefault::getInstance()->flush()) {

@@ -2,11 +2,13 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -28,9 +30,11 @@ double now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 // is the tail: workers that ran out of runs while the last long ones play.
 // To keep it short the long runs go first. A run's length is not known
 // before it is played, but a level's runs are alike (a run's length is
-// much more its level's than its seed's), so the first run of every level
-// is played first, in level order, and measures the level; the other runs
-// follow level by level, the level whose first run took longest first.
+// about as much its level's as its seed's), so the first run of every level
+// is played first, in level order, and measures the level; then the level
+// with the most work left goes next: its runs left times the average of
+// its runs played so far. A worker keeps to the levels whose first run it
+// played while one of them is not much shorter than that.
 class RunQueue {
 public:
     struct Task {
@@ -47,37 +51,52 @@ public:
     }
     bool valid() const { return m_valid; }
 
-    Task take() {
+    Task take(int worker) {
         Lock lock(m_mutex);
-        if (m_nextFirst < m_levels) return {m_nextFirst++, 0};
-        // The level with runs left whose first run took longest; one whose
-        // first run is still being played counts as the longest of all
-        // (it is not known to be short).
-        int best = -1;
-        double bestSeconds = -1;
+        if (m_nextFirst < m_levels) {
+            level(m_nextFirst).owner = worker;
+            return {m_nextFirst++, 0};
+        }
+        // A level none of whose runs has ended yet counts as the longest of
+        // all (it is not known to be short).
+        int best = -1, mine = -1;
+        double bestSeconds = -1, mineSeconds = -1;
         for (int i = 0; i < m_levels; ++i) {
             const Level& l = level(i);
             if (l.nextRun >= m_runs) continue;
-            const double seconds = l.firstSeconds < 0 ? 1e300 : l.firstSeconds;
+            const double seconds = l.played == 0 ? 1e300 : l.seconds / l.played * (m_runs - l.nextRun);
             if (seconds > bestSeconds) {
                 best = i;
                 bestSeconds = seconds;
             }
+            if (l.owner == worker && seconds > mineSeconds) {
+                mine = i;
+                mineSeconds = seconds;
+            }
         }
         if (best < 0) return {};
+        // A worker goes on with a level it started while that is not much
+        // shorter than the longest: what the level loads on first use (a
+        // tutorial's pictures above all) is then loaded by one worker, not
+        // by each of three, and the long runs still go first.
+        if (mine >= 0 && mineSeconds >= kOwnShare * bestSeconds) best = mine;
         return {best, level(best).nextRun++};
     }
 
     void played(const Task& t, double seconds) {
-        if (t.run != 0) return;
         Lock lock(m_mutex);
-        level(t.levelIndex).firstSeconds = seconds;
+        Level& l = level(t.levelIndex);
+        l.seconds += seconds;
+        ++l.played;
     }
 
 private:
+    static constexpr double kOwnShare = 0.5;
     struct Level {
-        int nextRun = 1;           // run 0 is handed out in level order
-        double firstSeconds = -1;  // how long run 0 took; -1 while unknown
+        int owner = -1;   // the worker that took run 0
+        int nextRun = 1;  // run 0 is handed out in level order
+        int played = 0;   // runs ended
+        double seconds = 0;  // their length in all
     };
     struct Lock {
         explicit Lock(pthread_mutex_t& m) : mutex(m) { pthread_mutex_lock(&mutex); }
@@ -111,6 +130,7 @@ static_assert(std::is_trivially_copyable_v<RunResult>, "results are copied throu
 
 // Written by its worker only; a cache line each.
 struct alignas(64) WorkerLog {
+    bool started = false;
     double readyAt = 0;  // its writable directory in place, about to take its first run
     double doneAt = 0;   // found the queue empty
     double busy = 0;     // seconds spent in runs
@@ -172,21 +192,121 @@ double playTask(GameDriver& game, const BotRunOptions& options, const RunQueue::
 
 // A forked worker: its own copy of the writable directory, then runs from
 // the queue until it is empty.
-int workerMain(GameDriver& game, const BotRunOptions& options, SharedBlock& shared, WorkerLog& log,
+int workerMain(GameDriver& game, const BotRunOptions& options, SharedBlock& shared, int worker,
                const std::string& dataDir) {
+    WorkerLog& log = shared.logs[worker];
     std::string why;
     if (!game.moveDataDirectory(dataDir, why)) {
         std::cerr << "bot worker: " << why << std::endl;
         return 4;
     }
+    log.started = true;
     log.readyAt = now();
-    for (RunQueue::Task t = shared.queue->take(); t.levelIndex >= 0; t = shared.queue->take()) {
+    for (RunQueue::Task t = shared.queue->take(worker); t.levelIndex >= 0; t = shared.queue->take(worker)) {
         log.busy += playTask(game, options, t, shared);
         ++log.runs;
     }
     log.doneAt = now();
     return 0;
 }
+
+// The workers are forked as a tree: a process that is to start workers
+// lo..hi-1 forks one child for the upper half of them and goes on with the
+// lower half, so no process makes more than about log2(N) forks and the last
+// worker is ready after that many, not after N made one after another (a
+// fork of the loaded game takes about a millisecond).
+//
+// The bot's process is made the reaper of its descendants, so a worker that
+// has run out of runs exits at once instead of waiting for the workers it
+// forked: the ends of the workers (freeing a game's memory takes a few
+// milliseconds) then overlap instead of following each other up the tree.
+// Where the system has no such setting every worker waits for its own.
+struct Forker {
+    GameDriver& game;
+    const BotRunOptions& options;
+    SharedBlock& shared;
+    const std::filesystem::path& dir;
+    bool orphansToParent;  // the bot's process reaps the workers whose forker has exited
+
+    // Forks workers lo..hi-1 and returns their processes.
+    std::vector<pid_t> forkRange(int lo, int hi) {
+        std::vector<pid_t> children;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            const pid_t pid = fork();
+            if (pid < 0) break;  // the workers already started take the whole queue
+            if (pid == 0) childMain(mid, hi);
+            children.push_back(pid);
+            hi = mid;
+        }
+        return children;
+    }
+
+    // Worker w, which first starts workers w+1..hi-1. The parent's objects
+    // (and its directories) are not the child's to tear down: it leaves
+    // without running their destructors, and without letting an exception
+    // climb into the parent's code.
+    [[noreturn]] void childMain(int w, int hi) {
+        int rc = 5;
+        std::vector<pid_t> children;
+        try {
+            children = forkRange(w + 1, hi);
+            rc = workerMain(game, options, shared, w, (dir / ("worker-" + std::to_string(w))).string());
+        } catch (const std::exception& e) {
+            std::cerr << "bot worker: " << e.what() << std::endl;
+        } catch (...) {
+            std::cerr << "bot worker: an unexpected error" << std::endl;
+        }
+        // Without a reaper above, its children's failures and processor time
+        // reach the parent through this process's own (wait4 counts the
+        // waited-for ones).
+        if (!orphansToParent && !waitFor(children) && rc == 0) rc = 6;
+        std::cerr.flush();
+        _exit(rc);
+    }
+
+    struct Reaped {
+        bool ok = true;  // every process exited with 0
+        long minorFaults = 0;
+        double seconds = 0;  // processor time
+    };
+    static void add(Reaped& r, int status, const rusage& usage) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) r.ok = false;
+        r.minorFaults += usage.ru_minflt;
+        r.seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    }
+    static bool waitFor(const std::vector<pid_t>& children, Reaped* reaped = nullptr) {
+        Reaped r;
+        for (pid_t pid : children) {
+            int status = 0;
+            rusage usage{};
+            pid_t got;
+            while ((got = wait4(pid, &status, 0, &usage)) < 0 && errno == EINTR) {
+            }
+            if (got < 0) r.ok = false;
+            else add(r, status, usage);
+        }
+        if (reaped) *reaped = r;
+        return r.ok;
+    }
+    // Every descendant, the orphaned workers included, until none is left.
+    // The bot's process has no children of its own but the workers.
+    static Reaped waitForAll() {
+        Reaped r;
+        for (;;) {
+            int status = 0;
+            rusage usage{};
+            const pid_t got = wait4(-1, &status, 0, &usage);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                break;  // ECHILD: none left
+            }
+            add(r, status, usage);
+        }
+        return r;
+    }
+};
 
 }  // namespace
 
@@ -196,10 +316,7 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
     const int levels = int(options.levels.size());
     const long long total = (long long)levels * options.runs;
     if (total == 0) return true;
-    // The first run is played here, before the fork: it loads what every
-    // run needs (the in-level page's pictures, the level tables) once, for
-    // all workers.
-    jobs = int(std::max(1LL, std::min<long long>(jobs, total - 1)));
+    jobs = int(std::max(1LL, std::min<long long>(jobs, total)));
 
     SharedBlock shared(levels, options.runs, jobs);
     if (!shared.valid()) {
@@ -214,12 +331,23 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
     }
     const std::filesystem::path dir = pattern;
 
+    // What every run loads is loaded here, before the fork, once for all
+    // workers: the pack (the launch) and the in-level page's pictures (the
+    // first run's level opened and given its first frame, but not played:
+    // that run is a worker's like any other, and it starts its level again
+    // as every run does). Playing it here would keep every worker waiting
+    // for its moves.
     const double warmStart = now();
     if (!game.launch(reason)) {
         std::filesystem::remove_all(dir, ec);
         return false;
     }
-    playTask(game, options, shared.queue->take(), shared);
+    {
+        const int first = options.levels.front();
+        std::string why;  // a level that does not start is the first run's to report
+        if (startRunLevel(game, first, seedFor(options.baseSeed, first, 0), options.skipTutorials, why))
+            game.stepFrame();
+    }
     if (!game.saveForFork(reason)) {
         std::filesystem::remove_all(dir, ec);
         return false;
@@ -227,44 +355,26 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
     std::cout.flush();
     std::cerr.flush();
     const double forkAt = now();
-    std::vector<pid_t> workers;
-    for (int w = 0; w < jobs && total > 1; ++w) {
-        const std::string data = (dir / ("worker-" + std::to_string(w))).string();
-        const pid_t pid = fork();
-        if (pid < 0) break;  // the workers already started take the whole queue
-        if (pid == 0) {
-            // The parent's objects (and its directories) are not the child's
-            // to tear down: leave without running their destructors, and
-            // without letting an exception climb into the parent's code.
-            int rc = 5;
-            try {
-                rc = workerMain(game, options, shared, shared.logs[w], data);
-            } catch (const std::exception& e) {
-                std::cerr << "bot worker: " << e.what() << std::endl;
-            } catch (...) {
-                std::cerr << "bot worker: an unexpected error" << std::endl;
-            }
-            std::cerr.flush();
-            _exit(rc);
-        }
-        workers.push_back(pid);
+    int wasReaper = 0;
+    const bool reaper = prctl(PR_GET_CHILD_SUBREAPER, &wasReaper) == 0 && prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    Forker forker{game, options, shared, dir, reaper};
+    const std::vector<pid_t> children = forker.forkRange(0, jobs);
+    Forker::Reaped reaped;
+    if (reaper) {
+        reaped = Forker::waitForAll();
+        prctl(PR_SET_CHILD_SUBREAPER, wasReaper);
+    } else {
+        Forker::waitFor(children, &reaped);
     }
-    if (workers.empty() && total > 1) reason = "cannot start a bot worker";
-    bool ok = reason.empty();
-    long minorFaults = 0;
-    double workerSeconds = 0;  // processor time of the workers
-    for (pid_t pid : workers) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            ok = false;
-            if (reason.empty()) reason = "a bot worker failed";
-        }
-        minorFaults += usage.ru_minflt;
-        workerSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    }
+    const long minorFaults = reaped.minorFaults;
+    const double workerSeconds = reaped.seconds;  // processor time of the workers
+    bool ok = reaped.ok;
     std::filesystem::remove_all(dir, ec);
+    if (!ok) reason = "a bot worker failed";
+    int started = 0;
+    for (int w = 0; w < jobs; ++w) started += shared.logs[w].started ? 1 : 0;
+    if (started == 0 && reason.empty()) reason = "cannot start a bot worker";
+    ok = reason.empty();
 
     for (int li = 0; li < levels; ++li)
         for (int k = 0; k < options.runs; ++k)
@@ -276,20 +386,22 @@ bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, st
 
     if (stats) {
         *stats = ParallelStats{};
-        stats->workers = int(workers.size());
+        stats->workers = started;
         stats->warmSeconds = forkAt - warmStart;
         double lastDone = forkAt, busy = 0;
-        for (size_t w = 0; w < workers.size(); ++w) lastDone = std::max(lastDone, shared.logs[w].doneAt);
-        for (size_t w = 0; w < workers.size(); ++w) {
+        for (int w = 0; w < jobs; ++w)
+            if (shared.logs[w].started) lastDone = std::max(lastDone, shared.logs[w].doneAt);
+        for (int w = 0; w < jobs; ++w) {
             const WorkerLog& log = shared.logs[w];
+            if (!log.started) continue;
             stats->readyAt += log.readyAt - forkAt;
             stats->readyAtMax = std::max(stats->readyAtMax, log.readyAt - forkAt);
             stats->idleAtEnd += lastDone - log.doneAt;
             stats->idleAtEndMax = std::max(stats->idleAtEndMax, lastDone - log.doneAt);
             busy += log.busy;
         }
-        if (!workers.empty()) {
-            const double n = double(workers.size());
+        if (started > 0) {
+            const double n = double(started);
             stats->readyAt /= n;
             stats->idleAtEnd /= n;
             stats->minorFaultsPerWorker = long(double(minorFaults) / n);

@@ -1,7 +1,9 @@
 // The bot table on several processes: the game is one set of process-wide
 // singletons, so parallel runs need processes of their own. The workers are
-// forks of one launched game that has already played the table's first run,
-// so none of them loads the pack or the in-level page's pictures again; each
+// forks of one launched game that has opened the table's first level (not
+// played it), so none of them loads the pack or the in-level page's pictures
+// again; they are forked as a tree, so that the last starts after a few
+// forks instead of one per worker made one after another; each
 // gets a copy of the writable directory and takes the next run from a queue
 // in memory shared with the others, and leaves its results there.
 #pragma once
@@ -19,7 +21,7 @@ namespace scenario {
 // after it (seconds from the moment the workers were forked).
 struct ParallelStats {
     int workers = 0;
-    double warmSeconds = 0;     // the launch and the first run, before the fork
+    double warmSeconds = 0;     // the launch and the first level's opening, before the fork
     double readyAt = 0;         // a worker's start: from the fork to taking its first run (average)
     double readyAtMax = 0;      // ... the latest
     double idleAtEnd = 0;       // a worker's idle time at the end: its last run done to the last worker done (average)
@@ -30,7 +32,7 @@ struct ParallelStats {
 };
 
 // Plays options.levels x options.runs: the game (launched here if it is not
-// yet) plays the first run, then `jobs` forks of it share the rest. Results
+// yet) opens the first level, then `jobs` forks of it share every run. Results
 // come back in level and run order, the same as a single-process table with
 // the same seeds. False when a worker could not be started or did not report.
 bool runBotParallel(GameDriver& game, const BotRunOptions& options, int jobs, std::vector<LevelStats>& out,
