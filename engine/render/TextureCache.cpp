@@ -127,7 +127,16 @@ void TextureCache::dropPreloaded(const std::vector<std::string>& keys) {
 void TextureCache::finishPreloads() {
     // wait() on a future of std::async also joins its thread.
     for (auto& entry : pending_) entry.second.wait();
+    for (auto& entry : otherWork_) entry.second();
 }
+
+int TextureCache::finishWithPreloads(std::function<void()> finish) {
+    if (!finish) return 0;
+    otherWork_.emplace(++nextWork_, std::move(finish));
+    return nextWork_;
+}
+
+void TextureCache::forgetFinish(int number) { otherWork_.erase(number); }
 
 bool TextureCache::takePreloaded(const std::string& key, Image& out) {
     auto ahead = pending_.find(key);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <string>
 #include <unordered_map>
@@ -56,6 +57,12 @@ public:
     // process about to fork: the child has none of the parent's threads and
     // would wait forever for a decode still running at the fork.
     void finishPreloads();
+    // Other picture work a worker thread does for the main thread (a
+    // cache's memory, RenderCache::prepare), which finishPreloads waits for
+    // too: `finish` waits for it. The number it returns takes it off again
+    // (the work was taken, or its owner is gone).
+    int finishWithPreloads(std::function<void()> finish);
+    void forgetFinish(int number);
 
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);
@@ -85,6 +92,8 @@ private:
     std::unordered_map<std::string, std::future<Decoded>> pending_;  // preloads not yet asked for
     // Filler copies of preloads taken, for the texture about to be made of them.
     std::unordered_map<std::string, std::vector<uint32_t>> readyTexels_;
+    std::unordered_map<int, std::function<void()>> otherWork_;  // (finishWithPreloads)
+    int nextWork_ = 0;
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/sprite/Sprite.h"
 
 namespace eng {
@@ -70,6 +71,7 @@ RenderCache* RenderCache::create(const Rect& worldArea) {
 RenderCache::RenderCache() = default;
 
 RenderCache::~RenderCache() {
+    if (finishNumber_) TextureCache::getInstance()->forgetFinish(finishNumber_);
     if (texture_) texture_->release();
 }
 
@@ -171,12 +173,20 @@ void RenderCache::prepare(Renderer& renderer) {
         std::promise<Ahead> made;  // no thread to be had: written here
         made.set_value(writeAhead(reserveAhead(width, height, texels)));
         ahead_ = made.get_future();
+        return;
     }
+    // A process about to fork finishes it first (the child would wait for
+    // a thread it does not have).
+    finishNumber_ = TextureCache::getInstance()->finishWithPreloads([this] {
+        if (ahead_.valid()) ahead_.wait();
+    });
 }
 
 void RenderCache::takeAhead(int width, int height) {
     if (!ahead_.valid()) return;
     Ahead ahead = ahead_.get();
+    if (finishNumber_) TextureCache::getInstance()->forgetFinish(finishNumber_);
+    finishNumber_ = 0;
     if (ahead.width != width || ahead.height != height) return;  // (the output changed since)
     // For the redraw that follows at once: its pixels, and the renderer's
     // copy of them once the texture holds them.

@@ -81,6 +81,7 @@ private:
     std::vector<uint8_t> spare_;         // memory for the next redraw's pixels
     std::vector<uint32_t> texelsAhead_;  // and for the renderer's copy of them
     std::future<Ahead> ahead_;
+    int finishNumber_ = 0;  // ahead_'s entry with TextureCache::finishPreloads
     static inline bool s_everywhere = true;
 };
 

@@ -2,11 +2,15 @@
 // and on GL ES, and is drawn again exactly when its look changes.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include "RenderSupport.h"
 #include "engine/core/Director.h"
 #include "engine/render/GlesSurface.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/RenderCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprite/Sprite.h"
@@ -217,4 +221,26 @@ TEST_F(RenderCacheTest, APreparedCacheDrawsTheSameFramesAsOneMadeAtItsFirstDraw)
         EXPECT_EQ(b.cache->redrawCount(), 3);
         Director::getInstance()->reset();
     }
+}
+
+TEST_F(RenderCacheTest, AForkAfterFinishingPreloadsDrawsAPreparedCacheInTheChild) {
+    // The whole screen, so that the worker is still writing the memory when
+    // the fork comes unless finishPreloads waited for it.
+    OffscreenRenderer soft(720, 1280);
+    Board b = buildBoard(background, tile);
+    b.cache->prepare(soft);
+    TextureCache::getInstance()->finishPreloads();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(10);  // a child waiting for its parent's thread would hang here
+        frame(soft, b.scene);
+        _exit(b.cache->redrawCount() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    frame(soft, b.scene);  // and the parent takes its own
+    EXPECT_EQ(b.cache->redrawCount(), 1);
 }
