@@ -319,11 +319,9 @@ TEST(RenderBackend, OffscreenSpansMatchWhatSdlDrawsOnAWindow) {
             r.endFrame();
             return rt::grab(r);
         };
-        OffscreenRenderer off(200, 200);
-        SdlWindowRenderer win("test", 200, 200, false);
-        ASSERT_TRUE(off.isValid());
-        ASSERT_TRUE(win.isValid());
-        win.setKeepLastFrame(true);
+        rt::TargetAndWindow targets(200, 200);
+        ASSERT_TRUE(targets.valid());
+        auto& [off, win] = targets;
         const rt::Frame a = draw(off), b = draw(win);
         ASSERT_EQ(a.width, b.width);
         ASSERT_EQ(a.height, b.height);
@@ -487,11 +485,9 @@ TEST(RenderBackend, AFramesBaseDrawnLateLooksAsDrawnInOrder) {
              {[&](Renderer& r) { r.setClipRect(Rect(0, 0, W, 100)); }, colour, background,
               [&](Renderer& r) { r.clearClipRect(); }, boardRows}},
         };
-        OffscreenRenderer off(W, H);
-        SdlWindowRenderer win("test", W, H, false);
-        ASSERT_TRUE(off.isValid());
-        ASSERT_TRUE(win.isValid());
-        win.setKeepLastFrame(true);
+        rt::TargetAndWindow targets(W, H);
+        ASSERT_TRUE(targets.valid());
+        auto& [off, win] = targets;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             auto draw = [&](Renderer& r) {
@@ -619,11 +615,9 @@ TEST(RenderBackend, UnscaledSpritesOnTheOffscreenTargetLookAsSdlBlitsThem) {
             r.endFrame();
             return rt::grab(r);
         };
-        OffscreenRenderer off(W, H);
-        SdlWindowRenderer win("test", W, H, false);
-        ASSERT_TRUE(off.isValid());
-        ASSERT_TRUE(win.isValid());
-        win.setKeepLastFrame(true);
+        rt::TargetAndWindow targets(W, H);
+        ASSERT_TRUE(targets.valid());
+        auto& [off, win] = targets;
         const rt::Frame a = draw(off), b = draw(win);
         ASSERT_EQ(a.rgba.size(), b.rgba.size());
         EXPECT_EQ(rt::countDiffering(a, b, 0), 0);
@@ -688,11 +682,9 @@ TEST(RenderBackend, CopiesOfTheBackgroundOverItHideWhatWasDrawnThere) {
             r.endFrame();
             return rt::grab(r);
         };
-        OffscreenRenderer off(W, H);
-        SdlWindowRenderer win("test", W, H, false);
-        ASSERT_TRUE(off.isValid());
-        ASSERT_TRUE(win.isValid());
-        win.setKeepLastFrame(true);
+        rt::TargetAndWindow targets(W, H);
+        ASSERT_TRUE(targets.valid());
+        auto& [off, win] = targets;
         const rt::Frame a = draw(off), b = draw(win);
         EXPECT_EQ(rt::countDiffering(a, b, 3), 0);
         // Where the copies lie: the background itself, everything under them hidden.

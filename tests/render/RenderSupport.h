@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/SdlWindowRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/HeadlessTest.h"
@@ -65,6 +66,17 @@ inline Frame grab(eng::Renderer& r) {
     EXPECT_TRUE(r.readPixels(f.width, f.height, f.rgba));
     return f;
 }
+
+// The engine's own target and a real window of one size, the window keeping
+// its last frame for reading back: a scene drawn on both must come out the same.
+struct TargetAndWindow {
+    eng::OffscreenRenderer off;
+    eng::SdlWindowRenderer win;
+    TargetAndWindow(int width, int height) : off(width, height), win("test", width, height, false) {
+        win.setKeepLastFrame(true);
+    }
+    bool valid() const { return off.isValid() && win.isValid(); }
+};
 
 inline bool near(const eng::Color4B& a, const eng::Color4B& b, int tolerance = 3) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
