@@ -98,10 +98,10 @@ void CGameLayer::dazhaobeijing() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     const eng::Vec2 origin = PlayContext::origin();
     // Each piece shows the part of the screen-sized picture that lies under
-    // it, clipped to the picture as the board's back tiles are: the left
-    // column and the top rows reach past it, and a texture coordinate off
-    // the picture is pinned to its edge, which stretched the top rows' few
-    // texels over their whole cell.
+    // it, clipped to the picture as the board's back tiles are: the pieces
+    // at the screen's edges reach past it, and a texture coordinate off the
+    // picture is pinned to its edge, which stretched the edge's texels over
+    // the rest of their cell.
     auto tile = [&](int r, int c) {
         const float x0 = std::max(origin.x + 80.f * c, 0.f), x1 = std::min(origin.x + 80.f * (c + 1), win.width);
         const float top = std::min(origin.y - 80.f * r, win.height), bottom = std::max(origin.y - 80.f * (r + 1), 0.f);
