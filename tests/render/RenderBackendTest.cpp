@@ -285,9 +285,7 @@ TEST(RenderBackend, OffscreenSpansMatchWhatSdlDrawsOnAWindow) {
             return x < 8 ? Color4B(0, 0, 255, 255) : Color4B(255, 255, 0, 200);
         }));
         tex->setAliasTexParameters();  // SDL scales with nearest texels too
-        auto draw = [&](Renderer& r) {
-            r.setDesignSize(Size(200, 200));
-            r.beginFrame(Color4B(20, 40, 60, 255));
+        auto scene = [&](Renderer& r) {
             struct Q {
                 Vec2 at;
                 float w, h, degrees;
@@ -316,13 +314,10 @@ TEST(RenderBackend, OffscreenSpansMatchWhatSdlDrawsOnAWindow) {
                 if (&q == &quads[5]) r.setClipRect(Rect(150, 150, 50, 50));  // the last one half clipped away
                 r.drawTriangles(tex, v, 4, Sprite::kQuadIndices, 6, q.blend);
             }
-            r.endFrame();
-            return rt::grab(r);
         };
         rt::TargetAndWindow targets(200, 200);
         ASSERT_TRUE(targets.valid());
-        auto& [off, win] = targets;
-        const rt::Frame a = draw(off), b = draw(win);
+        const auto [a, b] = targets.drawBoth(Color4B(20, 40, 60, 255), scene);
         ASSERT_EQ(a.width, b.width);
         ASSERT_EQ(a.height, b.height);
         int differing = 0, drawn = 0;
@@ -487,17 +482,11 @@ TEST(RenderBackend, AFramesBaseDrawnLateLooksAsDrawnInOrder) {
         };
         rt::TargetAndWindow targets(W, H);
         ASSERT_TRUE(targets.valid());
-        auto& [off, win] = targets;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            auto draw = [&](Renderer& r) {
-                r.setDesignSize(Size(W, H));
-                r.beginFrame(Color4B(90, 20, 70, 255));
+            const auto [a, b] = targets.drawBoth(Color4B(90, 20, 70, 255), [&](Renderer& r) {
                 for (const Steps& s : c.steps) s(r);
-                r.endFrame();
-                return rt::grab(r);
-            };
-            const rt::Frame a = draw(off), b = draw(win);
+            });
             ASSERT_EQ(a.rgba.size(), b.rgba.size());
             int differing = 0;
             std::string first;
@@ -602,9 +591,7 @@ TEST(RenderBackend, UnscaledSpritesOnTheOffscreenTargetLookAsSdlBlitsThem) {
             return Color4B(uint8_t(200 - 6 * x), uint8_t(9 * y), uint8_t(120 + x), a);
         }));
         for (Texture2D* t : {back, piece}) t->setAliasTexParameters();
-        auto draw = [&](Renderer& r) {
-            r.setDesignSize(Size(W, H));
-            r.beginFrame(Color4B(0, 0, 0, 255));
+        auto scene = [&](Renderer& r) {
             quad(r, back, Rect(0, 0, W, H), kWhiteOpaque, BlendFunc::alphaNonPremultiplied());
             for (int k = 0; k < 30; ++k)  // overlapping, some off the edges
                 quad(r, piece, Rect(float(-10 + (k * 37) % 210), float(-8 + (k * 23) % 170), 24, 20), kWhiteOpaque,
@@ -612,13 +599,10 @@ TEST(RenderBackend, UnscaledSpritesOnTheOffscreenTargetLookAsSdlBlitsThem) {
             r.setClipRect(Rect(50, 40, 60, 50));
             quad(r, piece, Rect(95, 80, 24, 20), kWhiteOpaque, BlendFunc::alphaNonPremultiplied());
             r.clearClipRect();
-            r.endFrame();
-            return rt::grab(r);
         };
         rt::TargetAndWindow targets(W, H);
         ASSERT_TRUE(targets.valid());
-        auto& [off, win] = targets;
-        const rt::Frame a = draw(off), b = draw(win);
+        const auto [a, b] = targets.drawBoth(Color4B(0, 0, 0, 255), scene);
         ASSERT_EQ(a.rgba.size(), b.rgba.size());
         EXPECT_EQ(rt::countDiffering(a, b, 0), 0);
         for (Texture2D* t : {back, piece}) t->release();
@@ -655,9 +639,7 @@ TEST(RenderBackend, CopiesOfTheBackgroundOverItHideWhatWasDrawnThere) {
                            {Vec2(d.maxX(), d.maxY()), Vec2(u1, v0), kWhiteOpaque}};
             r.drawTriangles(back, v, 4, Sprite::kQuadIndices, 6, blend);
         };
-        auto draw = [&](Renderer& r) {
-            r.setDesignSize(Size(W, H));
-            r.beginFrame(Color4B(0, 0, 0, 255));
+        auto scene = [&](Renderer& r) {
             quad(r, back, Rect(0, 0, W, H), kWhiteOpaque, blend);
             quad(r, board, Rect(0, 70, W, 60), kWhiteOpaque, blend);       // rows the background no longer shows
             quad(r, piece, Rect(10, 10, 16, 16), kWhiteOpaque, blend);     // the runs, as SDL blits
@@ -679,13 +661,10 @@ TEST(RenderBackend, CopiesOfTheBackgroundOverItHideWhatWasDrawnThere) {
                 backOver(r, Rect(x, 40, 40, 20));
             }
             backOver(r, Rect(0, 90, 40, 20));
-            r.endFrame();
-            return rt::grab(r);
         };
         rt::TargetAndWindow targets(W, H);
         ASSERT_TRUE(targets.valid());
-        auto& [off, win] = targets;
-        const rt::Frame a = draw(off), b = draw(win);
+        const auto [a, b] = targets.drawBoth(Color4B(0, 0, 0, 255), scene);
         EXPECT_EQ(rt::countDiffering(a, b, 3), 0);
         // Where the copies lie: the background itself, everything under them hidden.
         EXPECT_COLOR_NEAR(a.at(18, 18),

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -70,12 +71,27 @@ inline Frame grab(eng::Renderer& r) {
 // The engine's own target and a real window of one size, the window keeping
 // its last frame for reading back: a scene drawn on both must come out the same.
 struct TargetAndWindow {
+    int width, height;
     eng::OffscreenRenderer off;
     eng::SdlWindowRenderer win;
-    TargetAndWindow(int width, int height) : off(width, height), win("test", width, height, false) {
+    TargetAndWindow(int w, int h) : width(w), height(h), off(w, h), win("test", w, h, false) {
         win.setKeepLastFrame(true);
     }
     bool valid() const { return off.isValid() && win.isValid(); }
+    // One frame of scene(renderer) over a clear colour on each, one design
+    // unit a pixel: the offscreen target's frame first, then the window's.
+    template <typename Scene>
+    std::pair<Frame, Frame> drawBoth(const eng::Color4B& clear, const Scene& scene) {
+        auto draw = [&](eng::Renderer& r) {
+            r.setDesignSize(eng::Size(float(width), float(height)));
+            r.beginFrame(clear);
+            scene(r);
+            r.endFrame();
+            return grab(r);
+        };
+        Frame a = draw(off);
+        return {std::move(a), draw(win)};
+    }
 };
 
 inline bool near(const eng::Color4B& a, const eng::Color4B& b, int tolerance = 3) {
