@@ -2,6 +2,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <zlib.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -174,13 +175,9 @@ TEST_F(SettingsTest, AFlushWithNothingNewLeavesTheFileAlone) {
     // A file in the older form is written anew by the first flush, even
     // with no value changed.
     const std::string body = "Pomel1\t7\n";
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char ch : body) {
-        c ^= ch;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
+    const uint32_t c = uint32_t(::crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
     char trailer[40];
-    std::snprintf(trailer, sizeof trailer, "end 1 %08x\n", c ^ 0xFFFFFFFFu);
+    std::snprintf(trailer, sizeof trailer, "end 1 %08x\n", c);
     writeFile(path, "tilegame-settings 1\n" + body + trailer);
     UserDefault old(path);
     ASSERT_FALSE(old.wasDamagedOnLoad());

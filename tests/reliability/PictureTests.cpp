@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -53,14 +54,7 @@ std::vector<uint8_t> encode(int w, int h, bool jpeg) {
     return out;
 }
 
-uint32_t crc(const uint8_t* p, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
+uint32_t crc(const uint8_t* p, size_t n) { return uint32_t(::crc32(0L, p, uInt(n))); }
 
 void put32(std::vector<uint8_t>& v, uint32_t x) {
     for (int s = 24; s >= 0; s -= 8) v.push_back(uint8_t(x >> s));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,13 +92,9 @@ TEST(SettingsRecovery, TheTrailerIsReadStrictly) {
 TEST(SettingsRecovery, VersionOneFilesAreStillRead) {
     // A store written before records carried their own checksum.
     const std::string body = "Pomel15\t120\nname\tplayer\n";
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char ch : body) {
-        c ^= ch;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
+    const uint32_t c = uint32_t(::crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
     char trailer[40];
-    std::snprintf(trailer, sizeof trailer, "end 2 %08x\n", c ^ 0xFFFFFFFFu);
+    std::snprintf(trailer, sizeof trailer, "end 2 %08x\n", c);
     std::map<std::string, std::string> out;
     std::string problem;
     EXPECT_TRUE(UserDefault::parse("tilegame-settings 1\n" + body + trailer, out, problem)) << problem;
